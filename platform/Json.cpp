@@ -1,0 +1,166 @@
+#include "platform/Json.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <strings.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/FileUtils.h"
+
+namespace lodestar {
+
+using rapidjson::Value;
+
+struct JsonDocument::Impl {
+    rapidjson::Document doc;
+};
+
+JsonDocument::JsonDocument() : impl_(std::make_unique<Impl>()) {}
+JsonDocument::~JsonDocument() = default;
+
+namespace {
+
+bool keyEquals(const Value& name, std::string_view key) {
+    if (name.GetStringLength() != key.size()) return false;
+    return strncasecmp(name.GetString(), key.data(), key.size()) == 0;
+}
+
+template <class Int>
+Int clampToInt(double d, Int def) {
+    if (std::isnan(d)) return def;
+    d = std::trunc(d);
+    if (d <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (d >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(d);
+}
+
+}  // namespace
+
+struct JsonParseAccess {
+    static Ptr<JsonDocument> run(std::string_view text, std::string_view source, bool report) {
+        Ptr<JsonDocument> doc = make<JsonDocument>();
+        auto& d = doc->impl_->doc;
+        d.Parse(text.data(), text.size());
+        if (d.HasParseError()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, ": offset %zu: ", d.GetErrorOffset());
+            doc->error_ = std::string(source) + buf + rapidjson::GetParseError_En(d.GetParseError());
+            d.SetNull();
+            if (report) std::fprintf(stderr, "lodestar: bad JSON in %s\n", doc->error_.c_str());
+        }
+        return doc;
+    }
+};
+
+Ptr<JsonDocument> JsonDocument::parse(std::string_view text, std::string_view source) {
+    return JsonParseAccess::run(text, source, true);
+}
+
+Ptr<JsonDocument> parseJsonQuietly(std::string_view text) {
+    Ptr<JsonDocument> doc = JsonParseAccess::run(text, "<text>", false);
+    return doc->ok() ? doc : nullptr;
+}
+
+Ptr<JsonDocument> JsonDocument::parseAsset(const std::string& path) {
+    std::string error;
+    auto text = FileUtils::getInstance().readAsset(path, &error);
+    if (!text) {
+        Ptr<JsonDocument> doc = make<JsonDocument>();
+        doc->error_ = error;
+        std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        return doc;
+    }
+    return parse(*text, path);
+}
+
+JsonValue JsonDocument::root() const {
+    const Value& v = impl_->doc;
+    return JsonValue(&v, nullptr, 0);
+}
+
+bool JsonValue::isNull() const { return !value_ || value_->IsNull(); }
+bool JsonValue::isObject() const { return value_ && value_->IsObject(); }
+bool JsonValue::isArray() const { return value_ && value_->IsArray(); }
+bool JsonValue::isString() const { return value_ && value_->IsString(); }
+bool JsonValue::isNumber() const { return value_ && value_->IsNumber(); }
+bool JsonValue::isBool() const { return value_ && value_->IsBool(); }
+
+std::string_view JsonValue::name() const {
+    if (!value_ || !parent_ || !parent_->IsObject()) return {};
+    const auto& m = parent_->MemberBegin()[index_];
+    return {m.name.GetString(), m.name.GetStringLength()};
+}
+
+size_t JsonValue::size() const {
+    if (isObject()) return value_->MemberCount();
+    if (isArray()) return value_->Size();
+    return 0;
+}
+
+JsonValue JsonValue::at(size_t i) const {
+    if (isObject() && i < value_->MemberCount()) return JsonValue(&value_->MemberBegin()[i].value, value_, i);
+    if (isArray() && i < value_->Size()) return JsonValue(&(*value_)[static_cast<rapidjson::SizeType>(i)], value_, i);
+    return {};
+}
+
+JsonValue JsonValue::firstChild() const { return at(0); }
+
+JsonValue JsonValue::nextSibling() const {
+    if (!parent_) return {};
+    JsonValue parent(parent_, nullptr, 0);
+    return parent.at(index_ + 1);
+}
+
+JsonValue JsonValue::member(std::string_view key) const {
+    if (!isObject()) return {};
+    size_t i = 0;
+    for (auto it = value_->MemberBegin(); it != value_->MemberEnd(); ++it, ++i) {
+        if (keyEquals(it->name, key)) return JsonValue(&it->value, value_, i);
+    }
+    return {};
+}
+
+int JsonValue::asInt(int def) const {
+    if (!value_) return def;
+    if (value_->IsBool()) return value_->GetBool() ? 1 : 0;
+    if (value_->IsInt()) return value_->GetInt();
+    if (value_->IsNumber()) return clampToInt<int>(value_->GetDouble(), def);
+    return def;
+}
+
+int64_t JsonValue::asInt64(int64_t def) const {
+    if (!value_) return def;
+    if (value_->IsBool()) return value_->GetBool() ? 1 : 0;
+    if (value_->IsInt64()) return value_->GetInt64();
+    if (value_->IsNumber()) return clampToInt<int64_t>(value_->GetDouble(), def);
+    return def;
+}
+
+double JsonValue::asDouble(double def) const {
+    if (!value_) return def;
+    if (value_->IsBool()) return value_->GetBool() ? 1.0 : 0.0;
+    if (value_->IsNumber()) return value_->GetDouble();
+    return def;
+}
+
+float JsonValue::asFloat(float def) const { return static_cast<float>(asDouble(def)); }
+
+std::string JsonValue::asString(std::string_view def) const {
+    if (!value_ || !value_->IsString()) return std::string(def);
+    return std::string(value_->GetString(), value_->GetStringLength());
+}
+
+std::string JsonValue::toJson() const {
+    if (!value_) return {};
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    value_->Accept(w);
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+}  // namespace lodestar

@@ -1,0 +1,210 @@
+#include "platform/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/FileUtils.h"
+
+namespace lodestar {
+
+namespace {
+
+bool isDamagedCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static Ptr<KeyValueStore> instance = [] {
+        std::string error;
+        std::string path = FileUtils::getInstance().getWritablePath() + "/" + kFileName;
+        Ptr<KeyValueStore> store = open(path, &error);
+        if (!store) {
+            std::fprintf(stderr, "lodestar: %s; nothing will be saved this session\n", error.c_str());
+            store = open(":memory:", &error);
+        }
+        return store;
+    }();
+    return *instance;
+}
+
+Ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std::string* error) {
+    Ptr<KeyValueStore> store = make<KeyValueStore>();
+    store->path_ = path;
+    std::string err;
+    if (store->openDatabase(&err)) return store;
+    if (path != ":memory:" && err.rfind("damaged:", 0) == 0) {
+        // Keep the unreadable file for inspection instead of writing over it.
+        store->closeDatabase();
+        std::string aside = path + ".damaged-" + timestamp();
+        std::error_code ec;
+        std::filesystem::rename(path, aside, ec);
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::rename(path + suffix, aside + suffix, ec);
+        }
+        std::fprintf(stderr, "lodestar: the store %s is not a readable database (%s); moved it to %s\n",
+                     path.c_str(), err.c_str() + 8, aside.c_str());
+        store->movedAside_ = aside;
+        if (store->openDatabase(&err)) return store;
+    }
+    if (error) *error = path + ": " + err;
+    return nullptr;
+}
+
+bool KeyValueStore::openDatabase(std::string* error) {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        closeDatabase();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    const char* setup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+        "SELECT count(*) FROM kv;";
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key=?1", -1, &getStmt_, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2",
+                                -1, &setStmt_, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key=?1", -1, &removeStmt_, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *error = (isDamagedCode(rc) ? "damaged:" : "") + std::string(sqlite3_errmsg(db_));
+        closeDatabase();
+        return false;
+    }
+    return true;
+}
+
+void KeyValueStore::closeDatabase() {
+    for (sqlite3_stmt** s : {&getStmt_, &setStmt_, &removeStmt_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    inTransaction_ = false;
+}
+
+KeyValueStore::~KeyValueStore() {
+    if (db_) flush();
+    closeDatabase();
+}
+
+void KeyValueStore::report(const char* what) {
+    std::fprintf(stderr, "lodestar: store %s: %s failed: %s\n", path_.c_str(), what, db_ ? sqlite3_errmsg(db_) : "closed");
+}
+
+bool KeyValueStore::beginIfNeeded() {
+    if (inTransaction_) return true;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        report("begin");
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+std::optional<std::string> KeyValueStore::get(std::string_view key) {
+    if (!db_) return std::nullopt;
+    sqlite3_reset(getStmt_);
+    sqlite3_bind_text(getStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<std::string> out;
+    int rc = sqlite3_step(getStmt_);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(getStmt_, 0));
+        out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(getStmt_, 0)));
+    } else if (rc != SQLITE_DONE) {
+        report("get");
+    }
+    sqlite3_reset(getStmt_);
+    sqlite3_clear_bindings(getStmt_);
+    return out;
+}
+
+std::string KeyValueStore::getString(std::string_view key, std::string_view def) {
+    auto v = get(key);
+    return v ? *v : std::string(def);
+}
+
+bool KeyValueStore::setString(std::string_view key, std::string_view value) {
+    if (!db_ || !beginIfNeeded()) return false;
+    sqlite3_reset(setStmt_);
+    sqlite3_bind_text(setStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(setStmt_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(setStmt_);
+    sqlite3_reset(setStmt_);
+    sqlite3_clear_bindings(setStmt_);
+    if (rc != SQLITE_DONE) {
+        report("set");
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::remove(std::string_view key) {
+    if (!db_ || !beginIfNeeded()) return false;
+    sqlite3_reset(removeStmt_);
+    sqlite3_bind_text(removeStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(removeStmt_);
+    sqlite3_reset(removeStmt_);
+    sqlite3_clear_bindings(removeStmt_);
+    if (rc != SQLITE_DONE) {
+        report("remove");
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> KeyValueStore::keys() {
+    std::vector<std::string> out;
+    if (!db_) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM kv ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+        report("list");
+        return out;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+bool KeyValueStore::flush() {
+    if (!db_) return false;
+    if (!inTransaction_) return true;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        report("flush");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTransaction_ = false;
+        return false;
+    }
+    inTransaction_ = false;
+    return true;
+}
+
+}  // namespace lodestar

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Ref.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lodestar {
+
+// The persistent key-value store: one SQLite table in the writable directory, in WAL mode.
+// Values set are visible at once and become durable at flush(); a crash or kill at any moment
+// leaves every key at its old or its new value, never torn.
+class KeyValueStore : public Ref {
+public:
+    static constexpr const char* kFileName = "store.db";
+
+    // The game's store: "store.db" in the writable directory, opened on first use.
+    static KeyValueStore& getInstance();
+
+    // Opens (or creates) a store file. A file that is not a readable database is renamed aside
+    // with a timestamp and reported, and a fresh store is created in its place. Null when the
+    // store cannot be created at all (error tells why).
+    static Ptr<KeyValueStore> open(const std::string& path, std::string* error = nullptr);
+
+    std::optional<std::string> get(std::string_view key);
+    std::string getString(std::string_view key, std::string_view def = {});
+    bool setString(std::string_view key, std::string_view value);
+    bool remove(std::string_view key);
+    std::vector<std::string> keys();
+    // Makes every value set so far durable.
+    bool flush();
+
+    const std::string& path() const { return path_; }
+    // Where a damaged file was moved by open(), empty when none was.
+    const std::string& movedAsidePath() const { return movedAside_; }
+
+    KeyValueStore() = default;
+    ~KeyValueStore() override;
+
+private:
+    bool openDatabase(std::string* error);
+    bool beginIfNeeded();
+    void closeDatabase();
+    void report(const char* what);
+
+    std::string path_;
+    std::string movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* getStmt_ = nullptr;
+    sqlite3_stmt* setStmt_ = nullptr;
+    sqlite3_stmt* removeStmt_ = nullptr;
+    bool inTransaction_ = false;
+};
+
+}  // namespace lodestar
