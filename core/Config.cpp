@@ -43,7 +43,13 @@ void Config::readFile(const char* file, bool objectMembers, Visit visit) {
     }
     size_t index = 0;
     for (JsonValue member : root) {
-        context.setRecord(root.isObject() ? std::string(member.name()) : "#" + std::to_string(index));
+        // Array members are named by position and, when they give one, their id.
+        std::string record = root.isObject() ? std::string(member.name()) : std::string("#");
+        if (!root.isObject()) {
+            record += std::to_string(index);
+            if (member.member("id").isNumber()) record += " (id " + std::to_string(member.getInt("id")) + ")";
+        }
+        context.setRecord(std::move(record));
         ++index;
         if (objectMembers ? !member.isObject() : !member.isContainer()) {
             DataContext::report(

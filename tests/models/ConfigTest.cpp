@@ -185,6 +185,10 @@ TEST_F(ConfigFixture, BrokenDataIsReportedOnceAndNeverLoadedHalfWay) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->record, "notanid");
     EXPECT_NE(stderr_.find("item.dat: record notanid"), std::string::npos) << stderr_;
+    bool heroNamed = false;
+    for (const DataReport& r : config->getReports())
+        heroNamed |= r.file == "data/config/role.dat" && r.member == "name" && r.record == "#0 (id 2)";
+    EXPECT_TRUE(heroNamed) << "a record of a list is named by position and id";
 
     size_t before = config->getReports().size();
     EXPECT_TRUE(config->loadMission(7));
