@@ -89,6 +89,8 @@ void GameService::route() {
     s.set_payload_max_length(kMaxBodyBytes);
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
+    // Idle connections are dropped soon: the game asks rarely, and stopping waits for them.
+    s.set_keep_alive_timeout(1);
     // Each path serves several methods, told by the "method" query parameter.
     auto byMethod = [this](std::vector<std::pair<std::string, Handler>> methods) {
         return [this, methods](const httplib::Request& req, httplib::Response& res) {
