@@ -108,7 +108,7 @@ std::string HttpUtils::notifyBody(std::string_view code) {
 
 bool HttpUtils::normalizeHost(std::string_view host, std::string& out, std::string* error) {
     auto refuse = [&](const std::string& why) {
-        if (error) *error = "\"" + std::string(host) + "\" " + why;
+        if (error) *error = JsonWriter::quote(host) + " " + why;
         return false;
     };
     std::string_view rest = host;

@@ -44,8 +44,8 @@ bool readText(const JsonValue& object, std::string_view key, size_t maxLength, s
               httplib::Response& res) {
     JsonValue v = object.member(key);
     if (!v.isString() || v.asString().size() > maxLength) {
-        refuse(res, "\"" + std::string(key) + "\" must be text of at most " + std::to_string(maxLength) +
-                        " bytes");
+        refuse(res,
+               JsonWriter::quote(key) + " must be text of at most " + std::to_string(maxLength) + " bytes");
         return false;
     }
     out = v.asString();
@@ -91,6 +91,8 @@ void GameService::route() {
     s.set_write_timeout(10, 0);
     // Idle connections are dropped soon: the game asks rarely, and stopping waits for them.
     s.set_keep_alive_timeout(1);
+    // Answers are small and written in pieces: do not let them wait for the client's ACKs.
+    s.set_tcp_nodelay(true);
     // Each path serves several methods, told by the "method" query parameter.
     auto byMethod = [this](std::vector<std::pair<std::string, Handler>> methods) {
         return [this, methods](const httplib::Request& req, httplib::Response& res) {

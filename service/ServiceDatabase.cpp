@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/JsonWriter.h"
+
 namespace lodestar {
 
 namespace {
@@ -224,7 +226,7 @@ bool ServiceDatabase::addCodes(const std::vector<std::string>& codes, int diamon
     for (const std::string& raw : codes) {
         std::string code = normalizeCode(raw);
         if (!isWellFormedCode(code)) {
-            if (error) *error = "\"" + raw + "\" is not a code (1 to 64 visible characters)";
+            if (error) *error = JsonWriter::quote(raw) + " is not a code (1 to 64 visible characters)";
             return false;
         }
         Statement st(db_, "INSERT INTO codes(code, diamonds, created) VALUES(?1, ?2, ?3)");
