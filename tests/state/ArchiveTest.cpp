@@ -219,6 +219,24 @@ TEST(ArchiveSave, TextKeepsTheKeyOrder) {
     EXPECT_NE(text.find(R"(,"money":100,"towerFloor":1,"version":"1.3.0","mode":0})"), std::string::npos);
 }
 
+// The exploration layer stores the leader's position just before a save is written.
+TEST(ArchiveSave, HooksStoreThePositionBeforeSaving) {
+    struct Leader : StateHooks {
+        void beforeSave(Archive& archive) override { archive.setSavedPosition({40.f, 2.25f, 5}); }
+    } leader;
+    StateHooks::install(&leader);
+    Archive& game = newGame();
+    bool saved = game.save();
+    StateHooks::install(nullptr);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(Archive::load(0));
+    ASSERT_TRUE(Archive::getInstance()->getSavedPosition());
+    EXPECT_EQ(Archive::getInstance()->getSavedPosition()->x, 40.f);
+    EXPECT_EQ(Archive::getInstance()->getSavedPosition()->y, 2.25f);
+    EXPECT_EQ(Archive::getInstance()->getSavedPosition()->direction, 5);
+    EXPECT_EQ(Archive::getInstance()->getInitPositionId(), 0);  // a saved game resumes where it was left
+}
+
 TEST(ArchiveLoad, StartPositionAndAlwaysListedMaterials) {
     newGame();
     storeGame(
