@@ -1,0 +1,135 @@
+#include "core/Config.h"
+
+#include <cstdio>
+
+#include "platform/FileUtils.h"
+#include "platform/Json.h"
+
+namespace lodestar {
+
+Config* Config::getInstance() {
+    static Ptr<Config> instance = loadFromAssets();
+    return instance.get();
+}
+
+Ptr<Config> Config::loadFromAssets() {
+    Ptr<Config> config = make<Config>();
+    config->load();
+    return config;
+}
+
+void Config::addReport(const DataReport& report, bool print) {
+    std::string key = report.file + '\n' + report.record + '\n' + report.member + '\n' + report.message;
+    if (!reportKeys_.insert(key).second) return;
+    reports_.push_back(report);
+    if (print)
+        std::fprintf(stderr, "%s: record %s: %s: %s\n", report.file.c_str(), report.record.c_str(),
+                     report.member.c_str(), report.message.c_str());
+}
+
+template <class Visit>
+void Config::readFile(const char* file, bool objectMembers, Visit visit) {
+    DataContext context(file, this, [this](const DataReport& report) { addReport(report, true); });
+    Ptr<JsonDocument> document = JsonDocument::parseAsset(file);
+    JsonValue root = document->root();
+    if (!document->ok()) {
+        // The reader has already said so on stderr; the list still needs it.
+        addReport({file, "", "", document->error() + "; nothing is loaded from it"}, false);
+        return;
+    }
+    if (!root.isContainer()) {
+        addReport({file, "", "", "the top level is not an object or array; nothing is loaded from it"}, true);
+        return;
+    }
+    size_t index = 0;
+    for (JsonValue member : root) {
+        // Array members are named by position and, when they give one, their id.
+        std::string record = root.isObject() ? std::string(member.name()) : std::string("#");
+        if (!root.isObject()) {
+            record += std::to_string(index);
+            if (member.member("id").isNumber()) record += " (id " + std::to_string(member.getInt("id")) + ")";
+        }
+        context.setRecord(std::move(record));
+        ++index;
+        if (objectMembers ? !member.isObject() : !member.isContainer()) {
+            DataContext::report(
+                "", objectMembers ? "not an object; it is left out" : "not a list; it is left out");
+            continue;
+        }
+        if (!visit(member)) return;
+    }
+}
+
+template <class T, class Parse, class Key>
+void Config::readTable(const char* file, std::unordered_map<int, Ptr<T>>& table, Parse parse, Key key) {
+    readFile(file, true, [&](const JsonValue& member) {
+        if (Ptr<T> record = parse(member)) table[key(*record)] = record;
+        return true;
+    });
+}
+
+void Config::load() {
+    readTable(BuffFile, buffs_, BuffModel::parse, [](const BuffModel& b) { return b.getId(); });
+    readTable(EnchantFile, enchants_, EnchantModel::parse, [](const EnchantModel& e) { return e.getId(); });
+    loadEnchantValues();
+    readTable(ItemFile, items_, ItemModel::parse, [](const ItemModel& i) { return i.getId(); });
+    readTable(RoleFile, roles_, RoleModel::parse, [](const RoleModel& r) { return r.getId(); });
+    readTable(EnemyFile, roles_, RoleModel::parse, [](const RoleModel& r) { return r.getId(); });
+    loadMarket();
+    readTable(TowerFile, towers_, TowerModel::parse, [](const TowerModel& t) { return t.getFloor(); });
+}
+
+void Config::loadEnchantValues() {
+    readFile(EnchantAttrFile, false, [this](const JsonValue& member) {
+        std::map<int, int> levels;
+        for (JsonValue entry : member)
+            levels[entry.getInt("level", 0)] = entry.getInt("value", 0);
+        // A repeated attribute replaces the whole level table read before.
+        enchantValues_[getCharacterAttrFromSymbol(member.name())] = std::move(levels);
+        return true;
+    });
+}
+
+void Config::loadMarket() {
+    readFile(MarketFile, false, [this](const JsonValue& member) {
+        std::optional<int> page = parseDecimal(member.name());
+        if (!page) {
+            DataContext::report("(member name)", "not a decimal page number; its offers are left out");
+            return true;
+        }
+        for (JsonValue entry : member) {
+            Ptr<MarketItem> offer = MarketItem::parse(entry);
+            if (!offer) continue;
+            offer->setPage(*page);
+            marketItems_[offer->getId()] = offer;  // an id on two pages ends on the later one
+        }
+        return true;
+    });
+}
+
+std::optional<int> Config::getEnchantValue(CharacterAttr attr, int level) const {
+    auto attribute = enchantValues_.find(attr);
+    if (attribute == enchantValues_.end()) return std::nullopt;
+    auto value = attribute->second.find(level);
+    if (value == attribute->second.end()) return std::nullopt;
+    return value->second;
+}
+
+std::vector<Ptr<MarketItem>> Config::getMarketItemList(int page) const {
+    std::vector<Ptr<MarketItem>> list;
+    for (const auto& [id, offer] : marketItems_)
+        if (offer->getPage() == page) list.push_back(offer);
+    return list;
+}
+
+Ptr<MissionModel> Config::loadMission(int id) {
+    Ptr<MissionModel> mission;
+    readFile(MissionFile, true, [&](const JsonValue& member) {
+        if (parseDecimal(member.name()) != id) return true;
+        mission = MissionModel::parse(member);
+        return false;  // the first member with the id wins
+    });
+    return mission;
+}
+
+}  // namespace lodestar

@@ -1,0 +1,33 @@
+#include "models/HasAttributes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace lodestar {
+
+int HasAttributes::getAttribute(CharacterAttr attr) const {
+    auto it = attributes_.find(attr);
+    return it == attributes_.end() ? 0 : it->second;
+}
+
+void HasAttributes::addAttribute(CharacterAttr attr, int delta) {
+    // Summed in 64 bits so that a huge gain saturates instead of wrapping negative.
+    int64_t v = int64_t{getAttribute(attr)} + delta;
+    v = std::clamp<int64_t>(v, 0, std::numeric_limits<int>::max());
+    if (attr == CharacterAttr::HP) v = std::min<int64_t>(v, getAttribute(CharacterAttr::MaxHP));
+    if (attr == CharacterAttr::MP) v = std::min<int64_t>(v, getAttribute(CharacterAttr::MaxMP));
+    if (attr == CharacterAttr::AP) v = std::min<int64_t>(v, getAttribute(CharacterAttr::MaxAP));
+    setAttribute(attr, static_cast<int>(v));
+}
+
+void HasAttributes::setAttribute(CharacterAttr attr, int value) {
+    attributes_[attr] = value;
+}
+
+void HasAttributes::init(const JsonValue& json) {
+    for (JsonValue entry : json.member("attributes"))
+        setAttribute(getCharacterAttrFromSymbol(entry.name()), entry.asInt());
+}
+
+}  // namespace lodestar
