@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lodestar {
+
+class KeyValueStore;
+
+// The store as the game sees it: keys and values both pass through the storage codec, so the
+// store file shows neither.
+class EncodedStore {
+  public:
+    // The decoded value under the encoded `key`; nothing when the key is absent. A value that does
+    // not decode reads as "" (callers then take their defaults).
+    static std::optional<std::string> read(KeyValueStore& store, std::string_view key);
+    // Stores the encoded value under the encoded key and flushes the store.
+    static bool write(KeyValueStore& store, std::string_view key, std::string_view value);
+};
+
+}  // namespace lodestar

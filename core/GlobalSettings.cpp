@@ -1,0 +1,80 @@
+#include "core/GlobalSettings.h"
+
+#include "core/EncodedStore.h"
+#include "platform/Json.h"
+#include "platform/JsonWriter.h"
+#include "platform/KeyValueStore.h"
+
+namespace lodestar {
+
+namespace {
+GlobalSettings::VolumeHooks& volumeHooks() {
+    static GlobalSettings::VolumeHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void GlobalSettings::setVolumeHooks(VolumeHooks hooks) {
+    volumeHooks() = std::move(hooks);
+}
+
+GlobalSettings* GlobalSettings::getInstance() {
+    static Ptr<GlobalSettings> instance = createWithInit<GlobalSettings>(&KeyValueStore::getInstance());
+    return instance.get();
+}
+
+bool GlobalSettings::init(KeyValueStore* store) {
+    if (!store) return false;
+    store_.reset(store);
+    if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey))
+        init(*text);
+    else
+        save();
+    applyVolumes();
+    return true;
+}
+
+void GlobalSettings::init(std::string_view json) {
+    Ptr<JsonDocument> doc = parseJsonQuietly(json);
+    JsonValue root = doc ? doc->root() : JsonValue();
+    musicState_ = root.getInt("MusicState", 1) != 0;
+    soundEffectState_ = root.getInt("SoundEffectState", 1) != 0;
+    playtime_ = root.getInt("playtime", 0);
+    combatCount_ = root.getInt("combatcount", 0);
+}
+
+std::string GlobalSettings::toJsonString() const {
+    JsonWriter w;
+    w.beginObject()
+        .member("MusicState", musicState_ ? 1 : 0)
+        .member("SoundEffectState", soundEffectState_ ? 1 : 0)
+        .member("playtime", playtime_)
+        .member("combatcount", combatCount_)
+        .endObject();
+    return w.str();
+}
+
+bool GlobalSettings::save() {
+    if (!store_) return false;
+    return EncodedStore::write(*store_, kStoreKey, toJsonString());
+}
+
+void GlobalSettings::applyVolumes() const {
+    const VolumeHooks& hooks = volumeHooks();
+    if (hooks.setMusicVolume) hooks.setMusicVolume(musicState_ ? kOnVolume : 0.f);
+    if (hooks.setEffectsVolume) hooks.setEffectsVolume(soundEffectState_ ? kOnVolume : 0.f);
+}
+
+void GlobalSettings::changeMusicState() {
+    musicState_ = !musicState_;
+    applyVolumes();
+    save();
+}
+
+void GlobalSettings::changeSoundEffectState() {
+    soundEffectState_ = !soundEffectState_;
+    applyVolumes();
+    save();
+}
+
+}  // namespace lodestar

@@ -1,0 +1,514 @@
+#include "state/Archive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "core/Config.h"
+#include "core/CryptoUtils.h"
+#include "core/GlobalData.h"
+#include "models/DataContext.h"
+#include "platform/JsonWriter.h"
+#include "platform/KeyValueStore.h"
+
+namespace lodestar {
+
+namespace {
+
+Ptr<Archive> currentArchive;
+
+// Materials of the forge and pet screens, always listed even at amount 0.
+constexpr int kAlwaysListed[] = {50001, 50002, 50003, 50004, 50005, 50006, 50101, 50102, 50103, 50104, 50105};
+// The pets sold in the market: owning one lets one more pet fight, up to kMaxPetsInWar.
+constexpr int kMarketPets[] = {13, 14, 15};
+constexpr int kMaxPetsInWar = 4;
+constexpr int kForgeMission = 10015;
+
+bool isMarketPet(int roleId) {
+    return std::find(std::begin(kMarketPets), std::end(kMarketPets), roleId) != std::end(kMarketPets);
+}
+
+// A float as the stream writes it by default: six significant digits.
+std::string floatText(float value) {
+    if (!std::isfinite(value)) value = 0.f;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+bool staysAtZero(ItemType type) {
+    return type == ItemType::ForgeMaterial || type == ItemType::PetFood;
+}
+
+}  // namespace
+
+Archive::Archive() = default;
+
+Archive::~Archive() {
+    if (MissionStatusSource::current() == this) MissionStatusSource::setCurrent(nullptr);
+}
+
+Archive* Archive::getInstance() {
+    return currentArchive.get();
+}
+
+void Archive::makeCurrent(Ptr<Archive> archive) {
+    MissionStatusSource::setCurrent(archive.get());
+    currentArchive = std::move(archive);
+}
+
+std::string Archive::slotKey(int slot) {
+    return CryptoUtils::encodeWithBase64(std::to_string(slot));
+}
+
+SlotContents Archive::readSlot(int slot) {
+    SlotContents contents;
+    std::optional<std::string> value = KeyValueStore::getInstance().get(slotKey(slot));
+    if (!value || value->empty()) return contents;
+    contents.state = SlotContents::State::Damaged;
+    Ptr<JsonDocument> document = parseJsonQuietly(CryptoUtils::decodeWithBase64(*value));
+    if (document && document->root().isObject()) {
+        contents.state = SlotContents::State::Valid;
+        contents.document = document;
+    }
+    return contents;
+}
+
+bool Archive::init(int slot, GameMode mode) {
+    Ptr<JsonDocument> document = JsonDocument::parseAsset(kDefaultGame);
+    if (!document || !document->root().isObject()) return false;
+    makeCurrent(make<Archive>());
+    Archive* archive = getInstance();
+    archive->init(document->root());
+    archive->slot_ = slot;
+    archive->mode_ = mode;
+    for (int pet : GlobalData::getInstance()->getPets())
+        archive->petJoin(pet);
+    return true;
+}
+
+bool Archive::load(int slot) {
+    SlotContents contents = readSlot(slot);
+    if (contents.state != SlotContents::State::Valid) return false;
+    makeCurrent(make<Archive>());
+    Archive* archive = getInstance();
+    archive->init(contents.document->root());
+    archive->slot_ = slot;
+    return true;
+}
+
+bool Archive::save() {
+    return save(slot_);
+}
+
+bool Archive::save(int slot) {
+    StateHooks::get().beforeSave(*this);
+    KeyValueStore& store = KeyValueStore::getInstance();
+    if (!store.setString(slotKey(slot), CryptoUtils::encodeWithBase64(toJsonString()))) return false;
+    return store.flush();
+}
+
+bool Archive::init(const JsonValue& json) {
+    attributes_[ArchiveAttr::ForgeSuccessRate] = 0;
+    attributes_[ArchiveAttr::ForgeSynthesisCost] = 3;
+    attributes_[ArchiveAttr::PetMaxInWar] = 1;
+
+    for (JsonValue element : json.member("roles"))
+        if (Ptr<Character> hero = Character::parse(element)) addHero(hero);
+    for (JsonValue element : json.member("pets"))
+        if (Ptr<Pet> pet = Pet::parse(element)) petJoin(pet);
+
+    JsonValue scene = json.member("scene");
+    initPositionId_ = scene.getInt("initPositionId");
+    scenePath_ = scene.getString("path");
+    sceneId_ = scene.getInt("id");
+    sceneName_ = scene.getString("name");
+    if (initPositionId_ == 0) {
+        JsonValue position = scene.member("position");
+        savedPosition_ =
+            SavedPosition{position.getFloat("x"), position.getFloat("y"), position.getInt("direction")};
+    }
+
+    for (JsonValue member : json.member("mission"))
+        if (std::optional<int> id = parseDecimal(member.name())) missionStatus_[*id] = member.asInt();
+    for (JsonValue element : json.member("VisibleMission"))
+        if (Ptr<UserMission> mission = UserMission::parse(element))
+            visibleMissions_[mission->getId()] = mission;
+
+    for (JsonValue element : json.member("package")) {
+        Ptr<UserItem> item = UserItem::parse(element);
+        if (!item) continue;  // an item the game no longer has
+        if (auto piece = dynamicPtrCast<UserEquipment>(item)) {
+            piece->setCharacterId(0);
+            equipment_.push_back(piece);
+        } else if (auto usable = dynamicPtrCast<UserCanUseItem>(item)) {
+            canUseItems_[usable->getId()] = usable;
+        } else {
+            otherItems_[item->getId()] = item;
+        }
+    }
+    for (int id : kAlwaysListed) {
+        if (canUseItems_.count(id)) continue;
+        if (auto usable = dynamicPtrCast<UserCanUseItem>(UserItem::generate(id, 0)))
+            canUseItems_[id] = usable;
+    }
+
+    money_ = json.getInt("money");
+    towerFloor_ = json.getInt("towerFloor", 1);
+    mode_ = static_cast<GameMode>(json.getInt("mode"));
+    return true;
+}
+
+std::string Archive::toJsonString() const {
+    JsonWriter w;
+    w.beginObject().key("roles").beginArray();
+    for (const auto& hero : party_)
+        w.raw(hero->toJsonString());
+    for (const auto& hero : absent_)
+        w.raw(hero->toJsonString());
+    w.endArray().key("pets").beginArray();
+    for (const auto& pet : pets_)
+        w.raw(pet->toJsonString());
+    w.endArray();
+
+    SavedPosition position = savedPosition_.value_or(SavedPosition{});
+    w.key("scene").beginObject().member("id", sceneId_).member("path", scenePath_);
+    w.key("position").beginObject();
+    w.key("x")
+        .raw(floatText(position.x))
+        .key("y")
+        .raw(floatText(position.y))
+        .member("direction", position.direction);
+    w.endObject().member("name", sceneName_).endObject();
+
+    w.key("mission").beginObject();
+    for (const auto& [id, status] : missionStatus_)
+        w.member(std::to_string(id), status);
+    w.endObject().key("VisibleMission").beginArray();
+    for (const auto& [id, mission] : visibleMissions_)
+        w.raw(mission->toJsonString());
+    w.endArray().key("package").beginArray();
+    for (const auto& piece : equipment_)
+        w.raw(piece->toJsonString());
+    for (const auto& [id, item] : canUseItems_)
+        w.raw(item->toJsonString());
+    for (const auto& [id, item] : otherItems_)
+        w.raw(item->toJsonString());
+    w.endArray();
+    w.member("money", money_).member("towerFloor", towerFloor_);
+    w.member("time", std::to_string(static_cast<int64_t>(std::time(nullptr))));
+    w.member("version", kVersion).member("mode", static_cast<int>(mode_));
+    w.endObject();
+    return w.str();
+}
+
+// Party and pets.
+
+void Archive::addHero(Ptr<Character> hero) {
+    if (hero->isInTeam()) {
+        party_.push_back(std::move(hero));
+        sortParty();
+    } else {
+        absent_.push_back(std::move(hero));
+    }
+}
+
+void Archive::sortParty() {
+    std::stable_sort(party_.begin(), party_.end(), [](const Ptr<Character>& a, const Ptr<Character>& b) {
+        return a->getId() < b->getId();
+    });
+}
+
+Character* Archive::getPartyMember(int roleId) const {
+    for (const auto& hero : party_)
+        if (hero->getId() == roleId) return hero.get();
+    return nullptr;
+}
+
+Character* Archive::getHero(int roleId) const {
+    if (Character* hero = getPartyMember(roleId)) return hero;
+    for (const auto& hero : absent_)
+        if (hero->getId() == roleId) return hero.get();
+    return nullptr;
+}
+
+Character* Archive::characterJoin(int roleId) {
+    auto it = std::find_if(absent_.begin(), absent_.end(),
+                           [&](const Ptr<Character>& h) { return h->getId() == roleId; });
+    if (it == absent_.end()) return nullptr;
+    Ptr<Character> hero = *it;
+    absent_.erase(it);
+    hero->setInTeam(true);
+    party_.push_back(hero);
+    sortParty();
+    return hero.get();
+}
+
+Character* Archive::characterLeave(int roleId) {
+    auto it = std::find_if(party_.begin(), party_.end(),
+                           [&](const Ptr<Character>& h) { return h->getId() == roleId; });
+    if (it == party_.end()) return nullptr;
+    Ptr<Character> hero = *it;
+    party_.erase(it);
+    hero->setInTeam(false);
+    absent_.push_back(hero);
+    return hero.get();
+}
+
+Pet* Archive::getPet(int roleId) const {
+    for (const auto& pet : pets_)
+        if (pet->getId() == roleId) return pet.get();
+    return nullptr;
+}
+
+void Archive::petJoin(Ptr<Pet> pet) {
+    if (!pet) return;
+    int id = pet->getId();
+    pets_.push_back(std::move(pet));
+    if (!isMarketPet(id)) return;
+    if (getAttribute(ArchiveAttr::PetMaxInWar) < kMaxPetsInWar) addAttribute(ArchiveAttr::PetMaxInWar, 1);
+    GlobalData::getInstance()->addPet(id);
+}
+
+void Archive::petJoin(int roleId) {
+    if (!hasPet(roleId)) petJoin(Pet::create(roleId));
+}
+
+int Archive::getPetsInWarCount() const {
+    return static_cast<int>(
+        std::count_if(pets_.begin(), pets_.end(), [](const Ptr<Pet>& p) { return p->isInWar(); }));
+}
+
+void Archive::limitPetsInWar() {
+    int allowed = getAttribute(ArchiveAttr::PetMaxInWar);
+    int fighting = getPetsInWarCount();
+    for (const auto& pet : pets_) {
+        if (fighting <= allowed) break;
+        if (!pet->isInWar()) continue;
+        pet->setInWar(false);
+        --fighting;
+    }
+}
+
+// Missions.
+
+int Archive::getMissionStatus(int missionId) const {
+    auto it = missionStatus_.find(missionId);
+    return it == missionStatus_.end() ? MissionNone : it->second;
+}
+
+int Archive::touchMissionStatus(int missionId) {
+    return missionStatus_[missionId];
+}
+
+UserMission* Archive::getVisibleMission(int missionId) const {
+    auto it = visibleMissions_.find(missionId);
+    return it == visibleMissions_.end() ? nullptr : it->second.get();
+}
+
+void Archive::changeMissionStatus(int missionId, int status) {
+    switch (status) {
+        case MissionNone:
+            missionStatus_[missionId] = MissionNone;
+            visibleMissions_.erase(missionId);
+            break;
+        case MissionTaken:
+        case MissionReady:
+            if (!visibleMissions_.count(missionId)) {
+                Ptr<UserMission> mission = UserMission::create(Config::getInstance()->loadMission(missionId));
+                if (!mission) return;  // no record: nothing to show in the log
+                visibleMissions_[missionId] = mission;
+                mission->check();
+            }
+            break;
+        case MissionDone:
+            commitMission(missionId);
+            break;
+        default:
+            break;
+    }
+}
+
+void Archive::killEnemy(int enemyId, int n) {
+    for (const auto& [id, mission] : visibleMissions_)
+        mission->killEnemy(enemyId, n);
+}
+
+void Archive::checkVisibleMissions() {
+    for (const auto& [id, mission] : visibleMissions_)
+        mission->check();
+}
+
+void Archive::commitMission(int missionId) {
+    auto it = visibleMissions_.find(missionId);
+    if (it == visibleMissions_.end()) return;
+    Ptr<UserMission> mission = it->second;
+    MissionModel* record = mission->getRecord();
+    std::vector<MissionStep> steps;
+
+    MissionStep lose{MissionStep::Kind::LoseItems};
+    for (const auto& [itemId, amount] : record->getItemRequired()) {
+        Ptr<ItemModel> item = Config::getInstance()->getItem(itemId);
+        if (UserItem* owned = item ? getUserItem(item.get()) : nullptr)
+            lose.items.push_back(Ptr<UserItem>(owned));
+    }
+    if (!lose.items.empty()) steps.push_back(lose);
+
+    int exp = record->getRewardExp();
+    int energy = record->getRewardEnergy();
+    for (const auto& hero : party_) {
+        if (exp > 0) {
+            int level = hero->getAttribute(CharacterAttr::Level);
+            hero->gainExp(exp);
+            steps.push_back({MissionStep::Kind::GainExp, hero, exp});
+            if (hero->getAttribute(CharacterAttr::Level) > level)
+                steps.push_back({MissionStep::Kind::LevelUp, hero});
+        }
+        // Energy is paid whether or not the mission also gives experience.
+        if (energy > 0) {
+            hero->HasAttributes::addAttribute(CharacterAttr::Energy, energy);
+            steps.push_back({MissionStep::Kind::GainEnergy, hero, energy});
+        }
+    }
+
+    int money = record->getRewardMoney();
+    if (money != 0) {
+        addMoney(money);
+        steps.push_back({MissionStep::Kind::GainMoney, nullptr, money});
+    }
+
+    MissionStep get{MissionStep::Kind::GetItems};
+    for (const ItemGrant& grant : record->getRewardItems())
+        if (Ptr<UserItem> item = UserItem::fromGrant(grant)) get.items.push_back(item);
+    if (!get.items.empty()) steps.push_back(get);
+
+    visibleMissions_.erase(missionId);
+    if (!steps.empty()) StateHooks::get().runMissionSteps(*this, std::move(steps));
+}
+
+void Archive::applyMissionStep(const MissionStep& step) {
+    if (step.kind == MissionStep::Kind::LoseItems) {
+        for (const auto& item : step.items)
+            loseItem(item.get(), item->getAmount());
+    } else if (step.kind == MissionStep::Kind::GetItems) {
+        for (const auto& item : step.items)
+            obtainItem(*item);
+    }
+}
+
+// The package.
+
+void Archive::obtainItem(ItemModel* record, int count) {
+    if (!record) return;
+    Ptr<ItemModel> model(record);
+    if (record->isEquipment()) {
+        for (int i = 0; i < count; ++i)
+            if (Ptr<UserEquipment> piece = UserEquipment::create(model)) equipment_.push_back(piece);
+        return;
+    }
+    if (record->isCanUseItem()) {
+        auto& entry = canUseItems_[record->getId()];
+        if (entry)
+            entry->setAmount(entry->getAmount() + count);
+        else
+            entry = UserCanUseItem::create(model, count);
+    } else {
+        auto& entry = otherItems_[record->getId()];
+        if (entry)
+            entry->setAmount(entry->getAmount() + count);
+        else
+            entry = UserItem::create(model, count);
+    }
+    checkVisibleMissions();
+}
+
+void Archive::obtainItem(const UserItem& item) {
+    if (item.getRecord()->isEquipment())
+        equipment_.push_back(dynamicPtrCast<UserEquipment>(item.copy()));
+    else
+        obtainItem(item.getRecord(), item.getAmount());
+}
+
+void Archive::obtainItem(const ItemGrant& grant) {
+    if (Ptr<UserItem> item = UserItem::fromGrant(grant)) obtainItem(*item);
+}
+
+bool Archive::loseItem(UserItem* item, int n) {
+    if (!item || n < 0) return false;
+    if (auto* piece = dynamic_cast<UserEquipment*>(item)) {
+        if (n > 1 || std::find(equipment_.begin(), equipment_.end(), piece) == equipment_.end()) return false;
+        if (n == 1) removeFromEquipmentList(piece);
+        return true;
+    }
+    // Always the package's own entry, whichever object of that item is passed.
+    UserItem* entry = getUserItem(item->getRecord());
+    if (!entry || entry->getAmount() < n) return false;
+    Ptr<UserItem> keep(entry);
+    entry->setAmount(entry->getAmount() - n);
+    checkVisibleMissions();
+    if (entry->getAmount() == 0 && !staysAtZero(entry->getType())) {
+        canUseItems_.erase(entry->getId());
+        otherItems_.erase(entry->getId());
+    }
+    return true;
+}
+
+bool Archive::loseItem(ItemModel* record, int n) {
+    return loseItem(getUserItem(record), n);
+}
+
+UserItem* Archive::getUserItem(ItemModel* record) const {
+    if (!record) return nullptr;
+    int id = record->getId();
+    if (record->isEquipment()) {
+        for (const auto& piece : equipment_)
+            if (piece->getId() == id) return piece.get();
+        return nullptr;
+    }
+    if (auto it = canUseItems_.find(id); it != canUseItems_.end()) return it->second.get();
+    if (auto it = otherItems_.find(id); it != otherItems_.end()) return it->second.get();
+    return nullptr;
+}
+
+int Archive::getItemCount(ItemModel* record) const {
+    if (!record) return 0;
+    if (record->isEquipment())
+        return static_cast<int>(
+            std::count_if(equipment_.begin(), equipment_.end(),
+                          [&](const Ptr<UserEquipment>& p) { return p->getId() == record->getId(); }));
+    UserItem* entry = getUserItem(record);
+    return entry ? entry->getAmount() : 0;
+}
+
+int Archive::getItemCount(int itemId) const {
+    return getItemCount(Config::getInstance()->getItem(itemId).get());
+}
+
+bool Archive::removeFromEquipmentList(UserEquipment* piece) {
+    auto it = std::find(equipment_.begin(), equipment_.end(), piece);
+    if (it == equipment_.end()) return false;
+    equipment_.erase(it);
+    return true;
+}
+
+// Coins and attributes.
+
+bool Archive::addMoney(int delta) {
+    int64_t sum = static_cast<int64_t>(money_) + delta;
+    if (sum < 0 || sum > INT32_MAX) return false;
+    money_ = static_cast<int>(sum);
+    return true;
+}
+
+int Archive::getAttribute(ArchiveAttr attr) const {
+    auto it = attributes_.find(attr);
+    return it == attributes_.end() ? 0 : it->second;
+}
+
+bool Archive::canForge() {
+    return touchMissionStatus(kForgeMission) == MissionDone;
+}
+
+}  // namespace lodestar
