@@ -85,11 +85,13 @@ TEST_F(CombatBuffTest, ValueComesFromTheRolesOwnValues) {
     Ptr<CombatItem> caster = enemyFighter(5002);
     Ptr<CombatItem> target = enemyFighter(5004);
     caster->setAttribute(CharacterAttr::PhysicalAttack, 999);  // battle value: not read
-    auto fromTarget = dynamic_cast<ValueCombatBuff*>(caster->generateBuff(target.get(), record(2013)).get());
-    ASSERT_NE(fromTarget, nullptr);
+    Ptr<ValueCombatBuff> fromTarget =
+        dynamicPtrCast<ValueCombatBuff>(caster->generateBuff(target.get(), record(2013)));
+    ASSERT_TRUE(fromTarget);
     EXPECT_EQ(fromTarget->getValue(), 90);  // 10 % of the target role's MaxHP 900
-    auto fromCaster = dynamic_cast<ValueCombatBuff*>(caster->generateBuff(target.get(), record(2014)).get());
-    ASSERT_NE(fromCaster, nullptr);
+    Ptr<ValueCombatBuff> fromCaster =
+        dynamicPtrCast<ValueCombatBuff>(caster->generateBuff(target.get(), record(2014)));
+    ASSERT_TRUE(fromCaster);
     EXPECT_EQ(fromCaster->getValue(), 3);  // trunc(5 * 0.5 + 1)
 }
 
