@@ -565,7 +565,10 @@ void Combat::addBuffs(const CombatItem& caster, CombatItem& target, CombatUnit& 
 void Combat::removeBuffs(CombatItem& target, CombatUnit& targetUnit, const std::map<BuffFlag, int>& flags) {
     for (const auto& [flag, probability] : flags) {
         const int key = static_cast<int>(flag);
-        if (gameRand(0, 99) >= probability || !target.containsBuff(key)) continue;
+        if (gameRand(0, 99) >= probability) continue;
+        // A buff that may not be removed stays for the rest of the battle.
+        const CombatBuff* held = target.findBuff(key);
+        if (!held || !held->getModel()->canRemove()) continue;
         target.removeBuff(key);
         if (key == kDeathKey) playerRevive(target);
         if (key == kSpeedKey) queue_->resort(&target);

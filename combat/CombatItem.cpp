@@ -113,4 +113,16 @@ bool CombatItem::removeBuff(int key) {
     return true;
 }
 
+bool Character_CombatCompare(const CombatItem& a, const CombatItem& b) {
+    return a.getRoleId() < b.getRoleId();
+}
+
+bool Skill_CombatCompare(const UserSkill& a, const UserSkill& b) {
+    const SkillModel* ra = a.getRecord();
+    const SkillModel* rb = b.getRecord();
+    if (!ra || !rb) return ra == nullptr && rb != nullptr;
+    if (ra->getCategory() != rb->getCategory()) return ra->getCategory() < rb->getCategory();
+    return ra->getId() < rb->getId();
+}
+
 }  // namespace lodestar

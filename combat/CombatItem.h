@@ -56,4 +56,8 @@ class CombatItem : public Ref, public HasAttributes {
     int position_ = 0;
 };
 
+// The screens' orders: fighters by the id of their role's record; skills by category, then id.
+bool Character_CombatCompare(const CombatItem& a, const CombatItem& b);
+bool Skill_CombatCompare(const UserSkill& a, const UserSkill& b);
+
 }  // namespace lodestar

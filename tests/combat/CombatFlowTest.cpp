@@ -48,6 +48,50 @@ TEST_F(CombatFlowTest, SidesFormFromTheGameAndTheStarter) {
     EXPECT_TRUE(combat->hasEnemiesAtStart());
 }
 
+TEST_F(CombatFlowTest, ModeBuffsGoOnEveryEnemy) {
+    struct Case {
+        int mode;
+        const char* missions;
+        const char* pets;
+        bool hard, android;
+    } cases[] = {
+        {0, "{}", "", false, false},
+        {1, "{}", "", true, false},
+        {0, R"({"20022": 3})", "", false, true},
+        {1, R"({"20022": 3})", "", true, true},
+        {0, R"({"20022": 2})", "", false, false},
+        {0, R"({"20022": 3})", R"({"id": 14, "inWar": 0})", false, false},
+    };
+    for (const Case& c : cases) {
+        std::string game = heroGame(10, 219, "", c.pets, c.mode);
+        game.insert(game.size() - 1, std::string(R"(, "mission": )") + c.missions);
+        loadGame(game);
+        Ptr<Combat> combat = battle({{5002, 0}, {5001, 1}});
+        for (const Ptr<CombatItem>& e : combat->getEnemies()) {
+            EXPECT_EQ(e->containsBuff(Combat::HardModeBuffId), c.hard)
+                << "mode " << c.mode << " " << c.missions;
+            EXPECT_EQ(e->containsBuff(Combat::AndroidModeBuffId), c.android)
+                << "mode " << c.mode << " " << c.missions;
+        }
+        EXPECT_FALSE(combat->getParty()[0]->containsBuff(Combat::HardModeBuffId));
+    }
+}
+
+TEST_F(CombatFlowTest, LastEnemyOfABossBattleRagesOnce) {
+    loadGame(heroGame());
+    Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5003, 0}});
+    starter->setBossIndex(1);
+    Ptr<Combat> combat = Combat::create(starter, presenter);
+    combat->begin();
+    combat->roundSchedule();  // the idler passes; the round ends with its line
+    ASSERT_EQ(presenter->lines, (std::vector<std::string>{"Idler: 不，你杀了大臭"}));
+    EXPECT_TRUE(combat->getEnemies()[0]->containsBuff(Combat::BossRageBuffId));
+    EXPECT_EQ(combat->getCombatStatus(), CombatStatus::RoundOver);
+    combat->roundSchedule();
+    combat->roundSchedule();
+    EXPECT_EQ(presenter->lines.size(), 1u);
+}
+
 TEST_F(CombatFlowTest, BattleWithoutAnyKnownEnemyIsWonAtOnce) {
     loadGame(heroGame());
     Ptr<Combat> combat = battle({{4242, 0}, {4343, 1}}, presenter);

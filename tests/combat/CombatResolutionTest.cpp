@@ -228,6 +228,72 @@ TEST_F(CombatResolutionTest, KilledEnemyLeavesTheFieldAndTheQueue) {
     EXPECT_EQ(combat->getAllEnemyList().back(), target);
 }
 
+TEST_F(CombatResolutionTest, ImmunityLowersTheChanceOfImmunableBuffs) {
+    struct Case {
+        int buffId, probability, immunity;
+        bool taken;
+    } cases[] = {
+        {2001, 100, 0, true},   {2001, 100, 100, false}, {2001, 100, 99, false},   // 1 in 100 gets through
+        {2008, 100, 100, true}, {2008, 0, 0, false},     {999999, 100, 0, false},  // not in the data
+    };
+    for (const Case& c : cases) {
+        int taken = 0;
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            setDeterministicEntropy(seed);
+            target->removeBuff(0);
+            target->removeBuff(1);
+            target->setAttribute(CharacterAttr::DebuffImmunity, c.immunity);
+            Ptr<CombatUnit> unit = CombatUnit::create(target);
+            combat->addBuffs(*actor, *target, *unit, {{c.buffId, c.probability}});
+            const bool held = target->containsBuff(0) || target->containsBuff(1);
+            EXPECT_EQ(unit->getChangedBuffKeys().empty(), !held);
+            taken += held;
+        }
+        if (c.taken) {
+            EXPECT_EQ(taken, 10) << "buff " << c.buffId << " immunity " << c.immunity;
+        } else if (c.immunity != 99) {
+            EXPECT_EQ(taken, 0) << "buff " << c.buffId << " immunity " << c.immunity;
+        } else {
+            EXPECT_LE(taken, 2);
+        }
+    }
+}
+
+TEST_F(CombatResolutionTest, RemoveListStripsByFlagButNotWhatMustStay) {
+    auto give = [&](int id) {
+        return target->addBuff(actor->generateBuff(target.get(), Config::getInstance()->getBuff(id)));
+    };
+    give(2001);
+    give(2006);  // Speed, may not be removed
+    give(2009);  // Unique: keyed by its id, out of reach of a flag
+    Ptr<CombatUnit> unit = CombatUnit::create(target);
+    combat->removeBuffs(*target, *unit,
+                        {{BuffFlag::PhysicalAttack, 100}, {BuffFlag::Speed, 100}, {BuffFlag::Unique, 100}});
+    EXPECT_FALSE(target->containsBuff(0));
+    EXPECT_TRUE(target->containsBuff(3));
+    EXPECT_TRUE(target->containsBuff(2009));
+    EXPECT_EQ(unit->getChangedBuffKeys(), (std::set<int>{0}));
+    EXPECT_EQ(give(2007), 0);  // nor can a newcomer of the same flag replace it
+
+    // A removable speed buff put on or taken off re-places the fighter's later queue entry.
+    Ptr<QueueItem> entry = QueueItem::create(other, 2000);
+    combat->getQueue().insert(entry);
+    auto sortedAfterFront = [&] {
+        const auto& entries = combat->getQueue().entries();
+        for (size_t i = 2; i < entries.size(); ++i) {
+            if (QueueItem_CombatCompare(*entries[i], *entries[i - 1])) return false;
+        }
+        return true;
+    };
+    Ptr<CombatUnit> otherUnit = CombatUnit::create(other);
+    combat->addBuffs(*actor, *other, *otherUnit, {{2007, 100}});
+    EXPECT_EQ(entry->getTicks(), 2000 / (5 + 180 + 20));
+    EXPECT_TRUE(sortedAfterFront());
+    combat->removeBuffs(*other, *otherUnit, {{BuffFlag::Speed, 100}});
+    EXPECT_EQ(entry->getTicks(), 2000 / (5 + 20));
+    EXPECT_TRUE(sortedAfterFront());
+}
+
 TEST_F(CombatResolutionTest, SummonTakesTheLowestFreePosition) {
     Ptr<Combat> field = battle({{5004, 0}, {5002, 1}, {5002, 3}});
     Ptr<CombatItem> warden = field->getEnemies()[0];

@@ -24,6 +24,7 @@ class RecordingPresenter : public CombatPresenter {
     std::vector<Ptr<CombatUnit>> turnStarts;
     std::vector<CombatAction> actions;
     std::vector<std::string> messages;
+    std::vector<std::string> lines;
     std::vector<CombatOutcome> outcomes;
 
     void commandNeeded(Combat& combat, const Ptr<CombatItem>& actor) override {
@@ -40,6 +41,10 @@ class RecordingPresenter : public CombatPresenter {
     }
     void showMessage(const std::string& text, std::function<void()> then) override {
         messages.push_back(text);
+        then();
+    }
+    void speak(const CombatItem& speaker, const std::string& line, std::function<void()> then) override {
+        lines.push_back(speaker.getName() + ": " + line);
         then();
     }
     void battleEnded(Combat& combat, CombatOutcome outcome) override { outcomes.push_back(outcome); }
