@@ -40,6 +40,26 @@ const char* kindName(int kind) {
     }
 }
 
+const char* attrName(CharacterAttr attr) {
+    switch (attr) {
+        case CharacterAttr::HP:
+            return "HP";
+        case CharacterAttr::MP:
+            return "MP";
+        case CharacterAttr::AP:
+            return "AP";
+        default:
+            return nullptr;
+    }
+}
+
+std::string attrText(CharacterAttr attr) {
+    const char* name = attrName(attr);
+    return name                          ? std::string(name)
+           : getAttrSymbol(attr).empty() ? "attr" + std::to_string(static_cast<int>(attr))
+                                         : getAttrSymbol(attr);
+}
+
 void writeHits(std::ostream& out, const CombatUnit& unit) {
     out << SimulationPresenter::label(unit.getFighter());
     if (unit.getHits().empty()) out << " -";
@@ -47,12 +67,7 @@ void writeHits(std::ostream& out, const CombatUnit& unit) {
         const CombatSubUnit& hit = unit.getHits()[i];
         out << " [" << i << kindName(hit.kind);
         for (const auto& [attr, change] : hit.changes) {
-            const char* name = attr == CharacterAttr::HP   ? "HP"
-                               : attr == CharacterAttr::MP ? "MP"
-                               : attr == CharacterAttr::AP ? "AP"
-                                                           : nullptr;
-            out << ' ' << (name ? std::string(name) : "attr" + std::to_string(static_cast<int>(attr)))
-                << (change >= 0 ? "+" : "") << change << '=' << hit.values.at(attr);
+            out << ' ' << attrText(attr) << (change >= 0 ? "+" : "") << change << '=' << hit.values.at(attr);
         }
         out << ']';
     }
@@ -161,6 +176,7 @@ void SimulationPresenter::playAction(const CombatAction& action, std::function<v
         }
         if (action.command.item)
             *out << ' ' << action.command.item->getId() << ' ' << action.command.item->getRecord()->getName();
+        if (!costs_.empty()) *out << " (cost:" << costs_ << ")";
         *out << " | ";
         writeHits(*out, *action.actor);
         for (const Ptr<CombatUnit>& target : action.targets) {
@@ -169,7 +185,12 @@ void SimulationPresenter::playAction(const CombatAction& action, std::function<v
         }
         *out << '\n';
     }
+    costs_.clear();
     then();
+}
+
+void SimulationPresenter::statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {
+    costs_ += " " + attrText(attr) + "=" + std::to_string(value);
 }
 
 void SimulationPresenter::enemyAdded(const Ptr<CombatItem>& fighter) {

@@ -54,6 +54,7 @@ class SimulationPresenter : public CombatPresenter {
     void turnPassed(const CombatItem& fighter) override;
     void playTurnStart(const Ptr<CombatUnit>& unit, std::function<void()> then) override;
     void playAction(const CombatAction& action, std::function<void()> then) override;
+    void statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) override;
     void enemyAdded(const Ptr<CombatItem>& fighter) override;
     void showMessage(const std::string& text, std::function<void()> then) override;
     void speak(const CombatItem& speaker, const std::string& line, std::function<void()> then) override;
@@ -68,6 +69,7 @@ class SimulationPresenter : public CombatPresenter {
     PartyPolicy policy_;
     std::ostream* log_;
     const Combat* combat_ = nullptr;
+    std::string costs_;  // what the action being resolved cost its actor
 };
 
 }  // namespace lodestar

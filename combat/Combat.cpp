@@ -337,7 +337,7 @@ void Combat::skill(const Ptr<CombatUnit>& actor, const std::vector<Ptr<CombatUni
         const int cost = skill.getConsume(attr);
         if (cost == 0) continue;
         a.addAttribute(attr, -cost);
-        presenter_->statusChanged(a, static_cast<int>(attr), a.getAttribute(attr));
+        presenter_->statusChanged(a, attr, a.getAttribute(attr));
     }
     const SkillModel* record = skill.getRecord();
     switch (record->getCategory()) {

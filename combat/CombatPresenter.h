@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/CombatCommand.h"
+#include "core/GameEnums.h"
 #include "platform/Ref.h"
 
 namespace lodestar {
@@ -46,7 +47,7 @@ class CombatPresenter : public Ref {
     // The animation of an action, then the actor's end of action.
     virtual void playAction(const CombatAction& action, std::function<void()> then) { then(); }
     // A bar of the acting fighter changed outside an animation (the costs of a skill).
-    virtual void statusChanged(const CombatItem& fighter, int attr, int value) {}
+    virtual void statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {}
     // Buff icons of a fighter changed outside an action (keys as in CombatUnit).
     virtual void buffsChanged(const CombatItem& fighter, const std::set<int>& keys) {}
     // A summoned enemy joined the field.

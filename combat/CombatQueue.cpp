@@ -21,8 +21,9 @@ Ptr<QueueItem> QueueItem::create(Ptr<CombatItem> fighter, int at) {
     return entry;
 }
 
+// A negative speed from the data counts as 0, so a tick always spends at least 20 AT.
 int QueueItem::speedStep() const {
-    return fighter_->getAttribute(CharacterAttr::Speed) + 20;
+    return std::max(fighter_->getAttribute(CharacterAttr::Speed), 0) + 20;
 }
 
 void QueueItem::calculateAT() {

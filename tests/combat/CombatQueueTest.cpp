@@ -18,7 +18,8 @@ class CombatQueueTest : public CombatTest {
 TEST_F(CombatQueueTest, TicksGrowWithSpeed) {
     struct Case {
         int speed, at, ticks;
-    } cases[] = {{0, 2000, 100}, {180, 2000, 10}, {0, 19, 0}, {10, 2299, 76}, {1, 2100, 100}};
+    } cases[] = {{0, 2000, 100}, {180, 2000, 10}, {0, 19, 0},
+                 {10, 2299, 76}, {1, 2100, 100},  {-50, 2000, 100}};
     for (const Case& c : cases) {
         Ptr<QueueItem> entry = QueueItem::create(fighter(c.speed), c.at);
         EXPECT_EQ(entry->getTicks(), c.ticks) << "speed " << c.speed << " AT " << c.at;

@@ -276,8 +276,10 @@ TEST_F(CombatResolutionTest, RemoveListStripsByFlagButNotWhatMustStay) {
     EXPECT_EQ(give(2007), 0);  // nor can a newcomer of the same flag replace it
 
     // A removable speed buff put on or taken off re-places the fighter's later queue entry.
-    Ptr<QueueItem> entry = QueueItem::create(other, 2000);
+    combat->getQueue().remove(other.get());
+    Ptr<QueueItem> entry = QueueItem::create(other, 2300);  // behind every other entry
     combat->getQueue().insert(entry);
+    ASSERT_NE(combat->getQueue().front(), entry);
     auto sortedAfterFront = [&] {
         const auto& entries = combat->getQueue().entries();
         for (size_t i = 2; i < entries.size(); ++i) {
@@ -287,10 +289,10 @@ TEST_F(CombatResolutionTest, RemoveListStripsByFlagButNotWhatMustStay) {
     };
     Ptr<CombatUnit> otherUnit = CombatUnit::create(other);
     combat->addBuffs(*actor, *other, *otherUnit, {{2007, 100}});
-    EXPECT_EQ(entry->getTicks(), 2000 / (5 + 180 + 20));
+    EXPECT_EQ(entry->getTicks(), 2300 / (5 + 180 + 20));
     EXPECT_TRUE(sortedAfterFront());
     combat->removeBuffs(*other, *otherUnit, {{BuffFlag::Speed, 100}});
-    EXPECT_EQ(entry->getTicks(), 2000 / (5 + 20));
+    EXPECT_EQ(entry->getTicks(), 2300 / (5 + 20));
     EXPECT_TRUE(sortedAfterFront());
 }
 
