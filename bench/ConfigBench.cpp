@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "core/Config.h"
 #include "platform/FileUtils.h"
@@ -58,6 +59,7 @@ void skill(JsonWriter& w, int id, int levels, const char* category) {
     w.key("list").beginArray();
     for (int l = 0; l < levels; ++l) {
         w.beginObject().key("consume").beginObject().member("MP", 10 + l).endObject();
+        if (std::string_view(category) == "Summon") w.member("summonRoleId", 5000);
         w.member("ST", 1800).member("times", 1).key("effects").beginArray();
         effect(w, "HP");
         w.endArray().endObject();

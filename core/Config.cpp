@@ -73,10 +73,37 @@ void Config::load() {
     readTable(EnchantFile, enchants_, EnchantModel::parse, [](const EnchantModel& e) { return e.getId(); });
     loadEnchantValues();
     readTable(ItemFile, items_, ItemModel::parse, [](const ItemModel& i) { return i.getId(); });
-    readTable(RoleFile, roles_, RoleModel::parse, [](const RoleModel& r) { return r.getId(); });
-    readTable(EnemyFile, roles_, RoleModel::parse, [](const RoleModel& r) { return r.getId(); });
+    std::unordered_map<int, const char*> roleFiles;
+    for (const char* file : {RoleFile, EnemyFile})
+        readTable(file, roles_, RoleModel::parse, [&](const RoleModel& r) {
+            roleFiles[r.getId()] = file;
+            return r.getId();
+        });
+    checkSummons(roleFiles);
     loadMarket();
     readTable(TowerFile, towers_, TowerModel::parse, [](const TowerModel& t) { return t.getFloor(); });
+}
+
+// Summoned roles may be defined anywhere in either role file, so they are checked once both are read.
+void Config::checkSummons(const std::unordered_map<int, const char*>& roleFiles) {
+    for (const auto& [id, role] : roles_) {
+        std::map<int, Ptr<SkillModel>> skills;
+        if (auto hero = role.cast<CharacterModel>()) skills = hero->getSkills();
+        if (auto pet = role.cast<PetModel>()) skills = pet->getSkills();
+        if (auto enemy = role.cast<EnemyModel>())
+            for (const auto& weighted : enemy->getSkills())
+                skills[weighted.skill->getId()] = weighted.skill;
+        for (const auto& [skillId, skill] : skills)
+            for (const Ptr<SkillLevelModel>& level : skill->getLevels()) {
+                auto summon = level.cast<SummonSkillLevelModel>();
+                if (!summon || getRole(summon->getSummonRoleId())) continue;
+                addReport({roleFiles.at(id), "id " + std::to_string(id),
+                           "skills[" + std::to_string(skillId) + "].list.summonRoleId",
+                           "role " + std::to_string(summon->getSummonRoleId()) +
+                               " does not exist; nobody is summoned"},
+                          true);
+            }
+    }
 }
 
 void Config::loadEnchantValues() {

@@ -90,6 +90,7 @@ class Config : public Ref, private DataCatalog {
     Ptr<BuffModel> findBuff(int id) const override { return getBuff(id); }
 
     void load();
+    void checkSummons(const std::unordered_map<int, const char*>& roleFiles);
     void loadEnchantValues();
     void loadMarket();
     // Visits the members of a file's top-level container in document order until visit answers

@@ -1,5 +1,6 @@
 #include "models/TalentLevelModel.h"
 
+#include "models/BuffModel.h"
 #include "models/DataContext.h"
 
 namespace lodestar {
@@ -48,6 +49,9 @@ bool ArchiveTalentLevelModel::init(const JsonValue& json) {
 bool BuffTalentLevelModel::init(const JsonValue& json) {
     TalentLevelModel::init(json);
     buffId_ = json.getInt("buffId", 0);
+    const DataCatalog* catalog = DataContext::catalog();
+    if (catalog && !catalog->findBuff(buffId_))
+        DataContext::report("talents.list.buffId", "buff " + std::to_string(buffId_) + " does not exist");
     HasOwnBuff::init(json);
     return true;
 }

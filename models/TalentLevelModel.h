@@ -62,7 +62,8 @@ class ArchiveTalentLevelModel : public TalentLevelModel {
     int value_ = 0;
 };
 
-// A buff the hero carries while the talent is learnt ("buffId"; "ownBuffs" read as well).
+// A buff the hero carries while the talent is learnt ("buffId"; "ownBuffs" read as well). While a
+// catalog is loading, a buff id that names no buff is reported.
 class BuffTalentLevelModel : public TalentLevelModel, public HasOwnBuff {
   public:
     bool init(const JsonValue& json) override;

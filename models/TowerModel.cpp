@@ -31,6 +31,11 @@ bool TowerModel::init(const JsonValue& json) {
         DataContext::report("combat", "missing; the floor is left out");
         return false;
     }
+    if (catalog)
+        for (JsonValue pair : combat.member("enemy"))
+            if (!catalog->findRole(pair.getInt("id", 0)))
+                DataContext::report("combat.enemy",
+                                    "role " + std::to_string(pair.getInt("id", 0)) + " does not exist");
     combatJson_ = combat.toJson();
     return true;
 }

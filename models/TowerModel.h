@@ -14,7 +14,8 @@ namespace lodestar {
 class TowerModel : public Ref {
   public:
     // Null for a null value, or for a floor without "combat" (reported: such a floor cannot be
-    // fought).
+    // fought). While a catalog is loading, shown items and enemies and the battle's enemies that do
+    // not exist are reported.
     static Ptr<TowerModel> parse(const JsonValue& json);
 
     virtual bool init(const JsonValue& json);

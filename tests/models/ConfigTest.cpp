@@ -156,9 +156,14 @@ TEST_F(ConfigFixture, LoadMissionReadsTheFileOnEveryCall) {
 TEST_F(ConfigFixture, BrokenDataIsReportedOnceAndNeverLoadedHalfWay) {
     write("buff.dat", R"([{"id": 1, "flag": "Sleep"}, 5, "text"])");
     write("item.dat", R"({"20001": {"type": "Sword", "ownBuffs": [1, 404]}, "notanid": {"type": "Others"}})");
-    write("role.dat", R"([{"id": 2, "type": "Player"}])");
+    write("role.dat", R"([{"id": 2, "type": "Player",
+                           "skills": [{"id": 21, "category": "Summon", "list": [{"summonRoleId": 777},
+                                                                                {"summonRoleId": 1}]}],
+                           "talents": [{"id": 20001, "type": "Buff", "list": [{"buffId": 404}]}]},
+                          {"id": 1, "name": "Summoned", "type": "NPC"}])");
     write("enemy.dat", R"({"a": {"id": 5001, "name": "Wolf", "type": "Enemy"}, "b": )");  // malformed
-    write("tower.dat", R"([{"floor": 1, "enemy": [5001]}])");
+    write("tower.dat",
+          R"([{"floor": 1, "enemy": [5001]}, {"floor": 2, "combat": {"enemy": [{"id": 1}, {"id": 9}]}}])");
     write("mission.dat", R"({"7": {"name": "No reward"}})");
     Ptr<Config> config = load();
 
@@ -169,14 +174,23 @@ TEST_F(ConfigFixture, BrokenDataIsReportedOnceAndNeverLoadedHalfWay) {
     ASSERT_TRUE(hero) << "a hero without name or stance still loads";
     EXPECT_EQ(hero->getName(), "");
     EXPECT_FALSE(config->getRole(5001)) << "nothing is taken from a malformed file";
-    EXPECT_TRUE(config->getTowers().empty()) << "a floor without a battle is left out";
+    EXPECT_FALSE(config->getTower(1)) << "a floor without a battle is left out";
+    EXPECT_TRUE(config->getTower(2));
 
     struct Expected {
         const char* file;
         const char* member;
-    } expected[] = {{"buff.dat", ""},        {"item.dat", "ownBuffs"},     {"item.dat", "(member name)"},
-                    {"role.dat", "name"},    {"role.dat", "fightPrepare"}, {"enemy.dat", ""},
-                    {"tower.dat", "combat"}, {"tower.dat", "enemy"}};
+    } expected[] = {{"buff.dat", ""},
+                    {"item.dat", "ownBuffs"},
+                    {"item.dat", "(member name)"},
+                    {"role.dat", "name"},
+                    {"role.dat", "fightPrepare"},
+                    {"enemy.dat", ""},
+                    {"tower.dat", "combat"},
+                    {"tower.dat", "enemy"},
+                    {"role.dat", "talents.list.buffId"},
+                    {"role.dat", "skills[21].list.summonRoleId"},
+                    {"tower.dat", "combat.enemy"}};
     for (const auto& e : expected)
         EXPECT_TRUE(reported(*config, e.file, e.member)) << e.file << " " << e.member;
     const DataReport* bad = nullptr;
@@ -189,6 +203,13 @@ TEST_F(ConfigFixture, BrokenDataIsReportedOnceAndNeverLoadedHalfWay) {
     for (const DataReport& r : config->getReports())
         heroNamed |= r.file == "data/config/role.dat" && r.member == "name" && r.record == "#0 (id 2)";
     EXPECT_TRUE(heroNamed) << "a record of a list is named by position and id";
+    int summonReports = 0, towerEnemyReports = 0;
+    for (const DataReport& r : config->getReports()) {
+        summonReports += r.member.find("summonRoleId") != std::string::npos;
+        towerEnemyReports += r.member == "combat.enemy";
+    }
+    EXPECT_EQ(summonReports, 1) << "role 1 exists, role 777 does not";
+    EXPECT_EQ(towerEnemyReports, 1) << "role 1 exists, role 9 does not";
 
     size_t before = config->getReports().size();
     EXPECT_TRUE(config->loadMission(7));

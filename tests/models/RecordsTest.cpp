@@ -548,7 +548,9 @@ TEST(TowerModel, DefaultsKeepsTheBattleAndNeedsIt) {
     EXPECT_EQ(combat->root().getString("type"), "Combat");
     EXPECT_EQ(combat->root().member("enemy").at(0).getInt("id"), 700051);
 
-    EXPECT_EQ(catalog.reports.size(), 2u) << "item 2 and role 700051 are not in the catalog";
+    EXPECT_EQ(catalog.reports.size(), 3u)
+        << "item 2 and role 700051 (shown and fought) are not in the catalog";
+    EXPECT_TRUE(catalog.reported("combat.enemy"));
     EXPECT_TRUE(catalog.reported("items"));
     EXPECT_TRUE(catalog.reported("enemy"));
     EXPECT_FALSE(TowerModel::parse(f.parse(R"({"floor": 4, "power": 3})")));
