@@ -1,22 +1,12 @@
 #include "core/GlobalSettings.h"
 
 #include "core/EncodedStore.h"
+#include "platform/AudioEngine.h"
 #include "platform/Json.h"
 #include "platform/JsonWriter.h"
 #include "platform/KeyValueStore.h"
 
 namespace lodestar {
-
-namespace {
-GlobalSettings::VolumeHooks& volumeHooks() {
-    static GlobalSettings::VolumeHooks hooks;
-    return hooks;
-}
-}  // namespace
-
-void GlobalSettings::setVolumeHooks(VolumeHooks hooks) {
-    volumeHooks() = std::move(hooks);
-}
 
 GlobalSettings* GlobalSettings::getInstance() {
     static Ptr<GlobalSettings> instance = createWithInit<GlobalSettings>(&KeyValueStore::getInstance());
@@ -60,9 +50,9 @@ bool GlobalSettings::save() {
 }
 
 void GlobalSettings::applyVolumes() const {
-    const VolumeHooks& hooks = volumeHooks();
-    if (hooks.setMusicVolume) hooks.setMusicVolume(musicState_ ? kOnVolume : 0.f);
-    if (hooks.setEffectsVolume) hooks.setEffectsVolume(soundEffectState_ ? kOnVolume : 0.f);
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(musicState_ ? kOnVolume : 0.f);
+    audio.setEffectsVolume(soundEffectState_ ? kOnVolume : 0.f);
 }
 
 void GlobalSettings::changeMusicState() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,18 +16,11 @@ class GlobalSettings : public Ref {
     static constexpr const char* kStoreKey = "globalSettings";
     static constexpr float kOnVolume = 0.5f;
 
-    // Where the switches take effect: the audio side installs these before the settings load.
-    // Unset hooks do nothing (a build or test without audio).
-    struct VolumeHooks {
-        std::function<void(float)> setMusicVolume;
-        std::function<void(float)> setEffectsVolume;
-    };
-    static void setVolumeHooks(VolumeHooks hooks);
-
     // The settings of the game's store, loaded (or created and stored) on the first call, with
-    // both volumes applied.
+    // both volumes applied to the audio engine.
     static GlobalSettings* getInstance();
 
+    // Loads from `store` (storing the defaults when nothing is stored yet) and applies the volumes.
     bool init(KeyValueStore* store);
     void init(std::string_view json);
     bool save();

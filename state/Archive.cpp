@@ -1,9 +1,9 @@
 #include "state/Archive.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 #include "core/Config.h"
@@ -30,12 +30,12 @@ bool isMarketPet(int roleId) {
     return std::find(std::begin(kMarketPets), std::end(kMarketPets), roleId) != std::end(kMarketPets);
 }
 
-// A float as the stream writes it by default: six significant digits.
+// A float as the stream writes it by default (six significant digits), whatever the locale.
 std::string floatText(float value) {
     if (!std::isfinite(value)) value = 0.f;
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
+    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
 }
 
 bool staysAtZero(ItemType type) {
@@ -440,6 +440,7 @@ bool Archive::loseItem(UserItem* item, int n) {
     if (auto* piece = dynamic_cast<UserEquipment*>(item)) {
         if (n > 1 || std::find(equipment_.begin(), equipment_.end(), piece) == equipment_.end()) return false;
         if (n == 1) removeFromEquipmentList(piece);
+        checkVisibleMissions();
         return true;
     }
     // Always the package's own entry, whichever object of that item is passed.

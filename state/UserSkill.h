@@ -1,7 +1,6 @@
 #pragma once
 
-#include <map>
-#include <vector>
+#include <string>
 
 #include "models/HasEffects.h"
 #include "models/HasTargetBuff.h"
@@ -11,6 +10,8 @@
 namespace lodestar {
 
 // A skill as a hero, pet or enemy knows it: its record, the learnt level and what talents add.
+// The buffs it gives and strips (HasTargetBuff) start as a copy of the record's, so a hero's
+// equipment changes the hero's own basic attack and never the shared record.
 class UserSkill : public Ref, public HasEffects, public HasTargetBuff {
   public:
     static Ptr<UserSkill> create(Ptr<SkillModel> record, int level);
@@ -36,9 +37,6 @@ class UserSkill : public Ref, public HasEffects, public HasTargetBuff {
     int getVampire() const { return vampire_; }
     void setVampire(int v) { vampire_ = v; }
     void clearTalentEffects();
-
-    // The buffs this skill gives and strips (HasTargetBuff) start as a copy of the record's, so a
-    // hero's equipment changes the hero's own basic attack and never the shared record.
 
     virtual std::string toJsonString() const;
 

@@ -8,6 +8,7 @@
 #include "core/EncodedStore.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
+#include "platform/AudioEngine.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestSupport.h"
 
@@ -22,7 +23,6 @@ class AccountTest : public testing::Test {
         store = KeyValueStore::open(dir.file("store.db"));
         ASSERT_TRUE(store);
     }
-    void TearDown() override { GlobalSettings::setVolumeHooks({}); }
 
     Ptr<GlobalData> loadData() { return createWithInit<GlobalData>(store.get()); }
     std::string storedJson(const char* key) { return EncodedStore::read(*store, key).value_or("<absent>"); }
@@ -215,39 +215,35 @@ TEST_F(AccountTest, LoginCountsLocalCalendarDays) {
 }
 
 TEST_F(AccountTest, SettingsStoreSwitchesAndApplyVolumes) {
-    std::vector<std::pair<char, float>> applied;
-    GlobalSettings::setVolumeHooks({[&](float v) {
-                                        applied.push_back({'m', v});
-                                    },
-                                    [&](float v) {
-                                        applied.push_back({'e', v});
-                                    }});
+    AudioEngine& audio = AudioEngine::getInstance();
+    auto volumes = [&] { return std::make_pair(audio.getBackgroundMusicVolume(), audio.getEffectsVolume()); };
+    audio.setBackgroundMusicVolume(1);
+    audio.setEffectsVolume(1);
     auto settings = createWithInit<GlobalSettings>(store.get());
     ASSERT_TRUE(settings);
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":1,"SoundEffectState":1,"playtime":0,"combatcount":0})");
-    EXPECT_EQ(applied, (std::vector<std::pair<char, float>>{{'m', 0.5f}, {'e', 0.5f}}));
+    EXPECT_EQ(volumes(), std::make_pair(0.5f, 0.5f));
 
-    applied.clear();
     settings->changeMusicState();
+    EXPECT_EQ(volumes(), std::make_pair(0.f, 0.5f));
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":0,"SoundEffectState":1,"playtime":0,"combatcount":0})");
     settings->changeMusicState();
     EXPECT_TRUE(settings->getMusicState());
-    EXPECT_EQ((std::vector<std::pair<char, float>>(applied.begin(), applied.end())),
-              (std::vector<std::pair<char, float>>{{'m', 0.f}, {'e', 0.5f}, {'m', 0.5f}, {'e', 0.5f}}));
+    EXPECT_EQ(volumes(), std::make_pair(0.5f, 0.5f));
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":1,"SoundEffectState":1,"playtime":0,"combatcount":0})");
 
     // The combat count waits for the next save; the play time is kept as it was read.
     storeJson("globalSettings", R"({"MusicState":0,"SoundEffectState":true,"playtime":77,"combatcount":4})");
-    applied.clear();
     settings = createWithInit<GlobalSettings>(store.get());
-    EXPECT_EQ(applied, (std::vector<std::pair<char, float>>{{'m', 0.f}, {'e', 0.5f}}));
+    EXPECT_EQ(volumes(), std::make_pair(0.f, 0.5f));
     settings->addCombatCount();
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":0,"SoundEffectState":true,"playtime":77,"combatcount":4})");
     settings->changeSoundEffectState();
+    EXPECT_EQ(volumes(), std::make_pair(0.f, 0.f));
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":0,"SoundEffectState":0,"playtime":77,"combatcount":5})");
 }

@@ -1,0 +1,244 @@
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "ServiceFixture.h"
+#include "core/GlobalData.h"
+#include "core/HttpUtils.h"
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "platform/MainThreadQueue.h"
+
+using namespace lodestar;
+using Endpoint = HttpUtils::Endpoint;
+
+namespace {
+
+// The game's side against a service of the test's own: the answers arrive on the main-thread
+// queue, which the test drains the way the frame loop does.
+class HttpUtilsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv(HttpUtils::kHostEnv);
+        CryptoUtils::installDefaultKey();
+        FileUtils::getInstance().setWritablePath(home.path());
+        assets.write(HttpUtils::kCertificateAsset, "");
+        FileUtils::getInstance().setAssetRoot(assets.path());
+        startService();
+        http = createWithInit<HttpUtils>();
+        ASSERT_TRUE(http->setHost(server->url()));
+    }
+    void startService(GameService::Options options = {}) {
+        server = std::make_unique<test::RunningService>(home.file("service.db"), options);
+    }
+
+    // Sends one request and answers the text its callback received.
+    std::string call(Endpoint endpoint, const std::string& body = {}) {
+        std::optional<std::string> answer;
+        auto callback = [&](const std::string& text) { answer = text; };
+        if (HttpUtils::isPost(endpoint))
+            http->post(http->url(endpoint), body, callback);
+        else
+            http->get(http->url(endpoint), callback);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answer && std::chrono::steady_clock::now() < deadline) {
+            MainThreadQueue::getInstance().drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(answer) << "no answer";
+        return answer.value_or("<none>");
+    }
+    std::vector<std::string> addCodes(int count, int diamonds) {
+        std::string error;
+        return server->service->database().addCodes(count, diamonds, server->now, &error);
+    }
+
+    test::TempDir home, assets;
+    std::unique_ptr<test::RunningService> server;
+    Ptr<HttpUtils> http;
+};
+
+// A throw-away certificate for this machine, and its key, written as PEM files.
+struct Identity {
+    std::string certPem, keyPem;
+    Identity() {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
+        X509_sign(cert, key, EVP_sha256());
+        certPem = toPem([&](BIO* bio) { PEM_write_bio_X509(bio, cert); });
+        keyPem = toPem(
+            [&](BIO* bio) { PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    template <class F>
+    static std::string toPem(F write) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        write(bio);
+        char* data = nullptr;
+        long n = BIO_get_mem_data(bio, &data);
+        std::string out(data, size_t(n));
+        BIO_free(bio);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(HttpUtilsTest, EveryEndpointEndToEnd) {
+    const std::string idfa = HttpUtils::getIDFA();
+    EXPECT_EQ(call(Endpoint::Register, HttpUtils::registerBody(idfa)), R"({"time":1766400000})");
+    EXPECT_NE(test::dumpDatabase(home.file("service.db")).find(idfa + "|1766400000|"), std::string::npos);
+
+    EXPECT_EQ(call(Endpoint::ExchangeCheck), R"({"code":0})");
+    std::string code = addCodes(1, 300)[0];
+    EXPECT_EQ(call(Endpoint::ExchangeCheck), R"({"code":1})");
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(code, idfa)), R"({"code":0,"diamond":300})");
+    EXPECT_EQ(call(Endpoint::ExchangeNotify, HttpUtils::notifyBody(code)), R"({"code":0})");
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(code, idfa)), R"({"code":2,"diamond":0})");
+    server->now = 1766450000;
+    EXPECT_EQ(call(Endpoint::TowerObtain), R"({"code":100,"time":"1766450000"})");
+
+    // The answer drives the account: the register time is a login day.
+    auto store = KeyValueStore::open(home.file("store.db"));
+    auto data = createWithInit<GlobalData>(store.get());
+    auto answer = parseJsonQuietly(call(Endpoint::Register, HttpUtils::registerBody(idfa)));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(data->login(answer->root().getInt64("time")));
+    EXPECT_EQ(data->getTotalDays(), 1);
+}
+
+TEST_F(HttpUtilsTest, TypedTextStaysOneMemberAndBadBodiesGetNoAnswer) {
+    const std::string idfa = HttpUtils::getIDFA();
+    std::string code = addCodes(1, 10)[0];
+    // A typed code that tries to close the string and add its own members.
+    std::string typed = code + R"(","idfa":"someone-else","x":")";
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(typed, idfa)), R"({"code":1,"diamond":0})");
+    typed = R"(A\","idfa":"x)";
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(typed, idfa)), R"({"code":1,"diamond":0})");
+    // Both failures were the player's own; the code was not paid to anyone.
+    std::string dump = test::dumpDatabase(home.file("service.db"));
+    EXPECT_NE(dump.find("device:" + idfa + "|2|"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("someone-else"), std::string::npos);
+    EXPECT_EQ(dump.find("device:x"), std::string::npos);
+    EXPECT_NE(dump.find(code + "|10|1766400000|NULL|"), std::string::npos) << dump;
+
+    // Bodies the service cannot use: the callback gets the empty text, the data stays.
+    for (const char* body : {"not json", "[]", R"({"idfa":7})", ""}) {
+        EXPECT_EQ(call(Endpoint::Register, body), "") << body;
+        EXPECT_EQ(call(Endpoint::Exchange, body), "") << body;
+    }
+    EXPECT_EQ(test::dumpDatabase(home.file("service.db")), dump);
+}
+
+TEST_F(HttpUtilsTest, RestartKeepsTheDataAndNoServiceMeansNoAnswer) {
+    const std::string idfa = HttpUtils::getIDFA();
+    auto codes = addCodes(2, 40);
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[0], idfa)),
+              R"({"code":0,"diamond":40})");
+
+    const std::string url = server->url();
+    server.reset();
+    EXPECT_EQ(call(Endpoint::Register, HttpUtils::registerBody(idfa)), "");
+    EXPECT_EQ(call(Endpoint::TowerObtain), "");
+
+    startService();
+    ASSERT_TRUE(http->setHost(server->url()));
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[0], idfa)), R"({"code":2,"diamond":0})");
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[1], idfa)),
+              R"({"code":0,"diamond":40})");
+}
+
+TEST_F(HttpUtilsTest, HttpsIsVerifiedAgainstTheCertificateFile) {
+    Identity identity;
+    std::string cert = home.write("service.crt", identity.certPem);
+    std::string key = home.write("service.key", identity.keyPem);
+    server.reset();
+    GameService::Options options;
+    options.certFile = cert;
+    options.keyFile = key;
+    startService(options);
+    const std::string host = "https://127.0.0.1:" + std::to_string(server->service->port());
+
+    // The shipped file is empty: the system's certificates do not know this service.
+    ASSERT_TRUE(http->setHost(host));
+    EXPECT_EQ(call(Endpoint::TowerObtain), "");
+
+    assets.write(HttpUtils::kCertificateAsset, identity.certPem);
+    setenv(HttpUtils::kHostEnv, host.c_str(), 1);
+    http = createWithInit<HttpUtils>();
+    unsetenv(HttpUtils::kHostEnv);
+    EXPECT_EQ(http->getHost(), host);
+    EXPECT_EQ(call(Endpoint::Register, HttpUtils::registerBody("device-1")), R"({"time":1766400000})");
+    EXPECT_EQ(call(Endpoint::TowerObtain), R"({"code":100,"time":"1766400000"})");
+}
+
+TEST(HttpUtilsHost, OnlyThisMachineIsReachedWithoutTls) {
+    struct Case {
+        const char* host;
+        const char* url;  // nullptr: refused
+    } cases[] = {
+        {"http://127.0.0.1:8787", "http://127.0.0.1:8787"},
+        {"http://localhost:9000/", "http://localhost:9000"},
+        {"http://[::1]:8787", "http://[::1]:8787"},
+        {"http://games.example.com:8787", "https://games.example.com:8787"},
+        {"http://127.0.0.1.example.com", "https://127.0.0.1.example.com"},
+        {"http://127.1.2.3", "http://127.1.2.3"},
+        {"http://127.0.0.256", "https://127.0.0.256"},
+        {"https://games.example.com", "https://games.example.com"},
+        {"ftp://games.example.com", nullptr},
+        {"games.example.com", nullptr},
+        {"http://", nullptr},
+        {"http://host/RX9/servlet", nullptr},
+        {"http://host?x=1", nullptr},
+        {"http://user@host", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string url, error;
+        bool ok = HttpUtils::normalizeHost(c.host, url, &error);
+        EXPECT_EQ(ok, c.url != nullptr) << c.host;
+        if (ok) {
+            EXPECT_EQ(url, c.url) << c.host;
+        } else {
+            EXPECT_NE(error.find(c.host), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(HttpUtilsIdfa, MadeOnceAndKept) {
+    test::TempDir home;
+    FileUtils::getInstance().setWritablePath(home.path());
+    const std::string id = HttpUtils::getIDFA();
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
+    EXPECT_EQ(HttpUtils::getIDFA(), id);
+    EXPECT_EQ(FileUtils::readFile(home.file("idfa")).value_or(""), id);
+
+    // Another installation (writable directory) with a damaged file gets a new identifier.
+    test::TempDir other;
+    other.write("idfa", "\"; DROP TABLE devices; --");
+    FileUtils::getInstance().setWritablePath(other.path());
+    testing::internal::CaptureStderr();
+    const std::string fresh = HttpUtils::getIDFA();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not hold a device identifier"),
+              std::string::npos);
+    EXPECT_NE(fresh, id);
+    EXPECT_EQ(FileUtils::readFile(other.file("idfa")).value_or(""), fresh);
+}
