@@ -10,8 +10,8 @@
 // for the outcome; with --runs the win rate and the average length over seeds S .. S+N-1.
 //
 // Example, over the small data set of the combat tests:
-//   lodestar-sim --data tests/combat/fixture --party tools/lodestar-sim/examples/party.json \
-//                --battle tools/lodestar-sim/examples/battle.json --seed 3 --policy skill
+//   lodestar-sim --data tests/combat/fixture --seed 3 --policy skill
+//                --party tools/lodestar-sim/examples/party.json --battle tools/lodestar-sim/examples/battle.json
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
