@@ -11,7 +11,8 @@
 //
 // Example, over the small data set of the combat tests:
 //   lodestar-sim --data tests/combat/fixture --seed 3 --policy skill
-//                --party tools/lodestar-sim/examples/party.json --battle tools/lodestar-sim/examples/battle.json
+//                --party tools/lodestar-sim/examples/party.json
+//                --battle tools/lodestar-sim/examples/battle.json
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
