@@ -1,0 +1,254 @@
+#include "combat/BattleSimulator.h"
+
+#include <cmath>
+#include <map>
+
+#include "combat/BattleStarter.h"
+#include "combat/Combat.h"
+#include "combat/CombatItem.h"
+#include "combat/CombatUnit.h"
+#include "models/SkillModel.h"
+#include "platform/Entropy.h"
+#include "state/Character.h"
+#include "state/UserItem.h"
+#include "state/UserSkill.h"
+
+namespace lodestar {
+
+namespace {
+
+// Damage a skill is expected to deal before defence and spread.
+float expectedDamage(const UserSkill& skill, const CombatItem& actor, const CombatItem& target,
+                     size_t enemies) {
+    const SkillModel* record = skill.getRecord();
+    const auto* level = dynamic_cast<const ValueSkillLevelModel*>(skill.getLevelModel());
+    if (!record || !level || level->getEffects().empty()) return 0.f;
+    const AttrEffect& effect = *level->getEffects().front();
+    const float perHit = std::fabs(effect.calculateValue(effect.isFromTarget() ? target : actor));
+    return perHit * static_cast<float>(level->getTimes()) *
+           static_cast<float>(record->isTargetAll() ? enemies : 1);
+}
+
+const char* kindName(int kind) {
+    switch (kind) {
+        case CombatSubUnit::Dodged:
+            return " dodged";
+        case CombatSubUnit::Critical:
+            return " critical";
+        default:
+            return "";
+    }
+}
+
+const char* attrName(CharacterAttr attr) {
+    switch (attr) {
+        case CharacterAttr::HP:
+            return "HP";
+        case CharacterAttr::MP:
+            return "MP";
+        case CharacterAttr::AP:
+            return "AP";
+        default:
+            return nullptr;
+    }
+}
+
+std::string attrText(CharacterAttr attr) {
+    const char* name = attrName(attr);
+    return name                          ? std::string(name)
+           : getAttrSymbol(attr).empty() ? "attr" + std::to_string(static_cast<int>(attr))
+                                         : getAttrSymbol(attr);
+}
+
+void writeHits(std::ostream& out, const CombatUnit& unit) {
+    out << SimulationPresenter::label(unit.getFighter());
+    if (unit.getHits().empty()) out << " -";
+    for (size_t i = 0; i < unit.getHits().size(); ++i) {
+        const CombatSubUnit& hit = unit.getHits()[i];
+        out << " [" << i << kindName(hit.kind);
+        for (const auto& [attr, change] : hit.changes) {
+            out << ' ' << attrText(attr) << (change >= 0 ? "+" : "") << change << '=' << hit.values.at(attr);
+        }
+        out << ']';
+    }
+    if (unit.isDead()) out << (unit.isRevived() ? " revived" : " dead");
+    if (!unit.getChangedBuffKeys().empty()) {
+        out << " buffs";
+        for (int key : unit.getChangedBuffKeys()) {
+            out << (unit.getFighter().containsBuff(key) ? " +" : " -") << key;
+        }
+    }
+}
+
+const char* operationName(CombatOperation op) {
+    switch (op) {
+        case CombatOperation::Attack:
+            return "attack";
+        case CombatOperation::Item:
+            return "item";
+        case CombatOperation::Magic:
+            return "magic";
+        case CombatOperation::Skill:
+            return "skill";
+        case CombatOperation::Escape:
+            return "escape";
+        default:
+            return "none";
+    }
+}
+
+}  // namespace
+
+std::string SimulationPresenter::label(const CombatItem& fighter) {
+    const char* side = fighter.isPlayer() ? "P" : fighter.isPet() ? "Pet" : "E";
+    return std::string(side) + std::to_string(fighter.getPosition()) + ":" + fighter.getName() + "(" +
+           std::to_string(fighter.getRoleId()) + ")";
+}
+
+std::ostream* SimulationPresenter::line() {
+    if (log_) *log_ << (combat_ ? combat_->getActionCount() : 0) << ". ";
+    return log_;
+}
+
+void SimulationPresenter::commandNeeded(Combat& combat, const Ptr<CombatItem>& actor) {
+    const auto& enemies = combat.getEnemies();
+    if (enemies.empty()) {
+        combat.setCommand({CombatOperation::Attack, nullptr, nullptr});
+        combat.processRound(actor, {});
+        return;
+    }
+    // The weakest enemy first, the earliest in the list on a tie.
+    Ptr<CombatItem> weakest = enemies.front();
+    for (const Ptr<CombatItem>& e : enemies) {
+        if (e->getAttribute(CharacterAttr::HP) < weakest->getAttribute(CharacterAttr::HP)) weakest = e;
+    }
+    CombatCommand command{CombatOperation::Attack, nullptr, nullptr};
+    const auto* hero = dynamic_cast<const Character*>(actor->getRole().get());
+    if (policy_ == PartyPolicy::StrongestSkill && hero) {
+        float best = hero->getBasicAttack()
+                         ? expectedDamage(*hero->getBasicAttack(), *actor, *weakest, enemies.size())
+                         : 0.f;
+        for (const auto* skills : {&hero->getMagicSkills(), &hero->getMoves()}) {
+            for (const auto& [id, skill] : *skills) {
+                const SkillModel* record = skill->getRecord();
+                if (!skill->isLearnt() || !skill->getLevelModel() || !record ||
+                    record->getCategory() != SkillCategory::Attack ||
+                    record->getTargetType() != RoleType::Enemy || !actor->canUse(*skill)) {
+                    continue;
+                }
+                const float damage = expectedDamage(*skill, *actor, *weakest, enemies.size());
+                if (damage > best) {
+                    best = damage;
+                    command = {record->getType() == SkillType::Magic ? CombatOperation::Magic
+                                                                     : CombatOperation::Skill,
+                               skill, nullptr};
+                }
+            }
+        }
+    }
+    std::vector<Ptr<CombatItem>> targets{weakest};
+    if (command.skill && command.skill->getRecord()->isTargetAll()) targets = enemies;
+    combat.setCommand(command);
+    combat.processRound(actor, targets);
+}
+
+void SimulationPresenter::turnPassed(const CombatItem& fighter) {
+    if (std::ostream* out = line()) *out << label(fighter) << " passes\n";
+}
+
+void SimulationPresenter::playTurnStart(const Ptr<CombatUnit>& unit, std::function<void()> then) {
+    if (!unit->getHits().empty() || unit->isDead()) {
+        if (std::ostream* out = line()) {
+            *out << "turn start ";
+            writeHits(*out, *unit);
+            *out << '\n';
+        }
+    }
+    then();
+}
+
+void SimulationPresenter::playAction(const CombatAction& action, std::function<void()> then) {
+    if (std::ostream* out = line()) {
+        *out << label(action.actor->getFighter()) << ' ' << operationName(action.command.operation);
+        if (action.command.skill) {
+            *out << ' ' << action.command.skill->getId() << ' '
+                 << action.command.skill->getRecord()->getName();
+        }
+        if (action.command.item)
+            *out << ' ' << action.command.item->getId() << ' ' << action.command.item->getRecord()->getName();
+        if (!costs_.empty()) *out << " (cost:" << costs_ << ")";
+        *out << " | ";
+        writeHits(*out, *action.actor);
+        for (const Ptr<CombatUnit>& target : action.targets) {
+            *out << " | ";
+            writeHits(*out, *target);
+        }
+        *out << '\n';
+    }
+    costs_.clear();
+    then();
+}
+
+void SimulationPresenter::statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {
+    costs_ += " " + attrText(attr) + "=" + std::to_string(value);
+}
+
+void SimulationPresenter::enemyAdded(const Ptr<CombatItem>& fighter) {
+    if (std::ostream* out = line()) *out << label(*fighter) << " joins the battle\n";
+}
+
+void SimulationPresenter::showMessage(const std::string& text, std::function<void()> then) {
+    if (std::ostream* out = line()) *out << text << '\n';
+    then();
+}
+
+void SimulationPresenter::speak(const CombatItem& speaker, const std::string& text,
+                                std::function<void()> then) {
+    if (std::ostream* out = line()) *out << label(speaker) << " says " << text << '\n';
+    then();
+}
+
+SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed) const {
+    setDeterministicEntropy(seed);
+    Ptr<SimulationPresenter> presenter = make<SimulationPresenter>(policy_, log_);
+    Ptr<Combat> combat = Combat::create(starter, presenter);
+    SimulatedBattle result;
+    if (!combat) return result;
+    presenter->setCombat(combat.get());
+    combat->begin();
+    while (combat->getCombatStatus() != CombatStatus::Over && combat->getActionCount() < TurnLimit) {
+        combat->roundSchedule();
+        // Every step completes at once, so a battle that waits here waits for nothing.
+        if (combat->getCombatStatus() == CombatStatus::Acting) break;
+    }
+    result.outcome = combat->getOutcome();
+    result.turns = combat->getActionCount();
+    if (log_) *log_ << outcomeName(result.outcome) << " after " << result.turns << " turns\n";
+    return result;
+}
+
+bool BattleSimulator::parsePolicy(const std::string& text, PartyPolicy& policy) {
+    if (text == "attack") {
+        policy = PartyPolicy::Attack;
+    } else if (text == "skill") {
+        policy = PartyPolicy::StrongestSkill;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* BattleSimulator::outcomeName(CombatOutcome outcome) {
+    switch (outcome) {
+        case CombatOutcome::Victory:
+            return "victory";
+        case CombatOutcome::Defeat:
+            return "defeat";
+        case CombatOutcome::Flight:
+            return "flight";
+        default:
+            return "unfinished";
+    }
+}
+
+}  // namespace lodestar
