@@ -721,10 +721,10 @@ BOSS1 = [es(190001, "双煞刀", 1.2, 100), es(190003, "猛虎下山", 0, 30, ca
                                               add=[(69001, 100), (69003, 100)]),
          es(190004, "兄弟同心", 0, 20, category="Rehabilitate", target="Enemy", all=1,
             heal_factors={"MaxHP": 0.12}, add=[(69001, 100)])]
-enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30), drop(40006, 100, "10018:1", "10018:2")],
-      hp=9.0, atk=1.25, reward=6.0, sprite=190001)
+enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30)],
+      hp=9.5, atk=1.5, reward=6.0, sprite=190001)
 enemy(191002, "黑风二煞·小宝", 10, [dict(s) for s in BOSS1], [drop(50001, 60), drop(10402, 30)],
-      hp=7.0, atk=1.2, spd=1.2, reward=5.0, sprite=191002)
+      hp=7.0, atk=1.4, spd=1.2, reward=5.0, sprite=191002)
 # Hell mode's extra chapter-one boss: the hidden master of 黑风寨.
 enemy(192001, "黑风老祖", 13, [
     es(192001, "黑煞掌", 1.2, 60, attr="MagicAttack"), es(192002, "血煞功", 0, 40, category="Assist", target="Enemy",
@@ -849,36 +849,39 @@ def mission(id, main, name, desc, reward, chapter=CH1, items_req=(), kills=()):
     missions[str(id)] = m
 
 
-mission(10001, True, "铁匠铺的早晨", "韩铁山让云帆去镇上杂货铺取回订好的木炭。", {"exp": 60, "money": 50})
-mission(10002, False, "后山采药", "药婆婆需要五株止血草。", {"exp": 120, "money": 80, "items": [{"id": 30001, "amount": 3}]},
+# Chapter one pays about 1200 experience through main missions before the boss; battles give the
+# rest of the ~2500 that level 10 needs (see docs/story.md).
+mission(10001, True, "铁匠铺的早晨", "韩铁山让云帆去镇上杂货铺取回订好的木炭。杂货铺从此开张。", {"exp": 30, "money": 50})
+mission(10002, False, "后山采药", "药婆婆需要五株止血草。", {"exp": 60, "money": 80, "items": [{"id": 30001, "amount": 3}]},
         items_req=[(40001, 5)])
-mission(10003, False, "狼患", "后山的灰狼伤了镇上的牲口，猎户赵大请你除掉五只。", {"exp": 160, "money": 120, "energy": 30},
+mission(10003, False, "狼患", "后山的灰狼伤了镇上的牲口，猎户赵大请你除掉五只。", {"exp": 80, "money": 120, "energy": 30},
         kills=[(110001, 5)])
-mission(10004, True, "落难的少女", "后山小路上，一名吹笛少女被山贼追赶。", {"exp": 180, "money": 100})
-mission(10005, True, "悦来客栈", "护送柳含烟到悦来客栈暂住。客栈从此可以住宿。", {"exp": 120, "money": 60})
-mission(10006, True, "笛声", "柳含烟愿与云帆同行，查探山贼为何追她。", {"exp": 150, "energy": 40})
-mission(10007, False, "猎户的委托", "猎户赵大收购三枚狼牙。", {"exp": 200, "money": 200, "items": [{"id": 30002, "amount": 2}]},
+mission(10004, True, "落难的少女", "后山小路上，一名吹笛少女被山贼追赶。", {"exp": 80, "money": 100})
+mission(10005, True, "悦来客栈", "护送柳含烟到悦来客栈暂住。客栈从此可以住宿。", {"exp": 50, "money": 60})
+mission(10006, True, "笛声", "柳含烟愿与云帆同行，查探山贼为何追她。", {"exp": 60, "energy": 40})
+mission(10007, False, "受伤的白狐", "后山的陷阱里有一只受伤的白狐，用两株止血草为它疗伤。", {"exp": 80, "energy": 30},
+        items_req=[(40001, 2)])
+mission(10008, False, "狼牙", "猎户赵大收购三枚狼牙。", {"exp": 100, "money": 200, "items": [{"id": 30002, "amount": 2}]},
         items_req=[(40002, 3)])
-mission(10008, False, "狼牙", "为赵大收集狼牙。", {"exp": 60, "money": 40}, items_req=[(40002, 3)])
-mission(10009, True, "黑风林", "山贼的踪迹通往镇北的黑风林。", {"exp": 250, "money": 150})
-mission(10010, False, "失踪的镖师", "孙镖头的镖师在黑风林失踪。", {"exp": 300, "money": 250, "energy": 50},
+mission(10009, True, "黑风林", "山贼的踪迹通往镇北的黑风林。", {"exp": 100, "money": 150})
+mission(10010, False, "失踪的镖师", "孙镖头的镖师在黑风林失踪，叼走镖旗的狼王就在林中。", {"exp": 150, "money": 250, "energy": 50},
         kills=[(110006, 1)])
 mission(10011, True, "夜袭", "黑风寨夜袭青石镇，击退来犯的山贼并缴获黑风令。",
-        {"exp": 350, "money": 200, "items": [{"id": 30002, "amount": 3}]}, items_req=[(40003, 3)])
-mission(10012, True, "韩铁山负伤", "韩铁山为护镇民被黑风寨刀手所伤。", {"exp": 150})
-mission(10013, True, "赤血参", "药婆婆说，只有黑风林深处的赤血参能救韩铁山。", {"exp": 400, "money": 200, "energy": 60},
+        {"exp": 150, "money": 200, "items": [{"id": 30002, "amount": 3}]}, items_req=[(40003, 3)])
+mission(10012, True, "韩铁山负伤", "韩铁山为护镇民被黑风寨刀手所伤。", {"exp": 60})
+mission(10013, True, "赤血参", "药婆婆说，只有黑风林深处的赤血参能救韩铁山。", {"exp": 180, "money": 200, "energy": 60},
         items_req=[(40004, 1)])
 mission(10014, True, "炉火未冷", "韩铁山伤愈，要把锻造的手艺传给云帆，先去寻三块粗铁。",
-        {"exp": 200, "money": 100}, items_req=[(20001, 3)])
+        {"exp": 80, "money": 100}, items_req=[(20001, 3)])
 mission(10015, True, "重燃炉火", "在韩铁山指点下打出第一把刀。铁匠铺的锻造从此开放。",
-        {"exp": 300, "money": 300, "items": [{"id": 50001, "amount": 5}, {"id": 50006, "amount": 1}]})
-mission(10016, True, "山寨探路", "孙镖头带来消息：黑风寨就在黑风林尽头的山崖上。", {"exp": 300, "energy": 60})
-mission(10017, True, "寨门之战", "攻破黑风寨的寨门。", {"exp": 500, "money": 400})
-mission(10018, True, "黑风双煞", "黑风寨的两位寨主——大臭与小宝。", {"exp": 900, "money": 800, "energy": 120,
+        {"exp": 120, "money": 300, "items": [{"id": 50001, "amount": 5}, {"id": 50006, "amount": 1}]})
+mission(10016, True, "山寨探路", "孙镖头带来消息：黑风寨就在黑风林尽头的山崖上。", {"exp": 120, "energy": 60})
+mission(10017, True, "寨门之战", "攻破黑风寨的寨门。", {"exp": 200, "money": 400})
+mission(10018, True, "黑风双煞", "黑风寨的两位寨主——大臭与小宝。", {"exp": 600, "money": 800, "energy": 120,
                                                              "items": [{"id": 20402, "amount": 2}]})
-mission(10019, True, "寨中密室（地狱）", "密室中还藏着一个人……（仅地狱模式）", {"exp": 1200, "money": 1000, "energy": 150,
+mission(10019, True, "寨中密室（地狱）", "密室中还藏着一个人……（仅地狱模式）", {"exp": 800, "money": 1000, "energy": 150,
                                                                  "items": [{"id": 50002, "amount": 3}]})
-mission(10020, True, "离乡", "柳含烟的身世与血月教有关。云帆辞别韩铁山，南下江南。", {"exp": 300, "money": 500})
+mission(10020, True, "离乡", "柳含烟的身世与血月教有关。云帆辞别韩铁山，南下江南。", {"exp": 150, "money": 500})
 mission(20022, True, "血月当空", "血月教在江南完成血祭，血月升起，天下妖邪之力大涨；唯有灵兽护佑之人不受其扰。",
         {"exp": 3000, "money": 2000}, chapter="第二章 江南烟雨")
 mission(60014, True, "破境", "在魔教总坛前的天池悟道，突破武学的桎梏（等级上限提升至70）。",
