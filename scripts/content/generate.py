@@ -425,7 +425,7 @@ for hero, (name, desc) in HEROES.items():
     roles.append({
         "id": hero, "name": name, "type": "Player", "avatarBig": "data/images/avatar_%d.png" % hero,
         "combatQueueHeadPath": "queue_head_%d.png" % hero,
-        "fightPrepare": fight("battle_%d" % hero, atlas="data/images/role_%d.plist" % hero),
+        "fightPrepare": fight("battle_%d" % hero, atlas="data/images/battle_common.plist"),
         "photo": "data/images/photo_%d.png" % hero, "description": desc,
         "useItemAnimationId": 9100 + hero,
         "skills": hero_skills[hero], "talents": talents(hero), "acupoints": acupoints(hero)})

@@ -487,6 +487,13 @@ void ContentChecker::checkEntity(std::string_view file, const std::string& membe
                       "speaker " + std::to_string(speaker) + " does not exist");
         }
     }
+    if (type == "Combat" || type == "Music") {
+        std::string music =
+            entity.getString(type == "Combat" ? "music" : "path", type == "Combat" ? "bgm02" : "");
+        if (!music.empty() && dirExists("audio") && !exists("audio/" + music + ".ogg"))
+            error(file, dot(member, type == "Combat" ? "music" : "path"),
+                  "music audio/" + music + ".ogg does not exist");
+    }
     if (type == "Combat") {
         JsonValue enemies = entity.member("enemy");
         if (!enemies.isArray() || enemies.size() == 0)
