@@ -50,6 +50,14 @@ const char* kHero = R"({"id": 1, "name": "甲", "type": "Player", "photo": "p.pn
   "skills": [{"id": 1101, "type": "Skill", "category": "Attack", "animationName": "hit.dat",
               "list": [{"effects": [{"factors": {"PhysicalAttack": -1}, "targetAttribute": "HP"}]}]}]})";
 
+// A map with entry point 1 and one collision body, id 7.
+const char* kTownMap = R"(<?xml version="1.0"?><map width="4" height="4" tilewidth="32" tileheight="32">
+  <objectgroup name="collision">
+    <object id="1" type="InitPosition" x="0" y="0" width="30" height="30"><properties>
+      <property name="id" value="1"/><property name="direction" value="1"/></properties></object>
+    <object id="2" x="40" y="0" width="30" height="30"><properties><property name="id" value="7"/></properties></object>
+  </objectgroup></map>)";
+
 struct Case {
     const char* name;
     std::vector<std::pair<const char*, std::string>> files;  // path below the data folder -> contents
@@ -173,6 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
              {{"scenes/other.dat", R"({"path": "../maps/a.tmx"})"},
               {"default.dat", R"({"scene": {"path": "data/scenes/start.dat", "initPositionId": 1}})"}},
              "default.dat: scene.path: scene data/scenes/start.dat does not exist"},
+        Case{"EntryPointNotOnTheMap",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx"})"},
+              {"default.dat", R"({"scene": {"path": "data/scenes/town.dat", "initPositionId": 2}})"}},
+             "default.dat: scene.path: entry point 2 is not on the map of data/scenes/town.dat"},
+        Case{"TriggerWithoutBody",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx", "triggers": [{"type": "Click", "id": 8,
+                  "child": {"type": "Dialog", "content": [{"id": 0, "content": "你好"}]}}]})"}},
+             "scenes/town.dat: triggers[0].id: no collision body 8 on the map, so it never fires"},
+        Case{"MapChangeToMissingScene",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx", "triggers": [{"type": "Collision", "id": 7,
+                  "child": {"type": "Transform", "targetSceneId": "hill.dat", "targetInitPositionId": 1}}]})"}},
+             "scenes/town.dat: triggers[0].child.targetSceneId: scene hill.dat does not exist"},
         Case{"BattleMusicMissing",
              {{"audio/bgm02.ogg", "OggS"},
               {"config/tower.dat",

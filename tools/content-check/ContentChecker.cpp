@@ -11,6 +11,8 @@
 #include "core/GameEnums.h"
 #include "platform/FileUtils.h"
 
+#include <tinyxml2.h>
+
 namespace fs = std::filesystem;
 
 namespace lodestar {
@@ -1179,6 +1181,7 @@ void ContentChecker::checkPictureStory() {
 
 void ContentChecker::checkDefaultGame() {
     JsonValue root = load(kDefaultFile);
+    defaultRoot_ = root;
     if (!root) return;
     std::set<int> heroes;
     JsonValue list = root.member("roles");
@@ -1272,22 +1275,140 @@ void ContentChecker::checkDefaultGame() {
             error(kDefaultFile, dot("mission", s.name()), "member name is not a mission id");
 }
 
+// The map a scene shows: "../x" is taken from the scene folder's parent, anything else as written
+// (relative to the asset root, so it starts with "data/").
+std::string ContentChecker::mapOfScene(const std::string& sceneFile, const std::string& path) const {
+    if (path.rfind("..", 0) == 0) {
+        fs::path folder = fs::path(sceneFile).parent_path().parent_path();
+        return (folder / path.substr(3)).generic_string();
+    }
+    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+}
+
+// Entry points and body ids of a map's "collision" group; null when the map cannot be read.
+const ContentChecker::MapInfo* ContentChecker::readMap(const std::string& mapFile) {
+    auto cached = maps_.find(mapFile);
+    if (cached != maps_.end()) return cached->second.readable ? &cached->second : nullptr;
+    MapInfo& info = maps_[mapFile];
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile((fs::path(dataDir_) / mapFile).string().c_str()) != tinyxml2::XML_SUCCESS)
+        return nullptr;
+    const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
+    if (!map) return nullptr;
+    info.readable = true;
+    for (auto* group = map->FirstChildElement("objectgroup"); group;
+         group = group->NextSiblingElement("objectgroup")) {
+        if (std::string_view(group->Attribute("name") ? group->Attribute("name") : "") != "collision")
+            continue;
+        for (auto* object = group->FirstChildElement("object"); object;
+             object = object->NextSiblingElement("object")) {
+            // Attributes and custom properties form one map; properties are read last.
+            std::map<std::string, std::string> keys;
+            for (auto* a = object->FirstAttribute(); a; a = a->Next())
+                keys[a->Name()] = a->Value();
+            if (auto* props = object->FirstChildElement("properties"))
+                for (auto* prop = props->FirstChildElement("property"); prop;
+                     prop = prop->NextSiblingElement("property"))
+                    if (prop->Attribute("name") && prop->Attribute("value"))
+                        keys[prop->Attribute("name")] = prop->Attribute("value");
+            int id = parseId(keys["id"]).value_or(0);
+            std::string type = keys.count("type") ? keys["type"] : keys["class"];
+            (type == "InitPosition" ? info.entryPoints : info.bodies).insert(id);
+        }
+    }
+    return &info;
+}
+
+void ContentChecker::checkSceneLink(std::string_view file, const std::string& member,
+                                    const std::string& scene, int entryPoint) {
+    std::string sceneFile = scene.rfind("data/", 0) == 0 ? scene.substr(5) : "scenes/" + scene;
+    auto it = scenes_.find(sceneFile);
+    if (it == scenes_.end()) {
+        error(file, member, "scene " + scene + " does not exist");
+        return;
+    }
+    if (!entryPoint || it->second.empty()) return;
+    const MapInfo* map = readMap(it->second);
+    if (map && !map->entryPoints.count(entryPoint))
+        error(file, member, "entry point " + std::to_string(entryPoint) + " is not on the map of " + scene);
+}
+
+void ContentChecker::checkSceneEntities(const std::string& file, const std::string& member, JsonValue entity,
+                                        const MapInfo* map) {
+    if (!entity.isObject()) return;
+    std::string type = entity.getString("type");
+    if (type == "Transform")
+        checkSceneLink(file, dot(member, "targetSceneId"), entity.getString("targetSceneId"),
+                       entity.getInt("targetInitPositionId"));
+    if (type == "NonTransform" && map && !map->entryPoints.count(entity.getInt("targetInitPositionId")))
+        error(file, dot(member, "targetInitPositionId"),
+              "entry point " + std::to_string(entity.getInt("targetInitPositionId")) + " is not on this map");
+    if (type == "MapCollision" && map && !map->bodies.count(entity.getInt("id")))
+        error(file, dot(member, "id"), "no body " + std::to_string(entity.getInt("id")) + " on this map");
+    if (entity.hasMember("child"))
+        checkSceneEntities(file, dot(member, "child"), entity.member("child"), map);
+    for (const char* key : {"list", "states", "options"}) {
+        JsonValue list = entity.member(key);
+        for (size_t i = 0; i < list.size(); ++i) {
+            JsonValue e = list.at(i);
+            std::string m = at(dot(member, key), i);
+            if (std::string(key) == "options")
+                checkSceneEntities(file, dot(m, "child"), e.member("child"), map);
+            else
+                checkSceneEntities(file, m, e, map);
+        }
+    }
+}
+
 void ContentChecker::checkScenes() {
     if (!dirExists("scenes")) return;
+    std::vector<std::pair<std::string, JsonValue>> roots;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(dataDir_) / "scenes")) {
         if (!entry.is_regular_file()) continue;
         std::string file = fs::relative(entry.path(), dataDir_).generic_string();
         JsonValue root = load(file);
+        scenes_[file] = "";
         if (!root) continue;
-        if (root.getString("path").empty()) error(file, "path", "required member missing");
-        for (const char* key : {"child", "combat"})
-            if (root.member(key).member("child"))
-                checkEntity(file, dot(key, "child"), root.member(key).member("child"));
-        JsonValue triggers = root.member("triggers");
-        for (size_t i = 0; i < triggers.size(); ++i)
-            if (triggers.at(i).member("child"))
-                checkEntity(file, dot(at("triggers", i), "child"), triggers.at(i).member("child"));
+        std::string path = root.getString("path");
+        if (path.empty()) {
+            error(file, "path", "required member missing");
+            continue;
+        }
+        scenes_[file] = mapOfScene(file, path);
+        if (!exists(scenes_[file])) error(file, "path", "map " + scenes_[file] + " does not exist");
+        roots.emplace_back(file, root);
     }
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [file, root] : roots) {
+        const MapInfo* map = exists(scenes_[file]) ? readMap(scenes_[file]) : nullptr;
+        if (exists(scenes_[file]) && !map)
+            error(file, "path", "map " + scenes_[file] + " is not a readable TMX map");
+        for (const char* key : {"child", "combat"})
+            if (root.member(key).member("child")) {
+                checkEntity(file, dot(key, "child"), root.member(key).member("child"));
+                checkSceneEntities(file, dot(key, "child"), root.member(key).member("child"), map);
+            }
+        JsonValue triggers = root.member("triggers");
+        for (size_t i = 0; i < triggers.size(); ++i) {
+            JsonValue t = triggers.at(i);
+            std::string m = at("triggers", i);
+            if (map && !map->bodies.count(t.getInt("id")))
+                error(
+                    file, dot(m, "id"),
+                    "no collision body " + std::to_string(t.getInt("id")) + " on the map, so it never fires");
+            if (t.member("child")) {
+                checkEntity(file, dot(m, "child"), t.member("child"));
+                checkSceneEntities(file, dot(m, "child"), t.member("child"), map);
+            }
+        }
+        JsonValue preset = root.member("preset");
+        for (size_t i = 0; i < preset.size(); ++i)
+            checkSceneEntities(file, at("preset", i), preset.at(i), map);
+    }
+    // The new game's start.
+    JsonValue start = defaultRoot_.member("scene");
+    std::string path = start.getString("path");
+    if (!path.empty()) checkSceneLink(kDefaultFile, "scene.path", path, start.getInt("initPositionId"));
 }
 
 void ContentChecker::checkRegistry() {

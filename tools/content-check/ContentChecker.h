@@ -35,6 +35,11 @@ class ContentChecker {
         std::string file;
         JsonValue json;
     };
+    struct MapInfo {
+        bool readable = false;
+        std::set<int> entryPoints;
+        std::set<int> bodies;
+    };
     struct Script {
         bool externEffect = false;
         std::set<int> hitMarks;
@@ -75,6 +80,13 @@ class ContentChecker {
     void checkPictureStory();
     void checkDefaultGame();
     void checkScenes();
+    std::string mapOfScene(const std::string& sceneFile, const std::string& path) const;
+    const MapInfo* readMap(const std::string& mapFile);
+    // A scene named by a map change or the new game, and the entry point asked for on its map.
+    void checkSceneLink(std::string_view file, const std::string& member, const std::string& scene,
+                        int entryPoint);
+    void checkSceneEntities(const std::string& file, const std::string& member, JsonValue entity,
+                            const MapInfo* map);
     void checkRegistry();
 
     std::string dataDir_;
@@ -91,6 +103,9 @@ class ContentChecker {
     bool haveAtlases_ = false;
     std::map<std::string, std::set<std::string>> atlases_;  // "data/images/x.plist" -> frames
     std::set<int> equipmentLevels_;
+    JsonValue defaultRoot_;
+    std::map<std::string, std::string> scenes_;  // "scenes/x.dat" -> its map, relative to the data folder
+    std::map<std::string, MapInfo> maps_;
 };
 
 }  // namespace lodestar
