@@ -199,8 +199,24 @@ def rate(make_party, make_foes, potions, n):
     return 100.0 * wins / n
 
 
+def level_curve():
+    """How chapter one's experience reaches the boss level."""
+    missions = json.load(open(os.path.join(CFG, "mission.dat"), encoding="utf-8"))
+    max_exp = lambda L: int(2.7485 * L * L + 28.68 * L + 47.8)
+    need = sum(max_exp(L) for L in range(1, 10))
+    before_boss = [m for k, m in missions.items() if 10001 <= int(k) <= 10017]
+    main = sum(m["reward"].get("exp", 0) for m in before_boss if m["isMain"])
+    side = sum(m["reward"].get("exp", 0) for m in before_boss if not m["isMain"])
+    # A typical battle: the band's middle enemy, 2.5 of them, shared by a party of two.
+    per_battle = 2.5 * enemies[110004]["exp"] / 2
+    print("level 1 -> 10 needs %d exp; missions before the boss give %d (main) + %d (side);" % (need, main, side))
+    print("the rest is about %d battles of 2.5 level-5 enemies shared by two heroes" %
+          math.ceil((need - main - side) / per_battle))
+
+
 def main():
     n = int(sys.argv[1]) if len(sys.argv) > 1 else 2000
+    level_curve()
     twins = lambda: [enemy(190001), enemy(191002)]
     cases = [
         ("10018 黑风双煞, prepared: level 10, level-10 gear, talents, 3 金创药",
