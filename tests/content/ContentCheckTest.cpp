@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace lodestar {
+namespace {
+
+struct CheckRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the validator on a data folder and collects what it prints.
+CheckRun runChecker(const std::string& dataDir) {
+    std::string command = test::buildDir() + "/content-check '" + dataDir + "' 2>/dev/null";
+    CheckRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.output.append(buffer.data(), n);
+    int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+TEST(ContentCheck, ShippedDataIsSound) {
+    CheckRun run = runChecker(test::sourceDir() + "/data");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(ContentCheck, UsageErrorWithoutAFolder) {
+    std::string command = test::buildDir() + "/content-check >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+// A hero that is sound in itself, for fixtures that break one thing next to it.
+const char* kHero = R"({"id": 1, "name": "甲", "type": "Player", "photo": "p.png", "useItemAnimationId": 9101,
+  "fightPrepare": {"list": ["a.png"]},
+  "skills": [{"id": 1101, "type": "Skill", "category": "Attack", "animationName": "hit.dat",
+              "list": [{"effects": [{"factors": {"PhysicalAttack": -1}, "targetAttribute": "HP"}]}]}]})";
+
+// A map with entry point 1 and one collision body, id 7.
+const char* kTownMap = R"(<?xml version="1.0"?><map width="4" height="4" tilewidth="32" tileheight="32">
+  <objectgroup name="collision">
+    <object id="1" type="InitPosition" x="0" y="0" width="30" height="30"><properties>
+      <property name="id" value="1"/><property name="direction" value="1"/></properties></object>
+    <object id="2" x="40" y="0" width="30" height="30"><properties><property name="id" value="7"/></properties></object>
+  </objectgroup></map>)";
+
+struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> files;  // path below the data folder -> contents
+    const char* expected;                                    // a line the report must contain
+};
+
+// Test names carry the case name; printing it keeps failure output short.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ContentCheckFixture : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ContentCheckFixture, ReportsTheProblem) {
+    const Case& c = GetParam();
+    test::TempDir dir;
+    for (const auto& [path, contents] : c.files)
+        dir.write(std::string("data/") + path, contents);
+    CheckRun run = runChecker(dir.path() + "/data");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n"
+                                                              << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenFixtures, ContentCheckFixture,
+    ::testing::Values(
+        Case{"UnparsableJson",
+             {{"config/buff.dat", "[{\"id\": 1,"}},
+             "config/buff.dat: (file): JSON does not parse"},
+        Case{"MissingFile", {}, "config/item.dat: (file): file missing or unreadable"},
+        Case{"RoleWithoutName",
+             {{"config/role.dat", R"([{"id": 5, "type": "NPC"}])"}},
+             "config/role.dat: 5.name: required member missing"},
+        Case{"DanglingBuffInSkill",
+             {{"config/role.dat",
+               R"([{"id": 1, "name": "甲", "type": "Player", "fightPrepare": {"list": ["a.png"]},
+                    "skills": [{"id": 1101, "category": "Assist", "addBuffs": [{"id": 777}], "list": [{}]}]}])"}},
+             "config/role.dat: 1.skills[1101].addBuffs[0]: buff 777 does not exist"},
+        Case{
+            "DuplicateItemId",
+            {{"config/item.dat",
+              R"({"30001": {"type": "Medicine", "name": "甲"}, "30001": {"type": "Medicine", "name": "乙"}})"}},
+            "config/item.dat: 30001: duplicate item id"},
+        Case{"TrophyProbabilityOutOfRange",
+             {{"config/item.dat", R"({"30001": {"type": "Medicine", "name": "药"}})"},
+              {"config/enemy.dat",
+               R"([{"id": 110001, "name": "狼", "type": "Enemy", "fightPrepare": {"list": ["a.png"]},
+                  "attributes": {"Level": 3, "MaxHP": 10, "HP": 10},
+                  "trophy": [{"id": 30001, "probability": 150}]}])"}},
+             "config/enemy.dat: 110001.trophy[0].probability: probability outside 0 to 100"},
+        Case{"EnemyLevelOutOfRange",
+             {{"config/enemy.dat",
+               R"([{"id": 110001, "name": "狼", "type": "Enemy", "fightPrepare": {"list": ["a.png"]},
+                  "attributes": {"Level": 90, "MaxHP": 10, "HP": 10}}])"}},
+             "config/enemy.dat: 110001.attributes.Level: enemy level outside 1 to 75"},
+        Case{"PetFoodWithoutConstant",
+             {{"config/item.dat", R"({"50101": {"type": "PetFood", "name": "草",
+                  "effects": [{"factors": {"Level": 2}, "targetAttribute": "Exp"}]}})"}},
+             "config/item.dat: 50101.effects[0].factors: pet food needs a Constant factor"},
+        Case{"ItemUseScriptWithoutExternEffect",
+             {{"config/role.dat", std::string("[") + kHero + "]"},
+              {"animations/combat/9101.dat", R"({"actions": {"type": "Delay", "time": 0.1}})"},
+              {"animations/combat/hit.dat", R"({"actions": {"type": "HMA", "index": 0}})"}},
+             "config/role.dat: 1.useItemAnimationId: combat script 9101.dat has no AddExternEffect node"},
+        Case{"SkillScriptMissing",
+             {{"config/role.dat", std::string("[") + kHero + "]"},
+              {"animations/combat/9101.dat", R"({"actions": {"type": "AddExternEffect"}})"}},
+             "config/role.dat: 1.skills[1101].animationName: combat script hit.dat does not exist"},
+        Case{"ScriptMarksTooFewHits",
+             {{"config/role.dat",
+               R"([{"id": 1, "name": "甲", "type": "Player", "fightPrepare": {"list": ["a.png"]},
+                    "skills": [{"id": 1101, "category": "Attack", "animationName": "hit.dat",
+                      "list": [{"times": 3, "effects": [{"factors": {"PhysicalAttack": -1}, "targetAttribute": "HP"}]}]}]}])"},
+              {"animations/combat/hit.dat", R"({"actions": {"type": "Sequence", "children": [
+                  {"type": "HMA", "index": 0}, {"type": "HMA", "index": 1}]}})"}},
+             "config/role.dat: 1.skills[1101].animationName: combat script hit.dat marks no hit 2"},
+        Case{"UnknownScriptNode",
+             {{"animations/combat/x.dat",
+               R"({"actions": {"type": "Sequence", "children": [{"type": "Jump"}]}})"}},
+             "animations/combat/x.dat: actions.children[0].type: unknown action type \"Jump\""},
+        Case{
+            "FrameNotInAtlas",
+            {{"images/itemIcon.plist",
+              "<plist><dict><key>frames</key><dict><key>item_1.png</key><dict></dict></dict></dict></plist>"},
+             {"config/item.dat",
+              R"({"30001": {"type": "Medicine", "name": "药", "imagePath": "item_2.png"}})"}},
+            "config/item.dat: 30001.imagePath: frame item_2.png is not in atlas data/images/itemIcon.plist"},
+        Case{"QuickMarketOfferMissing",
+             {{"config/market.dat", R"({"0": [], "1": [], "2": [], "3": []})"}},
+             "config/market.dat: 402: quick-market offer missing"},
+        Case{"MarkerMissionGivenARecord",
+             {{"config/mission.dat", R"({"89004": {"reward": {}}})"}},
+             "config/mission.dat: 89004: marker status ids are kept free of mission records"},
+        Case{"MissionWithoutReward",
+             {{"config/mission.dat", R"({"10015": {"name": "炉火"}})"}},
+             "config/mission.dat: 10015.reward: required member missing"},
+        Case{"BossMissingASkillOfItsLogic",
+             {{"config/enemy.dat",
+               R"([{"id": 291001, "name": "白无常", "type": "Enemy", "fightPrepare": {"list": ["a.png"]},
+                  "attributes": {"Level": 20, "MaxHP": 10, "HP": 10},
+                  "skills": [{"id": 291001, "category": "Attack", "animationName": "hit.dat", "weight": 100,
+                              "list": [{"effects": [{"factors": {"PhysicalAttack": -1}, "targetAttribute": "HP"}]}]}]}])"},
+              {"animations/combat/hit.dat", R"({"actions": {"type": "HMA", "index": 0}})"}},
+             "config/enemy.dat: 291001.skills[291003]: skill named by the boss logic missing"},
+        Case{
+            "BuffRequiredByCodeWithWrongFlag",
+            {{"config/buff.dat",
+              R"([{"id": 900001, "flag": "PhysicalAttack", "effects": [{"factors": {}, "targetAttribute": "HP"}]}])"}},
+            "config/buff.dat: 900001.flag: must be \"Unique\""},
+        Case{"EnchantmentThatCannotBeSaved",
+             {{"config/enchanting.dat",
+               R"([{"id": 17, "attributes": [{"type": "DebuffImmunity", "min": 0.3, "max": 0.6}]}])"}},
+             "config/enchanting.dat: 17.attributes[0]: attribute \"DebuffImmunity\" cannot be saved"},
+        Case{
+            "DefaultGameWithoutMaterials",
+            {{"default.dat",
+              R"({"roles": [], "package": [], "scene": {"path": "data/scenes/a.dat", "initPositionId": 1}})"}},
+            "default.dat: package: forge material 50001 missing"},
+        Case{"SceneOfNewGameMissing",
+             {{"scenes/other.dat", R"({"path": "../maps/a.tmx"})"},
+              {"default.dat", R"({"scene": {"path": "data/scenes/start.dat", "initPositionId": 1}})"}},
+             "default.dat: scene.path: scene data/scenes/start.dat does not exist"},
+        Case{"EntryPointNotOnTheMap",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx"})"},
+              {"default.dat", R"({"scene": {"path": "data/scenes/town.dat", "initPositionId": 2}})"}},
+             "default.dat: scene.path: entry point 2 is not on the map of data/scenes/town.dat"},
+        Case{"TriggerWithoutBody",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx", "triggers": [{"type": "Click", "id": 8,
+                  "child": {"type": "Dialog", "content": [{"id": 0, "content": "你好"}]}}]})"}},
+             "scenes/town.dat: triggers[0].id: no collision body 8 on the map, so it never fires"},
+        Case{"MapChangeToMissingScene",
+             {{"maps/town.tmx", kTownMap},
+              {"scenes/town.dat", R"({"path": "../maps/town.tmx", "triggers": [{"type": "Collision", "id": 7,
+                  "child": {"type": "Transform", "targetSceneId": "hill.dat", "targetInitPositionId": 1}}]})"}},
+             "scenes/town.dat: triggers[0].child.targetSceneId: scene hill.dat does not exist"},
+        Case{"BattleMusicMissing",
+             {{"audio/bgm02.ogg", "OggS"},
+              {"config/tower.dat",
+               R"([{"floor": 1, "combat": {"type": "Combat", "music": "bgm99", "enemy": []}}])"}},
+             "config/tower.dat: 1.combat.music: music audio/bgm99.ogg does not exist"},
+        Case{"RegistryReportIsAnError",
+             {{"config/enemy.dat",
+               R"([{"id": 110001, "name": "狼", "type": "Enemy", "fightPrepare": {"list": ["a.png"]},
+                  "attributes": {"Level": 3, "MaxHP": 10, "HP": 10}, "trophy": [{"id": 4242, "probability": 5}]}])"}},
+             "registry:"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lodestar
