@@ -80,6 +80,13 @@ bool HttpUtils::isPost(Endpoint endpoint) {
     return kEndpoints[size_t(endpoint)].post;
 }
 
+void HttpUtils::send(Endpoint endpoint, std::string_view body, Callback callback) {
+    if (isPost(endpoint))
+        post(url(endpoint), body, std::move(callback));
+    else
+        get(url(endpoint), std::move(callback));
+}
+
 void HttpUtils::get(const std::string& url, Callback callback) {
     client_.get(url, kHeaders, decoding(std::move(callback)));
 }

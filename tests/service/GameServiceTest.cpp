@@ -188,6 +188,24 @@ TEST_F(GameServiceTest, RestartKeepsTheData) {
     EXPECT_EQ(get(kCheck).second, R"({"code":1})");
 }
 
+TEST_F(GameServiceTest, ABusyPortOrBadCertificateIsReported) {
+    GameService::Options options;
+    options.database = dir.file("other.db");
+    options.port = server->service->port();
+    std::string error;
+    auto second = GameService::create(options, &error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_FALSE(second->bind(&error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(options.port));
+
+    options.certFile = dir.write("bad.crt", "not a certificate");
+    EXPECT_FALSE(GameService::create(options, &error));
+    EXPECT_EQ(error, "https needs both a certificate and a private key");
+    options.keyFile = dir.write("bad.key", "not a key");
+    EXPECT_FALSE(GameService::create(options, &error));
+    EXPECT_NE(error.find("cannot use the certificate"), std::string::npos) << error;
+}
+
 TEST_F(GameServiceTest, AddedCodesAreCheckedWhole) {
     ServiceDatabase& db = server->service->database();
     std::string error;
