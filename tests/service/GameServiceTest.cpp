@@ -149,6 +149,9 @@ TEST_F(GameServiceTest, MalformedBodiesAreRefusedAndChangeNothing) {
 
 TEST_F(GameServiceTest, RepeatedFailuresAreSlowedDown) {
     std::string code = addCodes(1, 30)[0];
+    // A failure a day old is forgotten (and its row dropped at the next failure).
+    post(kExchange, exchangeBody("WRONG", "device-3"));
+    server->now += ServiceDatabase::kForgetAfterSeconds;
     for (int i = 0; i < ServiceDatabase::kFreeFailures; ++i)
         EXPECT_EQ(post(kExchange, exchangeBody("WRONG" + std::to_string(i))).second,
                   R"({"code":1,"diamond":0})");
@@ -174,6 +177,9 @@ TEST_F(GameServiceTest, RepeatedFailuresAreSlowedDown) {
     EXPECT_EQ(post(kExchange, exchangeBody("WRONG")).first, 429);
     server->now += ServiceDatabase::kForgetAfterSeconds;
     EXPECT_EQ(post(kExchange, exchangeBody("WRONG")).second, R"({"code":1,"diamond":0})");
+    std::string dump = test::dumpDatabase(database());
+    EXPECT_EQ(dump.find("device:device-3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("device:device-1|1|"), std::string::npos) << dump;
 }
 
 TEST_F(GameServiceTest, RestartKeepsTheData) {
