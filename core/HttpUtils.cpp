@@ -12,6 +12,7 @@
 #include "core/InstallationSettings.h"
 #include "platform/FileUtils.h"
 #include "platform/JsonWriter.h"
+#include "platform/MainThreadQueue.h"
 
 namespace lodestar {
 
@@ -60,6 +61,9 @@ HttpUtils* HttpUtils::getInstance() {
 }
 
 bool HttpUtils::init() {
+    // The queue that answers are delivered through must outlive this client, whose shutdown at
+    // exit still posts the cancelled requests: made first, it is destroyed last.
+    MainThreadQueue::getInstance();
     std::string error;
     std::optional<std::string> host = InstallationSettings::lookup(kHostSetting, kHostEnv, &error);
     if (!error.empty())
