@@ -5,8 +5,8 @@
 
 namespace lodestar {
 
-std::optional<std::string> EncodedStore::read(KeyValueStore& store, std::string_view key) {
-    std::optional<std::string> raw = store.get(CryptoUtils::encodeWithBase64(key));
+std::optional<std::string> EncodedStore::read(KeyValueStore& store, std::string_view key, bool* failed) {
+    std::optional<std::string> raw = store.get(CryptoUtils::encodeWithBase64(key), failed);
     if (!raw) return std::nullopt;
     return CryptoUtils::decodeWithBase64(*raw);
 }

@@ -14,7 +14,9 @@ class EncodedStore {
   public:
     // The decoded value under the encoded `key`; nothing when the key is absent. A value that does
     // not decode reads as "" (callers then take their defaults).
-    static std::optional<std::string> read(KeyValueStore& store, std::string_view key);
+    // `failed` is set when the store could not be read (see KeyValueStore::get).
+    static std::optional<std::string> read(KeyValueStore& store, std::string_view key,
+                                           bool* failed = nullptr);
     // Stores the encoded value under the encoded key and flushes the store.
     static bool write(KeyValueStore& store, std::string_view key, std::string_view value);
 };

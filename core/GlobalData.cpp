@@ -61,11 +61,13 @@ GlobalData* GlobalData::getInstance() {
 bool GlobalData::init(KeyValueStore* store) {
     if (!store) return false;
     store_.reset(store);
-    if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey)) {
+    bool failed = false;
+    if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey, &failed)) {
         init(*text);
         return true;
     }
-    save();
+    // An unreadable store may still hold the account: play on with defaults, store nothing.
+    if (!failed) save();
     return true;
 }
 

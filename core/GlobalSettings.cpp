@@ -16,9 +16,10 @@ GlobalSettings* GlobalSettings::getInstance() {
 bool GlobalSettings::init(KeyValueStore* store) {
     if (!store) return false;
     store_.reset(store);
-    if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey))
+    bool failed = false;
+    if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey, &failed))
         init(*text);
-    else
+    else if (!failed)  // an unreadable store may still hold the settings: never write over them
         save();
     applyVolumes();
     return true;

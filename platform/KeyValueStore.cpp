@@ -66,8 +66,8 @@ Ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std::string* err
 }
 
 bool KeyValueStore::openDatabase(std::string* error) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeDatabase();
@@ -84,8 +84,9 @@ bool KeyValueStore::openDatabase(std::string* error) {
         rc = sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key=?1", -1, &getStmt_, nullptr);
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2",
-                                -1, &setStmt_, nullptr);
+        rc = sqlite3_prepare_v2(
+            db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2", -1,
+            &setStmt_, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key=?1", -1, &removeStmt_, nullptr);
@@ -114,7 +115,8 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::report(const char* what) {
-    std::fprintf(stderr, "lodestar: store %s: %s failed: %s\n", path_.c_str(), what, db_ ? sqlite3_errmsg(db_) : "closed");
+    std::fprintf(stderr, "lodestar: store %s: %s failed: %s\n", path_.c_str(), what,
+                 db_ ? sqlite3_errmsg(db_) : "closed");
 }
 
 bool KeyValueStore::beginIfNeeded() {
@@ -127,8 +129,12 @@ bool KeyValueStore::beginIfNeeded() {
     return true;
 }
 
-std::optional<std::string> KeyValueStore::get(std::string_view key) {
-    if (!db_) return std::nullopt;
+std::optional<std::string> KeyValueStore::get(std::string_view key, bool* failed) {
+    if (failed) *failed = false;
+    if (!db_) {
+        if (failed) *failed = true;
+        return std::nullopt;
+    }
     sqlite3_reset(getStmt_);
     sqlite3_bind_text(getStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     std::optional<std::string> out;
@@ -138,6 +144,7 @@ std::optional<std::string> KeyValueStore::get(std::string_view key) {
         out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(getStmt_, 0)));
     } else if (rc != SQLITE_DONE) {
         report("get");
+        if (failed) *failed = true;
     }
     sqlite3_reset(getStmt_);
     sqlite3_clear_bindings(getStmt_);

@@ -16,7 +16,7 @@ namespace lodestar {
 // Values set are visible at once and become durable at flush(); a crash or kill at any moment
 // leaves every key at its old or its new value, never torn.
 class KeyValueStore : public Ref {
-public:
+  public:
     static constexpr const char* kFileName = "store.db";
 
     // The game's store: "store.db" in the writable directory, opened on first use.
@@ -27,7 +27,10 @@ public:
     // store cannot be created at all (error tells why).
     static Ptr<KeyValueStore> open(const std::string& path, std::string* error = nullptr);
 
-    std::optional<std::string> get(std::string_view key);
+    // The value under `key`, nothing when it is absent. When the database cannot be read at all
+    // (locked by another program past the timeout, an I/O error) `failed` is set, so callers can
+    // tell "no value" from "value unreadable" and never write defaults over real data.
+    std::optional<std::string> get(std::string_view key, bool* failed = nullptr);
     std::string getString(std::string_view key, std::string_view def = {});
     bool setString(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
@@ -42,7 +45,7 @@ public:
     KeyValueStore() = default;
     ~KeyValueStore() override;
 
-private:
+  private:
     bool openDatabase(std::string* error);
     bool beginIfNeeded();
     void closeDatabase();

@@ -65,7 +65,13 @@ std::string Archive::slotKey(int slot) {
 
 SlotContents Archive::readSlot(int slot) {
     SlotContents contents;
-    std::optional<std::string> value = KeyValueStore::getInstance().get(slotKey(slot));
+    bool failed = false;
+    std::optional<std::string> value = KeyValueStore::getInstance().get(slotKey(slot), &failed);
+    if (failed) {
+        // Unreadable is not empty: the slot must not be offered for a new game to write over.
+        contents.state = SlotContents::State::Damaged;
+        return contents;
+    }
     if (!value || value->empty()) return contents;
     contents.state = SlotContents::State::Damaged;
     Ptr<JsonDocument> document = parseJsonQuietly(CryptoUtils::decodeWithBase64(*value));

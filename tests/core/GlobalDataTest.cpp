@@ -12,6 +12,8 @@
 #include "platform/KeyValueStore.h"
 #include "support/TestSupport.h"
 
+#include <sqlite3.h>
+
 using namespace lodestar;
 
 namespace {
@@ -246,4 +248,32 @@ TEST_F(AccountTest, SettingsStoreSwitchesAndApplyVolumes) {
     EXPECT_EQ(volumes(), std::make_pair(0.f, 0.f));
     EXPECT_EQ(storedJson("globalSettings"),
               R"({"MusicState":0,"SoundEffectState":0,"playtime":77,"combatcount":5})");
+}
+
+// A store that cannot be read (here: its table hidden by another program) is told apart from an
+// absent key, and the account data is left alone rather than replaced by defaults.
+TEST_F(AccountTest, UnreadableStoreIsNeverOverwrittenWithDefaults) {
+    storeJson("globalData", R"({"diamond":77})");
+    storeJson("globalSettings", R"({"MusicState":0})");
+    bool failed = true;
+    EXPECT_FALSE(store->get("absent", &failed));
+    EXPECT_FALSE(failed);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("store.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kv RENAME TO kv_hidden", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->get("anything", &failed));
+    EXPECT_TRUE(failed);
+    Ptr<GlobalData> data = loadData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->getDiamond(), 0);  // this session plays with defaults
+    EXPECT_TRUE(createWithInit<GlobalSettings>(store.get()));
+    testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kv_hidden RENAME TO kv", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(storedJson("globalData"), R"({"diamond":77})");
+    EXPECT_EQ(storedJson("globalSettings"), R"({"MusicState":0})");
 }
