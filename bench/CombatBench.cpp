@@ -73,8 +73,8 @@ void write(const std::filesystem::path& file, const std::string& text) {
 }
 
 // The data set, the game and the battle, made once for the program.
-Ptr<BattleStarter> setUp() {
-    static Ptr<BattleStarter> starter;
+Ptr<FixedBattleStarter> setUp() {
+    static Ptr<FixedBattleStarter> starter;
     if (starter) return starter;
     const auto root = std::filesystem::temp_directory_path() / "lodestar-bench-combat";
     std::filesystem::remove_all(root);
@@ -94,7 +94,7 @@ Ptr<BattleStarter> setUp() {
 }
 
 void BM_HeadlessBattle3v5(benchmark::State& state) {
-    Ptr<BattleStarter> starter = setUp();
+    Ptr<FixedBattleStarter> starter = setUp();
     if (!starter) {
         state.SkipWithError("the benchmark's game could not be made");
         return;

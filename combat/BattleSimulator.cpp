@@ -209,7 +209,7 @@ void SimulationPresenter::speak(const CombatItem& speaker, const std::string& te
     then();
 }
 
-SimulatedBattle BattleSimulator::run(const Ptr<BattleStarter>& starter, uint64_t seed) const {
+SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed) const {
     setDeterministicEntropy(seed);
     Ptr<SimulationPresenter> presenter = make<SimulationPresenter>(policy_, log_);
     Ptr<Combat> combat = Combat::create(starter, presenter);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/BattleStarter.h"
 #include "combat/CombatPresenter.h"
 #include "platform/Ref.h"
 
 namespace lodestar {
 
-class BattleStarter;
 class CombatItem;
 
 // How the simulated player chooses the party's commands.
@@ -35,7 +35,7 @@ class BattleSimulator {
     BattleSimulator(PartyPolicy policy, std::ostream* log) : policy_(policy), log_(log) {}
 
     // One battle with the entropy source seeded by `seed`.
-    SimulatedBattle run(const Ptr<BattleStarter>& starter, uint64_t seed) const;
+    SimulatedBattle run(const StarterHandle& starter, uint64_t seed) const;
 
     static bool parsePolicy(const std::string& text, PartyPolicy& policy);
     static const char* outcomeName(CombatOutcome outcome);

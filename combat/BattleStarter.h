@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Json.h"
@@ -15,9 +16,11 @@ struct EnemyPair {
 };
 
 // What a battle needs from whatever started it: the story's battle step, the tower, a test or
-// the simulator.
-class BattleStarter : public Ref {
+// the simulator. An interface only: the starter is a reference-counted object of its own family
+// (a script entity), held by the battle through StarterHandle.
+class BattleStarter {
   public:
+    virtual ~BattleStarter() = default;
     virtual std::vector<EnemyPair> generateEnemyPairList() = 0;
     virtual bool canEscape() const { return true; }
     virtual bool canLose() const { return false; }
@@ -27,9 +30,27 @@ class BattleStarter : public Ref {
     virtual int getTowerFloor() const { return 0; }
 };
 
+// A starter as the battle holds it: the interface and the object that keeps it alive.
+class StarterHandle {
+  public:
+    StarterHandle() = default;
+    template <class T,
+              class = std::enable_if_t<std::is_base_of_v<BattleStarter, T> && std::is_base_of_v<Ref, T>>>
+    StarterHandle(const Ptr<T>& starter) : owner_(starter), starter_(starter.get()) {}
+
+    BattleStarter* get() const { return starter_; }
+    BattleStarter* operator->() const { return starter_; }
+    BattleStarter& operator*() const { return *starter_; }
+    explicit operator bool() const { return starter_ != nullptr; }
+
+  private:
+    Ptr<Ref> owner_;
+    BattleStarter* starter_ = nullptr;
+};
+
 // A starter with a fixed enemy list, read from the keys of the story's battle step:
 // "enemy" [{"id", "position"}], "canEscape", "canLose", "bossIndex", "music", plus "towerFloor".
-class FixedBattleStarter : public BattleStarter {
+class FixedBattleStarter : public Ref, public BattleStarter {
   public:
     static Ptr<FixedBattleStarter> parse(const JsonValue& json);
     static Ptr<FixedBattleStarter> create(std::vector<EnemyPair> enemies);

@@ -78,13 +78,13 @@ bool holds(const std::vector<Ptr<CombatItem>>& list, const CombatItem& f) {
 Combat::Combat() = default;
 Combat::~Combat() = default;
 
-Ptr<Combat> Combat::create(Ptr<BattleStarter> starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai) {
+Ptr<Combat> Combat::create(StarterHandle starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai) {
     Ptr<Combat> combat = make<Combat>();
     if (!combat->init(std::move(starter), std::move(presenter), std::move(ai))) return nullptr;
     return combat;
 }
 
-bool Combat::init(Ptr<BattleStarter> starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai) {
+bool Combat::init(StarterHandle starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai) {
     if (!starter) return false;
     starter_ = std::move(starter);
     presenter_ = presenter ? std::move(presenter) : make<CombatPresenter>();

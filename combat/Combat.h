@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/BattleStarter.h"
 #include "combat/CombatAI.h"
 #include "combat/CombatCommand.h"
 #include "combat/CombatPresenter.h"
@@ -12,7 +13,6 @@
 
 namespace lodestar {
 
-class BattleStarter;
 class CombatItem;
 class CombatQueue;
 class CombatUnit;
@@ -42,7 +42,7 @@ class Combat : public Ref {
 
     // Forms both sides from the saved game and the starter. A null presenter shows nothing and
     // completes every step at once; a null AI uses the game's (bosses, pets and the weighted draw).
-    static Ptr<Combat> create(Ptr<BattleStarter> starter, Ptr<CombatPresenter> presenter = nullptr,
+    static Ptr<Combat> create(StarterHandle starter, Ptr<CombatPresenter> presenter = nullptr,
                               Ptr<CombatAI> ai = nullptr);
 
     Combat();
@@ -109,7 +109,7 @@ class Combat : public Ref {
     Ptr<CombatItem> addEnemy(int roleId, int position);
 
   private:
-    bool init(Ptr<BattleStarter> starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai);
+    bool init(StarterHandle starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai);
     void formParty();
     void formEnemies();
     void giveModeBuffs(CombatItem& enemy);
@@ -135,7 +135,7 @@ class Combat : public Ref {
     bool escaped_ = false;
     bool hadEnemies_ = true;
     int actionCount_ = 0;
-    Ptr<BattleStarter> starter_;
+    StarterHandle starter_;
     Ptr<CombatPresenter> presenter_;
     Ptr<CombatAI> ai_;
 };

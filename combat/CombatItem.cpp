@@ -7,7 +7,9 @@
 #include "core/Config.h"
 #include "models/BuffModel.h"
 #include "models/RoleModel.h"
+#include "state/Character.h"
 #include "state/CombatRole.h"
+#include "state/Pet.h"
 #include "state/UserSkill.h"
 
 namespace lodestar {
@@ -18,7 +20,14 @@ Ptr<CombatItem> CombatItem::create(Ptr<CombatRole> role, int position) {
     item->role_ = std::move(role);
     item->position_ = position;
     const RoleModel* model = item->role_->getRoleModel();
-    item->roleType_ = model ? model->getRoleType() : RoleType::Enemy;
+    // A role without a record (a damaged save) still fights on its own side.
+    if (model) {
+        item->roleType_ = model->getRoleType();
+    } else if (dynamic_cast<const Character*>(item->role_.get())) {
+        item->roleType_ = RoleType::Player;
+    } else if (dynamic_cast<const Pet*>(item->role_.get())) {
+        item->roleType_ = RoleType::Pet;
+    }
     if (item->isPet()) {
         // A pet only supports the party: it has no life of its own and takes no hits.
         for (CharacterAttr attr : {CharacterAttr::Spirit, CharacterAttr::Speed}) {

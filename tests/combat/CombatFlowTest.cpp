@@ -296,7 +296,7 @@ TEST_F(CombatFlowTest, ItemsHealFromTheirEffectsAndLeaveThePackage) {
 
 TEST_F(CombatFlowTest, SimulatedBattleReplaysIdentically) {
     loadGame(heroGame());
-    Ptr<BattleStarter> starter = FixedBattleStarter::create({{5001, 0}, {5002, 1}, {5002, 2}});
+    Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5001, 0}, {5002, 1}, {5002, 2}});
     std::ostringstream first, second, third;
     BattleSimulator(PartyPolicy::StrongestSkill, &first).run(starter, 11);
     loadGame(heroGame());

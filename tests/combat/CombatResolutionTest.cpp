@@ -168,6 +168,37 @@ TEST_F(CombatResolutionTest, LifeStealAddsUpOverTargetsAndApIsGained) {
     EXPECT_EQ(actorUnit->getHits()[0].changes.count(CharacterAttr::HP), 0u);  // nothing stolen, nothing shown
 }
 
+TEST_F(CombatResolutionTest, BuffsRunAtTheMomentsTheirModesName) {
+    // 2015 runs on HPDown, Attack, HPUp and Death; each run shows as a hit and refreshes key 4.
+    auto watch = [&](CombatItem& f) { f.addBuff(f.generateBuff(&f, Config::getInstance()->getBuff(2015))); };
+    auto runs = [](const CombatUnit& unit) { return unit.getChangedBuffKeys().count(4) == 1; };
+    Ptr<UserSkill> strike = skillOf(attackSkill("Attack", "PhysicalAttack"));
+    Ptr<UserSkill> mend = skillOf(R"({"id": 904, "category": "Rehabilitate", "targetType": "Enemy",
+        "list": [{"effects": [{"factors": {"Constant": 40}}]}]})");
+    actor->setAttribute(CharacterAttr::PhysicalAttack, 100);
+    actor->setAttribute(CharacterAttr::PhysicalVampire, 0);
+
+    watch(*actor);
+    watch(*target);
+    auto units = hit(*strike, {target});
+    EXPECT_TRUE(runs(*actorUnit));  // Attack
+    EXPECT_TRUE(runs(*units[0]));   // HPDown
+
+    units = hit(*mend, {target});
+    EXPECT_FALSE(runs(*actorUnit));
+    EXPECT_TRUE(runs(*units[0]));  // HPUp
+
+    actor->setAttribute(CharacterAttr::PhysicalVampire, 10);
+    units = hit(*strike, {target});
+    // The hit with the stolen life, then the runs of 2015 on Attack and on HPUp.
+    EXPECT_EQ(actorUnit->getHits().size(), 3u);
+
+    target->setAttribute(CharacterAttr::HP, 1);
+    units = hit(*strike, {target});
+    EXPECT_TRUE(units[0]->isDead());
+    EXPECT_FALSE(target->containsBuff(4));  // it ran on Death, then went with the other removable buffs
+}
+
 TEST_F(CombatResolutionTest, SkillCostsArePaid) {
     Ptr<UserSkill> skill = skillOf(R"({"id": 901, "category": "Assist", "targetType": "Enemy",
         "list": [{"consume": {"HP": 30, "MP": 20, "AP": 10}}]})");

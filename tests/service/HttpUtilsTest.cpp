@@ -221,6 +221,21 @@ TEST(HttpUtilsHost, OnlyThisMachineIsReachedWithoutTls) {
     }
 }
 
+TEST(HttpUtilsHost, MalformedSettingKeepsTheDefault) {
+    test::TempDir home;
+    FileUtils::getInstance().setWritablePath(home.path());
+    unsetenv(HttpUtils::kHostEnv);
+    home.write("settings.json", R"({"serviceHost": "ftp://games.example.com"})");
+    testing::internal::CaptureStderr();
+    auto http = createWithInit<HttpUtils>();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(http->getHost(), HttpUtils::kDefaultHost);
+    EXPECT_NE(err.find("must begin with http:// or https://"), std::string::npos) << err;
+
+    home.write("settings.json", R"({"serviceHost": "http://games.example.com:8787/"})");
+    EXPECT_EQ(createWithInit<HttpUtils>()->getHost(), "https://games.example.com:8787");
+}
+
 TEST(HttpUtilsIdfa, MadeOnceAndKept) {
     test::TempDir home;
     FileUtils::getInstance().setWritablePath(home.path());

@@ -118,7 +118,7 @@ TEST(Enchant, RolledValuesOfEveryAttributeSurviveSaving) {
     EXPECT_EQ(unknown->getAttribute(A::Speed), 3);
 }
 
-TEST(Enchant, GrantsAndDropsOfEquipment) {
+TEST(Enchant, GrantsRollTheirEnchantment) {
     newGame();
     Ptr<UserItem> granted = UserItem::generate(parseJson(R"({"id":2002,"amount":4,"enchantId":17})")->root());
     auto* armour = dynamic_cast<UserEquipment*>(granted.get());
@@ -129,7 +129,35 @@ TEST(Enchant, GrantsAndDropsOfEquipment) {
     int rolled = armour->getEnchant()->getAttribute(A::MaxHP);
     EXPECT_GE(rolled, 10);  // base 10 at level 1, factor in [1, 2)
     EXPECT_LT(rolled, 20);
+}
 
+TEST(Enchant, RandomDropsRollKindAndGrade) {
+    newGame();
+    setDeterministicEntropy(11);
+    constexpr int kDrops = 4000;
+    int plain = 0;
+    std::map<int, int> grades;
+    for (int i = 0; i < kDrops; ++i) {
+        Ptr<UserEquipment> drop = UserEquipment::generate(Ptr<ItemModel>(itemRecord(2001)), true);
+        EXPECT_EQ(drop->getStar(), 0);
+        UserEnchant* enchant = drop->getEnchant();
+        if (!enchant) {
+            ++plain;
+            continue;
+        }
+        int kind = enchant->getId() / 16, grade = enchant->getId() % 16;
+        EXPECT_TRUE(kind >= 1 && kind <= 19 && grade >= 1 && grade <= 4) << enchant->getId();
+        ++grades[grade];
+    }
+    clearDeterministicEntropy();
+    EXPECT_NEAR(plain, kDrops * 0.3, kDrops * 0.03);
+    int enchanted = kDrops - plain;
+    for (auto [grade, share] : {std::pair{1, 0.1}, {2, 0.2}, {3, 0.3}, {4, 0.4}})
+        EXPECT_NEAR(grades[grade], enchanted * share, enchanted * 0.04) << grade;
+}
+
+TEST(Enchant, PlainDropsAndUnknownItems) {
+    newGame();
     for (int i = 0; i < 20; ++i) {
         Ptr<UserEquipment> drop = UserEquipment::generate(Ptr<ItemModel>(itemRecord(2001)), false);
         EXPECT_FALSE(drop->getEnchant());

@@ -8,6 +8,11 @@
 // BATTLE.json holds the keys of a battle step: "enemy": [{"id", "position"}], "canEscape",
 // "canLose", "bossIndex", "music", and "towerFloor". One line is printed per action and one
 // for the outcome; with --runs the win rate and the average length over seeds S .. S+N-1.
+//
+// Example, over the small data set of the combat tests:
+//   lodestar-sim --data tests/combat/fixture --seed 3 --policy skill
+//                --party tools/lodestar-sim/examples/party.json
+//                --battle tools/lodestar-sim/examples/battle.json
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

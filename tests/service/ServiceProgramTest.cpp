@@ -1,0 +1,139 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "ServiceFixture.h"
+#include "core/HttpUtils.h"
+#include "platform/FileUtils.h"
+
+using namespace lodestar;
+
+namespace {
+
+std::string program() {
+    return test::buildDir() + "/service/lodestar-service";
+}
+
+// The program as a child process; its first line of output names the port it listens on.
+class ServiceProcess {
+  public:
+    explicit ServiceProcess(const std::string& home) {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            execl(program().c_str(), program().c_str(), "--home", home.c_str(), "--port", "0",
+                  (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        if (!fgets(line, sizeof line, f)) throw std::runtime_error("the service printed nothing");
+        fclose(f);
+        std::string text = line;
+        port_ = std::stoi(text.substr(text.rfind(':') + 1));
+    }
+    ~ServiceProcess() {
+        if (pid_ > 0) stop(SIGTERM);
+    }
+    // Answers the exit status (-signal when killed).
+    int stop(int sig) {
+        kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    std::string redeem(const std::string& code) {
+        httplib::Client client("127.0.0.1", port_);
+        auto res = client.Post(HttpUtils::path(HttpUtils::Endpoint::Exchange),
+                               CryptoUtils::encodeWithBase64(HttpUtils::exchangeBody(code, "device-1")),
+                               "application/json");
+        return res ? CryptoUtils::decodeWithBase64(res->body) : "<no answer>";
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// Runs `lodestar-service add-codes ...` and answers its output (one code a line) and status.
+std::pair<int, std::string> addCodes(const std::string& home, const std::string& args) {
+    std::string command = program() + " add-codes --home " + home + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+// A code answered as paid stays paid, even when the service is killed the moment it answered.
+TEST(ServiceProgram, KilledServiceNeverForgetsARedemption) {
+    CryptoUtils::installDefaultKey();
+    test::TempDir home;
+    auto [status, out] = addCodes(home.path(), "--diamonds 60 --count 3");
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::vector<std::string> codes;
+    for (std::string line; std::getline(lines, line);)
+        codes.push_back(line);
+    ASSERT_EQ(codes.size(), 3u);
+
+    for (const std::string& code : codes) {
+        ServiceProcess service(home.path());
+        EXPECT_EQ(service.redeem(code), R"({"code":0,"diamond":60})");
+        EXPECT_EQ(service.stop(SIGKILL), -SIGKILL);
+        ServiceProcess again(home.path());
+        EXPECT_EQ(again.redeem(code), R"({"code":2,"diamond":0})");
+        EXPECT_EQ(again.stop(SIGTERM), 0);  // a clean stop on request
+    }
+}
+
+TEST(ServiceProgram, AddCodesTakesGivenCodesAndRefusesBadOnes) {
+    CryptoUtils::installDefaultKey();
+    test::TempDir home;
+    EXPECT_EQ(addCodes(home.path(), "--diamonds 25 winter-2026 SPRING2027"),
+              std::make_pair(0, std::string("WINTER-2026\nSPRING2027\n")));
+    struct Case {
+        const char* args;
+        const char* mentions;
+    } cases[] = {
+        {"--diamonds 25 WINTER-2026", "UNIQUE"},
+        {"--diamonds 0 X", "--diamonds"},
+        {"--count 2", "usage"},
+        {"--diamonds 5 --count 2 EXTRA", "usage"},
+        {"--diamonds 5 --count -1", "--count"},
+    };
+    for (const auto& c : cases) {
+        auto [status, out] = addCodes(home.path(), c.args);
+        EXPECT_NE(status, 0) << c.args;
+        EXPECT_NE(out.find(c.mentions), std::string::npos) << c.args << ": " << out;
+    }
+    ServiceProcess service(home.path());
+    EXPECT_EQ(service.redeem("spring2027"), R"({"code":0,"diamond":25})");
+}
+
+TEST(ServiceProgram, MalformedStorageKeyStopsTheStart) {
+    test::TempDir home;
+    home.write("settings.json", R"({"storageKey":"not a key"})");
+    std::string command = program() + " --home " + home.path() + " --port 0 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("32 hexadecimal digits"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not a key"), std::string::npos) << "the key must not be echoed";
+}
