@@ -127,6 +127,18 @@ TEST_F(CombatResultTest, FoughtBattlePaysThePartyAndWritesItBack) {
     EXPECT_EQ(owned(20002), 0);
 }
 
+TEST_F(CombatResultTest, KillsCountForTheMissionsOfAFoughtBattleOnly) {
+    std::string g = game(10, R"({"7001": 1})");
+    g.insert(g.size() - 1, R"(, "VisibleMission": [{"id": 7001}])");
+    loadGame(g);
+    auto killed = [] { return Archive::getInstance()->getVisibleMission(7001)->getEnemyAmount(8001); };
+    ASSERT_TRUE(Archive::getInstance()->getVisibleMission(7001));
+    CombatResult::create(*wonBattle({8001, 8002, 8001}));
+    EXPECT_EQ(killed(), 2);
+    CombatResult::create(*FixedBattleStarter::create({{8001, 0}}));
+    EXPECT_EQ(killed(), 2);
+}
+
 TEST_F(CombatResultTest, RechargedAccountsGainAFifthMore) {
     setRecharge(6);
     loadGame(game(30));
