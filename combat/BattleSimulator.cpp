@@ -225,9 +225,10 @@ SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed
     result.outcome = combat->getOutcome();
     result.turns = combat->getActionCount();
     if (log_) *log_ << outcomeName(result.outcome) << " after " << result.turns << " turns\n";
-    // The rewards of a won battle, paid into the saved game as the victory screen does.
+    // The rewards of a won battle, paid into the loaded game as the victory screen does; a
+    // simulation never stores a saved game.
     if (log_ && result.outcome == CombatOutcome::Victory) {
-        if (Ptr<CombatResult> rewards = CombatResult::create(*combat)) *log_ << rewards->describe();
+        if (Ptr<CombatResult> rewards = CombatResult::create(*combat, false)) *log_ << rewards->describe();
     }
     return result;
 }

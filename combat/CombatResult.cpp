@@ -35,9 +35,9 @@ int gainedAmount(int share) {
 
 }  // namespace
 
-Ptr<CombatResult> CombatResult::create(Combat& combat) {
+Ptr<CombatResult> CombatResult::create(Combat& combat, bool store) {
     Ptr<CombatResult> result = make<CombatResult>();
-    if (!result->init(combat)) return nullptr;
+    if (!result->init(combat, store)) return nullptr;
     return result;
 }
 
@@ -133,7 +133,7 @@ void CombatResult::drawDrops() {
     }
 }
 
-bool CombatResult::init(Combat& combat) {
+bool CombatResult::init(Combat& combat, bool store) {
     Archive* archive = Archive::getInstance();
     if (!archive) return false;
     const int floor = combat.getStarter().getTowerFloor();
@@ -172,7 +172,7 @@ bool CombatResult::init(Combat& combat) {
     for (Character* hero : living)
         hero->addAttribute(CharacterAttr::Energy, energy_);
     drawDrops();
-    if (floor != 0) archive->save();
+    if (floor != 0 && store) archive->save();
     return true;
 }
 

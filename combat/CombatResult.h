@@ -24,14 +24,16 @@ class CombatResult : public Ref {
     static constexpr int RareDropA = 50001;
     static constexpr int RareDropB = 50101;
 
-    // After a fought battle: the killed enemies are the battle's dead ones. Null without a game.
-    static Ptr<CombatResult> create(Combat& combat);
+    // After a fought battle: the killed enemies are the battle's dead ones. A won tower battle
+    // stores the game in its slot unless `store` is false (tools that must not touch a player's
+    // saved games). Null without a game.
+    static Ptr<CombatResult> create(Combat& combat, bool store = true);
     // A battle won without fighting (auto combat, tower sweep): every enemy of the starter's list
     // counts once, the whole party shares the experience, nothing else of the party changes and
     // nothing is saved. Null without a game.
     static Ptr<CombatResult> create(BattleStarter& starter);
 
-    bool init(Combat& combat);
+    bool init(Combat& combat, bool store = true);
     bool init(BattleStarter& starter);
 
     int getMoney() const { return money_; }

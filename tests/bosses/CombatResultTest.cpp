@@ -220,6 +220,12 @@ TEST_F(CombatResultTest, TowerFloorOpensOnlyOnTheFirstVictoryOfTheCurrentFloor) 
     EXPECT_EQ(Archive::getInstance()->getTowerFloor(), 4);
     CombatResult::create(*wonBattle({5001}, {}, 4));
     EXPECT_EQ(Archive::getInstance()->getTowerFloor(), 5);
+
+    // Without storing (the simulator), the slot keeps what it held.
+    CombatResult::create(*wonBattle({5001}, {}, 5), false);
+    EXPECT_EQ(Archive::getInstance()->getTowerFloor(), 6);
+    ASSERT_TRUE(Archive::load(0));
+    EXPECT_EQ(Archive::getInstance()->getTowerFloor(), 5);
 }
 
 TEST_F(CombatResultTest, BattleWonWithoutFightingPaysTheWholeParty) {
