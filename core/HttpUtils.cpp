@@ -12,6 +12,7 @@
 #include "core/InstallationSettings.h"
 #include "platform/FileUtils.h"
 #include "platform/JsonWriter.h"
+#include "platform/MainThreadQueue.h"
 
 namespace lodestar {
 
@@ -60,6 +61,9 @@ HttpUtils* HttpUtils::getInstance() {
 }
 
 bool HttpUtils::init() {
+    // The queue that answers are delivered through must outlive this client, whose shutdown at
+    // exit still posts the cancelled requests: made first, it is destroyed last.
+    MainThreadQueue::getInstance();
     std::string error;
     std::optional<std::string> host = InstallationSettings::lookup(kHostSetting, kHostEnv, &error);
     if (!error.empty())
@@ -78,6 +82,13 @@ const char* HttpUtils::path(Endpoint endpoint) {
 }
 bool HttpUtils::isPost(Endpoint endpoint) {
     return kEndpoints[size_t(endpoint)].post;
+}
+
+void HttpUtils::send(Endpoint endpoint, std::string_view body, Callback callback) {
+    if (isPost(endpoint))
+        post(url(endpoint), body, std::move(callback));
+    else
+        get(url(endpoint), std::move(callback));
 }
 
 void HttpUtils::get(const std::string& url, Callback callback) {

@@ -36,6 +36,8 @@ class HttpUtils : public Ref {
     static bool isPost(Endpoint endpoint);
     std::string url(Endpoint endpoint) const { return host_ + path(endpoint); }
 
+    // Sends to an endpoint of the host: its body posted, or fetched when the endpoint is a GET.
+    void send(Endpoint endpoint, std::string_view body, Callback callback);
     void get(const std::string& url, Callback callback);
     // Sends CryptoUtils::encodeWithBase64(body).
     void post(const std::string& url, std::string_view body, Callback callback);

@@ -93,6 +93,12 @@ void GameService::route() {
     s.set_keep_alive_timeout(1);
     // Answers are small and written in pieces: do not let them wait for the client's ACKs.
     s.set_tcp_nodelay(true);
+    // Address reuse for quick restarts, but no port sharing: a second service on the same port
+    // (with another database) must fail to start instead of taking half the requests.
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Each path serves several methods, told by the "method" query parameter.
     auto byMethod = [this](std::vector<std::pair<std::string, Handler>> methods) {
         return [this, methods](const httplib::Request& req, httplib::Response& res) {

@@ -32,7 +32,6 @@ class Statement {
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
     int64_t column(int i) const { return sqlite3_column_int64(stmt_, i); }
-    bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -68,6 +67,7 @@ CREATE TABLE IF NOT EXISTS codes(
 CREATE INDEX IF NOT EXISTS codes_open ON codes(redeemed_at);
 CREATE TABLE IF NOT EXISTS failures(
   subject TEXT PRIMARY KEY, count INTEGER NOT NULL, last_failure INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS failures_age ON failures(last_failure);
 )";
 
 // Codes are read off a screen and typed on a phone: no 0/O or 1/I/L to confuse.
@@ -169,9 +169,17 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
     }
     if (result.outcome == Outcome::TooManyFailures) return result;
 
-    Statement find(db_, "SELECT diamonds, redeemed_at FROM codes WHERE code = ?1");
-    int found = find.bind(1, code).step();
-    if (found == SQLITE_ROW && find.isNull(1)) {
+    int found, diamonds = 0;
+    bool open = false;
+    {
+        Statement find(db_, "SELECT diamonds, redeemed_at IS NULL FROM codes WHERE code = ?1");
+        found = find.bind(1, code).step();
+        if (found == SQLITE_ROW) {
+            diamonds = int(find.column(0));
+            open = find.column(1) != 0;
+        }
+    }
+    if (open) {
         Statement pay(
             db_,
             "UPDATE codes SET redeemed_by = ?2, redeemed_at = ?3 WHERE code = ?1 AND redeemed_at IS NULL");
@@ -179,11 +187,11 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
             return result;
         for (const std::string& subject : subjects) {
             Statement clear(db_, "DELETE FROM failures WHERE subject = ?1");
-            clear.bind(1, subject).step();
+            if (clear.bind(1, subject).step() != SQLITE_DONE) return result;
         }
         if (!tx.commit()) return result;
         result.outcome = Outcome::Paid;
-        result.diamonds = int(find.column(0));
+        result.diamonds = diamonds;
         return result;
     }
     if (found != SQLITE_ROW && found != SQLITE_DONE) return result;
@@ -197,6 +205,9 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
         if (fail.bind(1, subject).bind(2, now).bind(3, kForgetAfterSeconds).step() != SQLITE_DONE)
             return result;
     }
+    // Failures forgotten anyway are removed, so random identifiers cannot grow the table for ever.
+    Statement prune(db_, "DELETE FROM failures WHERE last_failure <= ?1");
+    if (prune.bind(1, now - kForgetAfterSeconds).step() != SQLITE_DONE) return result;
     if (!tx.commit()) return result;
     result.outcome = found == SQLITE_ROW ? Outcome::AlreadyRedeemed : Outcome::Unknown;
     return result;

@@ -111,6 +111,10 @@ TEST_F(SaveToolTest, ListsAndExportsReadableJson) {
         {{"export", "version"}, "is not a slot number"},
         {{"export"}, "usage"},
     };
+    // Under another installation's key nothing decodes.
+    ToolRun other = run({"export", "1"}, {"LODESTAR_STORAGE_KEY=ffeeddccbbaa99887766554433221100"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("nothing is stored there"), std::string::npos) << other.err;
     for (const auto& c : refused) {
         ToolRun r = run(c.args);
         EXPECT_NE(r.status, 0);

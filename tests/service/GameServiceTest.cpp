@@ -149,6 +149,9 @@ TEST_F(GameServiceTest, MalformedBodiesAreRefusedAndChangeNothing) {
 
 TEST_F(GameServiceTest, RepeatedFailuresAreSlowedDown) {
     std::string code = addCodes(1, 30)[0];
+    // A failure a day old is forgotten (and its row dropped at the next failure).
+    post(kExchange, exchangeBody("WRONG", "device-3"));
+    server->now += ServiceDatabase::kForgetAfterSeconds;
     for (int i = 0; i < ServiceDatabase::kFreeFailures; ++i)
         EXPECT_EQ(post(kExchange, exchangeBody("WRONG" + std::to_string(i))).second,
                   R"({"code":1,"diamond":0})");
@@ -174,6 +177,9 @@ TEST_F(GameServiceTest, RepeatedFailuresAreSlowedDown) {
     EXPECT_EQ(post(kExchange, exchangeBody("WRONG")).first, 429);
     server->now += ServiceDatabase::kForgetAfterSeconds;
     EXPECT_EQ(post(kExchange, exchangeBody("WRONG")).second, R"({"code":1,"diamond":0})");
+    std::string dump = test::dumpDatabase(database());
+    EXPECT_EQ(dump.find("device:device-3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("device:device-1|1|"), std::string::npos) << dump;
 }
 
 TEST_F(GameServiceTest, RestartKeepsTheData) {
@@ -186,6 +192,24 @@ TEST_F(GameServiceTest, RestartKeepsTheData) {
     EXPECT_EQ(test::dumpDatabase(database()), before);
     EXPECT_EQ(post(kExchange, exchangeBody(code)).second, R"({"code":2,"diamond":0})");
     EXPECT_EQ(get(kCheck).second, R"({"code":1})");
+}
+
+TEST_F(GameServiceTest, ABusyPortOrBadCertificateIsReported) {
+    GameService::Options options;
+    options.database = dir.file("other.db");
+    options.port = server->service->port();
+    std::string error;
+    auto second = GameService::create(options, &error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_FALSE(second->bind(&error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(options.port));
+
+    options.certFile = dir.write("bad.crt", "not a certificate");
+    EXPECT_FALSE(GameService::create(options, &error));
+    EXPECT_EQ(error, "https needs both a certificate and a private key");
+    options.keyFile = dir.write("bad.key", "not a key");
+    EXPECT_FALSE(GameService::create(options, &error));
+    EXPECT_NE(error.find("cannot use the certificate"), std::string::npos) << error;
 }
 
 TEST_F(GameServiceTest, AddedCodesAreCheckedWhole) {

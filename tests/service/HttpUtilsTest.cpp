@@ -38,10 +38,7 @@ class HttpUtilsTest : public testing::Test {
     std::string call(Endpoint endpoint, const std::string& body = {}) {
         std::optional<std::string> answer;
         auto callback = [&](const std::string& text) { answer = text; };
-        if (HttpUtils::isPost(endpoint))
-            http->post(http->url(endpoint), body, callback);
-        else
-            http->get(http->url(endpoint), callback);
+        http->send(endpoint, body, callback);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!answer && std::chrono::steady_clock::now() < deadline) {
             MainThreadQueue::getInstance().drain();

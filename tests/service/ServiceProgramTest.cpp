@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "ServiceFixture.h"
 #include "core/HttpUtils.h"
@@ -20,15 +21,20 @@ std::string program() {
 // The program as a child process; its first line of output names the port it listens on.
 class ServiceProcess {
   public:
-    explicit ServiceProcess(const std::string& home) {
+    explicit ServiceProcess(const std::string& home, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {program(), "--home", home, "--port", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            execl(program().c_str(), program().c_str(), "--home", home.c_str(), "--port", "0",
-                  (char*)nullptr);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -51,11 +57,15 @@ class ServiceProcess {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
     std::string redeem(const std::string& code) {
+        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, "device-1")).second;
+    }
+    // Answers the status and the decoded answer.
+    std::pair<int, std::string> post(HttpUtils::Endpoint endpoint, const std::string& json) {
         httplib::Client client("127.0.0.1", port_);
-        auto res = client.Post(HttpUtils::path(HttpUtils::Endpoint::Exchange),
-                               CryptoUtils::encodeWithBase64(HttpUtils::exchangeBody(code, "device-1")),
-                               "application/json");
-        return res ? CryptoUtils::decodeWithBase64(res->body) : "<no answer>";
+        auto res =
+            client.Post(HttpUtils::path(endpoint), CryptoUtils::encodeWithBase64(json), "application/json");
+        if (!res) return {0, "<no answer>"};
+        return {res->status, CryptoUtils::decodeWithBase64(res->body)};
     }
 
   private:
@@ -121,6 +131,23 @@ TEST(ServiceProgram, AddCodesTakesGivenCodesAndRefusesBadOnes) {
     }
     ServiceProcess service(home.path());
     EXPECT_EQ(service.redeem("spring2027"), R"({"code":0,"diamond":25})");
+}
+
+TEST(ServiceProgram, StorageKeyFromAFile) {
+    test::TempDir home;
+    std::string keyFile = home.write("storage.key", "00112233445566778899aabbccddeeff\n");
+    ServiceProcess service(home.path(), {"--storage-key-file", keyFile});
+    const std::string body = HttpUtils::registerBody("device-1");
+    CryptoUtils::installDefaultKey();
+    EXPECT_EQ(service.post(HttpUtils::Endpoint::Register, body).first,
+              400);  // the built-in key is not its key
+    CryptoUtils::Key key;
+    ASSERT_TRUE(CryptoUtils::parseKey("00112233445566778899aabbccddeeff", key, nullptr));
+    CryptoUtils::setKey(key);
+    auto [status, text] = service.post(HttpUtils::Endpoint::Register, body);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(text.rfind("{\"time\":", 0), 0u) << text;
+    CryptoUtils::installDefaultKey();
 }
 
 TEST(ServiceProgram, MalformedStorageKeyStopsTheStart) {

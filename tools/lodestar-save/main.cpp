@@ -94,7 +94,7 @@ int list(KeyValueStore& store) {
 int exportEntry(KeyValueStore& store, const std::string& key, const std::string& entry,
                 const std::string& file) {
     std::optional<std::string> text = EncodedStore::read(store, key);
-    if (!text) return fail(entry + ": nothing is stored there");
+    if (!text) return fail(entry + ": nothing is stored there under this installation's storage key");
     Ptr<JsonDocument> doc = parseJsonQuietly(*text);
     if (!doc) return fail(entry + ": the stored value is not JSON (damaged, or another storage key)");
     std::string pretty = write<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(doc->root()) + "\n";
