@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -77,11 +78,9 @@ int main(int argc, char** argv) {
     lodestar::FileUtils::getInstance().configure(argc, argv);
     CommandLine cl;
     if (!parse(argc, argv, cl)) return 2;
-    bool runFlags = cl.headless || cl.frames > 0 || !cl.screenshot.empty() || cl.sizeGiven;
-    if (!cl.demo && !runFlags) {
-        std::printf("Lodestar: the game is still being built; try --engine-demo to see the engine.\n");
-        return 0;
-    }
+    // The platform makes the application object first; its construction hands the storage codec
+    // the first key pieces.
+    lodestar::AppDelegate game;
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -95,11 +94,16 @@ int main(int argc, char** argv) {
         }
         director->setRenderView(view);
     }
-    lodestar::EngineDemo demo;
     lodestar::Application::RunOptions options;
     options.frames = cl.frames;
     options.screenshot = cl.screenshot;
-    int code = demo.run(options);
+    int code;
+    if (cl.demo) {
+        lodestar::EngineDemo demo;
+        code = demo.run(options);
+    } else {
+        code = game.run(options);
+    }
     director->reset();
     return code;
 }
