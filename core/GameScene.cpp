@@ -22,7 +22,7 @@ Ptr<GameScene> GameScene::create(const std::string& path, int initPositionId, bo
 GameScene::GameScene() : physics_(std::make_unique<PhysicsWorld>()) {}
 
 GameScene::~GameScene() {
-    Director::getInstance()->getScheduler()->unscheduleUpdate(physics_.get());
+    if (Director* director = Director::current()) director->getScheduler()->unscheduleUpdate(physics_.get());
     // The map's bodies live in the physics space: the layers go before the world does.
     removeAllChildrenWithCleanup(true);
 }

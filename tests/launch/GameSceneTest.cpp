@@ -1,3 +1,4 @@
+#include <chipmunk/chipmunk.h>
 #include <gtest/gtest.h>
 
 #include "core/GameGlobals.h"
@@ -86,6 +87,11 @@ TEST_F(GameSceneTest, CreatedWithTheMapAndThePhysicsWorld) {
     EXPECT_TRUE(game->isEncounterCheckEnabled());
     EXPECT_EQ(screenLog(), Log({"enterShow maps/town"}));
     EXPECT_FALSE(GameScene::create("broken", 1, false));
+    cpSpace* space = game->getPhysicsWorld().getSpace();
+    EXPECT_EQ(cpSpaceGetGravity(space).x, 0);
+    EXPECT_EQ(cpSpaceGetGravity(space).y, 0);
+    EXPECT_EQ(cpSpaceGetCollisionSlop(space), 0.5);
+    EXPECT_EQ(cpSpaceGetCollisionBias(space), 0);
     EXPECT_EQ(game->getPhysicsWorld().getSubsteps(), 2);
 }
 
