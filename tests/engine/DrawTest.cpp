@@ -137,6 +137,16 @@ TEST_F(DrawTest, AtlasFramesKeepRectanglesRotationAndTrimming) {
     EXPECT_TRUE(sameColor(at(5, 5), GREEN));
 }
 
+TEST_F(DrawTest, AContentSizeOtherThanThePictureStretchesIt) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas));
+    auto s = place("plain.png", 0, 0, 1);
+    s->setContentSize(Size(40, 10));  // 2x1 picture over 40x10
+    EXPECT_TRUE(sameColor(at(5, 5), RED));
+    EXPECT_TRUE(sameColor(at(35, 5), GREEN));
+    s->setStretchEnabled(false);
+    EXPECT_TRUE(sameColor(at(35, 5), Color4B::BLACK));
+}
+
 TEST_F(DrawTest, ASpriteOutlivesItsAtlasAndEmptySpritesTakeFramesLater) {
     auto* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(atlas));
