@@ -78,9 +78,9 @@ TEST_F(ActionTest, OneSecondMoveLandsExactlyAtAnyFrameRate) {
 TEST_F(ActionTest, SequenceDurationIsExactAndChildrenRunInOrder) {
     std::vector<std::string> log;
     node->setPosition(0, 0);
-    auto seq =
-        Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a"); }),
-                         MoveBy::create(0.5f, Vec2(0, 10)), CallFunc::create([&] { log.push_back("b"); }));
+    auto seq = Sequence::create(
+        MoveBy::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a"); }),
+        MoveBy::create(0.5f, Vec2(0, 10)), CallFunc::create([&] { log.push_back("b"); }), nullptr);
     EXPECT_FLOAT_EQ(seq->getDuration(), 1.0f);
     node->runAction(seq);
     step(30, 1.0f / 60);
