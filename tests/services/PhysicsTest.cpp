@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PhysicsWorld.h"
+#include "support/ScreenTest.h"
 
 using namespace lodestar;
 
@@ -242,4 +243,61 @@ TEST_F(PhysicsTest, PolygonsChainsAndDynamicBodiesMoveTheirNodes) {
     for (int i = 0; i < 60; ++i)
         world->step(1.0f / 60);
     EXPECT_LT(ball->getPositionY(), 210.0f);
+}
+
+namespace {
+
+class PhysicsSceneTest : public lodestar::test::ScreenTest {};
+
+// Walks right in its per-frame update, as the exploration layer moves the party.
+class Walker : public Node {
+  public:
+    std::function<void()> onUpdate;
+    void update(float) override {
+        setPosition(getPosition() + Vec2(3, 0));
+        if (onUpdate) onUpdate();
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsSceneTest, TheFrameLoopStepsPhysicsAfterThePerFrameUpdatesEvenWhileTheSceneIsPaused) {
+    Ptr<PhysicsScene> scene = PhysicsScene::create();
+    scene->getPhysicsWorld()->setBias(0);
+    scene->getPhysicsWorld()->setSubsteps(2);
+    Ptr<Node> wall = Node::create();
+    Ptr<PhysicsBody> wallBody = PhysicsBody::createEdgePolygon({{100, 0}, {120, 0}, {120, 100}, {100, 100}});
+    wallBody->setDynamic(false);
+    wallBody->setContactTestBitmask(0xFFFFFFFFu);
+    PhysicsBody::attach(wall.get(), wallBody);
+    scene->addChild(wall);
+    Ptr<Walker> figure = make<Walker>();
+    figure->setPosition(50, 50);
+    Ptr<PhysicsBody> foot = PhysicsBody::createCircle(10);
+    foot->setRotationEnable(false);
+    foot->setContactTestBitmask(0xFFFFFFFFu);
+    PhysicsBody::attach(figure.get(), foot);
+    scene->addChild(figure);
+
+    unsigned long movedInFrame = 0;
+    bool movedBeforeStep = false;
+    figure->onUpdate = [&] { movedInFrame = director()->getTotalFrames(); };
+    Ptr<EventListenerPhysicsContact> l = EventListenerPhysicsContact::create();
+    l->onContactBegin = [&](PhysicsContact&) {
+        movedBeforeStep = movedInFrame == director()->getTotalFrames();
+        return true;
+    };
+    EventListenerPhysicsContact::addTo(scene.get(), l);
+    boot(scene);
+    figure->scheduleUpdate();
+    step(40);
+    EXPECT_TRUE(movedBeforeStep);
+    EXPECT_LT(figure->getPositionX(), 91.0f);  // pushed back out of the wall every frame
+
+    // A paused scene (a menu on top) keeps its physics: a figure placed in the wall is pushed out.
+    figure->unscheduleUpdate();
+    scene->pause();
+    figure->setPosition(95, 50);
+    step(2);
+    EXPECT_LT(figure->getPositionX(), 91.0f);
 }
