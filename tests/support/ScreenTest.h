@@ -105,6 +105,23 @@ class ScreenTest : public ::testing::Test {
 
     bool screenshot(const std::string& path) { return director()->saveScreenshot(path); }
 
+    // Draws the current state and answers every pixel of the frame, rows from the top.
+    struct Frame {
+        int width = 0, height = 0;
+        std::vector<Color4B> pixels;
+        Color4B at(int x, int y) const { return pixels[size_t(y * width + x)]; }
+    };
+    Frame capture() {
+        director()->drawScene();
+        Frame f;
+        f.width = frameWidth;
+        f.height = frameHeight;
+        f.pixels.resize(size_t(f.width * f.height));
+        SDL_RenderReadPixels(director()->getRenderer()->getSDLRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                             f.pixels.data(), f.width * 4);
+        return f;
+    }
+
     // Draws the current state and answers the colour of one frame pixel (x right, y down).
     Color4B pixelAt(int x, int y) {
         director()->drawScene();
