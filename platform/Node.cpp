@@ -293,16 +293,19 @@ AffineTransform Node::beginVisit(const AffineTransform& parentTransform, uint8_t
     return parentTransform * getNodeToParentTransform();
 }
 
+void Node::visitChild(Renderer& renderer, Node* child, const AffineTransform& transform) {
+    child->visit(renderer, transform, cascadeOpacity_ ? drawOpacity_ : 255,
+                 cascadeColor_ ? drawColor_ : Color3B::WHITE);
+}
+
 void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& transform) {
     sortAllChildren();
-    uint8_t childOpacity = cascadeOpacity_ ? drawOpacity_ : 255;
-    Color3B childColor = cascadeColor_ ? drawColor_ : Color3B::WHITE;
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, transform, childOpacity, childColor);
+        visitChild(renderer, children_[i].get(), transform);
     if (isVisitableByVisitingCamera()) draw(renderer, transform);
     for (; i < children_.size(); ++i)
-        children_[i]->visit(renderer, transform, childOpacity, childColor);
+        visitChild(renderer, children_[i].get(), transform);
 }
 
 // ---- life cycle

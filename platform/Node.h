@@ -198,6 +198,9 @@ class Node : public Ref {
     // Works out this visit's opacity and colour and answers the node-to-target transform.
     AffineTransform beginVisit(const AffineTransform& parentTransform, uint8_t parentOpacity,
                                Color3B parentColor);
+    // Visits one child with this node's cascaded opacity and colour (for overrides of visit that
+    // walk or skip children themselves).
+    void visitChild(Renderer& renderer, Node* child, const AffineTransform& transform);
     // Visits children with negative z, draws this node, then the rest (shared by overrides).
     void visitChildrenAndSelf(Renderer& renderer, const AffineTransform& transform);
     std::vector<Ptr<Node>> children_;

@@ -51,7 +51,19 @@ bool Renderer::isVisibleInTarget(const Rect& r) const {
 
 void Renderer::drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend) {
     static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+    // An upright quad gets whole-pixel edges: neighbours (map tiles) then share their edges
+    // exactly at any scale, and the software renderer, which copies upright quads as rectangles,
+    // rounds nothing apart.
+    const SDL_FPoint &a = quad[0].position, &b = quad[1].position, &c = quad[2].position,
+                     &d = quad[3].position;
+    if (a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x) {
+        SDL_Vertex snapped[4] = {quad[0], quad[1], quad[2], quad[3]};
+        for (auto& v : snapped)
+            v.position = SDL_FPoint{std::round(v.position.x), std::round(v.position.y)};
+        drawTriangles(texture, snapped, 4, kQuadIndices, 6, blend);
+    } else {
+        drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+    }
     ++quads_;
 }
 
@@ -71,6 +83,7 @@ void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], Blen
 void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount, BlendMode blend) {
     SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
+    if (texture && !tex) return;  // its renderer is gone: draw nothing rather than a solid shape
     if (!vertices_.empty() && (tex != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = tex;
     batchBlend_ = blend;

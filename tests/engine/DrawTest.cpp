@@ -7,6 +7,7 @@
 #include "platform/Camera.h"
 #include "platform/ClippingNode.h"
 #include "platform/Plist.h"
+#include "platform/RenderView.h"
 #include "platform/Scale9Sprite.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteFrameCache.h"
@@ -134,6 +135,16 @@ TEST_F(DrawTest, AtlasFramesKeepRectanglesRotationAndTrimming) {
     EXPECT_TRUE(sameColor(at(25, 45), Color4B::BLACK));
     plain->setFlippedX(true);
     EXPECT_TRUE(sameColor(at(5, 5), GREEN));
+}
+
+TEST_F(DrawTest, AContentSizeOtherThanThePictureStretchesIt) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas));
+    auto s = place("plain.png", 0, 0, 1);
+    s->setContentSize(Size(40, 10));  // 2x1 picture over 40x10
+    EXPECT_TRUE(sameColor(at(5, 5), RED));
+    EXPECT_TRUE(sameColor(at(35, 5), GREEN));
+    s->setStretchEnabled(false);
+    EXPECT_TRUE(sameColor(at(35, 5), Color4B::BLACK));
 }
 
 TEST_F(DrawTest, ASpriteOutlivesItsAtlasAndEmptySpritesTakeFramesLater) {
@@ -297,6 +308,62 @@ TEST_F(DrawTest, SceneMatchesTheStoredReferenceImage) {
     EXPECT_LT(differing, ca->w * ca->h / 100) << "channels differing by more than 8";
     for (SDL_Surface* s : {a, b, ca, cb})
         SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+namespace {
+
+class FitTest : public test::ScreenTest {
+  protected:
+    FitTest() {
+        frameWidth = 200;
+        frameHeight = 100;
+    }
+};
+
+TEST_F(FitTest, NoBorderFitCoversTheFrameAndCropsTheDesignArea) {
+    RenderView* view = director()->getRenderView();
+    view->setDesignResolutionSize(100, 100, ResolutionPolicy::NO_BORDER);
+    EXPECT_EQ(director()->getWinSize(), Size(100, 100));
+    EXPECT_EQ(director()->getVisibleSize(), Size(100, 50));
+    EXPECT_EQ(director()->getVisibleOrigin(), Vec2(0, 25));
+    // Design (50, 50), the centre, lands on the frame's centre; a window point maps back.
+    Vec2 p = view->getFrameTransform().apply(Vec2(50, 50));
+    EXPECT_EQ(p, Vec2(100, 50));
+    EXPECT_EQ(view->windowToDesign(0, 0), Vec2(0, 75));
+    boot();
+    auto layer = LayerColor::create(Color4B(255, 0, 0, 255), 100, 100);
+    scene()->addChild(layer);
+    Frame f = capture();
+    for (int x : {0, 100, 199})
+        for (int y : {0, 50, 99})
+            EXPECT_EQ(f.at(x, y).r, 255) << x << "," << y;  // no bars anywhere
+}
+
+TEST_F(FitTest, TilesAtANonIntegerScaleLeaveNoSeams) {
+    boot();
+    test::TempDir dir;
+    std::string png = writePng(dir, "tile.png", 2, 1, {WHITE, WHITE});
+    auto map = Node::create();
+    map->setScale(1.37f);
+    map->setPosition(0.3f, 0.6f);
+    scene()->addChild(map);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x) {
+            auto tile = Sprite::create(png, Rect(0, 0, 1, 1));
+            tile->getTexture()->setAliasTexParameters();
+            tile->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+            tile->setScale(7);
+            tile->setPosition(7.0f * x, 7.0f * y);
+            map->addChild(tile);
+        }
+    Frame f = capture();
+    int gaps = 0;
+    for (int y = 1; y < 98; ++y)  // the map starts 0.6 above the bottom row
+        for (int x = 1; x < 190; ++x)
+            gaps += f.at(x, y).r < 250;
+    EXPECT_EQ(gaps, 0);
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST_F(InputTest, ListenersOfRemovedOrHiddenFromStageNodesAreSilent) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(InputTest, ASceneChangeCancelsTouchesInProgress) {
+    boot();
+    auto n = addNode(scene(), 0);
+    auto l = listen(n.get(), "n", true, false);
+    l->onTouchCancelled = [this](Touch*, Event*) { log.push_back("n:cancelled"); };
+    touchDown(Vec2(1, 1));
+    director()->replaceScene(Scene::create(), 0.3f);
+    touchUp(Vec2(1, 1));  // the touch is over already: nobody hears its end
+    EXPECT_EQ(log, (std::vector<std::string>{"n:began", "n:cancelled"}));
+}
+
 TEST_F(InputTest, KeyListenerHearsTheBackKeyAsCodeSix) {
     boot();
     auto n = addNode(scene(), 0);

@@ -104,6 +104,14 @@ TEST_F(LabelTest, SizeIsKnownAtOnceAndFixedDimensionsAlign) {
     EXPECT_EQ(Label::createWithTTF("x", "/nonexistent/font.ttf", 20), nullptr);
 }
 
+TEST_F(LabelTest, LineSpacingAddsToTheHeight) {
+    auto a = Label::createWithTTF("一\n二\n三", kFont, 20);
+    auto b = Label::createWithTTF("一\n二\n三", kFont, 20);
+    b->setLineSpacing(10);
+    EXPECT_EQ(a->getStringNumLines(), 3);
+    EXPECT_FLOAT_EQ(b->getContentSize().height, a->getContentSize().height + 20);
+}
+
 TEST_F(LabelTest, UnchangedLabelsRenderNoText) {
     std::vector<Ptr<Label>> labels;
     for (int i = 0; i < 5; ++i) {
