@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <map>
 
 #include "platform/Director.h"
 
@@ -157,8 +159,31 @@ bool PhysicsWorld::isLocked() const {
     return cpSpaceIsLocked(space_);
 }
 
+// Front-most first: the reverse of drawing order (children below zero, the node, the rest).
+void PhysicsWorld::sortListeners() {
+    if (listeners_.size() < 2) return;
+    std::map<const Node*, int> drawIndex;
+    int next = 0;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        n->sortAllChildren();
+        const auto& children = n->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            walk(children[i].get());
+        drawIndex[n] = next++;
+        for (; i < children.size(); ++i)
+            walk(children[i].get());
+    };
+    walk(scene_);
+    std::stable_sort(listeners_.begin(), listeners_.end(),
+                     [&](EventListenerPhysicsContact* a, EventListenerPhysicsContact* b) {
+                         return drawIndex[a->getParent()] > drawIndex[b->getParent()];
+                     });
+}
+
 void PhysicsWorld::step(float dt) {
     if (dt <= 0) return;
+    sortListeners();
     stepping_ = true;
     for (PhysicsBody* body : bodies_)
         if (body->enabled_) body->syncFromNode();

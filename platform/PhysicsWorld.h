@@ -49,7 +49,8 @@ class EventListenerPhysicsContact : public Node {
     std::function<void(PhysicsContact&)> onContactPostSolve;
     std::function<void(PhysicsContact&)> onContactSeparate;
 
-    // Registers `listener` on `node`; listeners hear a contact in the order they came on screen.
+    // Registers `listener` on `node` with scene-graph priority: the listeners of nodes drawn in
+    // front hear a contact first.
     static void addTo(Node* node, Ptr<EventListenerPhysicsContact> listener);
     // Removes every contact listener of `node` (the game does so when the node leaves the screen).
     static void removeAllFrom(Node* node);
@@ -109,6 +110,7 @@ class PhysicsWorld {
     static void separate(cpArbiter* arb, cpSpace* space, void* data);
     enum class Phase { Begin, PreSolve, PostSolve, Separate };
     bool dispatch(PhysicsContact& contact, Phase phase);
+    void sortListeners();
 
     Scene* scene_;
     cpSpace* space_;

@@ -301,3 +301,22 @@ TEST_F(PhysicsSceneTest, TheFrameLoopStepsPhysicsAfterThePerFrameUpdatesEvenWhil
     step(2);
     EXPECT_LT(figure->getPositionX(), 91.0f);
 }
+
+TEST_F(PhysicsTest, ListenersOfNodesInFrontHearContactsFirst) {
+    addWall(100, 0, 120, 100);
+    std::vector<int> order;
+    Ptr<Node> back = Node::create(), front = Node::create();
+    map->addChild(front, 5);
+    map->addChild(back, -5);
+    for (auto [node, id] : {std::pair{back.get(), 1}, std::pair{front.get(), 2}}) {
+        Ptr<EventListenerPhysicsContact> l = EventListenerPhysicsContact::create();
+        l->onContactBegin = [&order, id = id](PhysicsContact&) {
+            order.push_back(id);
+            return true;
+        };
+        EventListenerPhysicsContact::addTo(node, l);
+    }
+    Ptr<Node> figure = addFigure({50, 60});
+    walk(figure.get(), {3, 0}, 40);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
