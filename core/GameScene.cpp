@@ -19,16 +19,18 @@ Ptr<GameScene> GameScene::create(const std::string& path, int initPositionId, bo
     return createWithInit<GameScene>(path, initPositionId, saveOnEnter);
 }
 
-GameScene::GameScene() : physics_(std::make_unique<PhysicsWorld>()) {}
-
 GameScene::~GameScene() {
-    if (Director* director = Director::current()) director->getScheduler()->unscheduleUpdate(physics_.get());
-    // The map's bodies live in the physics space: the layers go before the world does.
+    // The map's bodies live in the physics world: the layers go before the world does.
     removeAllChildrenWithCleanup(true);
 }
 
 bool GameScene::init(const std::string& path, int initPositionId, bool saveOnEnter) {
-    if (!Scene::init()) return false;
+    if (!PhysicsScene::init()) return false;
+    PhysicsWorld* world = getPhysicsWorld();
+    world->setGravity(Vec2(0, 0));
+    world->setSlop(CollisionSlop);
+    world->setBias(CollisionBias);
+    world->setSubsteps(PhysicsSubsteps);
     saveOnEnter_ = saveOnEnter;
     const auto& make = SceneFactories::get().gameLayer;
     Ptr<ExplorationLayer> layer = make ? make(path, initPositionId) : nullptr;
@@ -166,15 +168,12 @@ void GameScene::setCanPlay(bool on) {
 // ---- entering and leaving the screen
 
 void GameScene::onEnter() {
-    Scene::onEnter();
+    PhysicsScene::onEnter();
     if (paused_) pause();
-    PhysicsWorld* world = physics_.get();
-    Director::getInstance()->getScheduler()->scheduleUpdate(world, 0, false,
-                                                            [world](float dt) { world->step(dt); });
 }
 
 void GameScene::onEnterTransitionDidFinish() {
-    Scene::onEnterTransitionDidFinish();
+    PhysicsScene::onEnterTransitionDidFinish();
     scheduleOnce([this](float) { enterShow(); }, 0, EnterTimerKey);
     ExplorationLayer* layer = getGameLayer();
     float interval = layer ? float(std::max(0, layer->getCombatInterval())) : 0.f;
@@ -182,10 +181,9 @@ void GameScene::onEnterTransitionDidFinish() {
 }
 
 void GameScene::onExitTransitionDidStart() {
-    Scene::onExitTransitionDidStart();
+    PhysicsScene::onExitTransitionDidStart();
     unschedule(EncounterTimerKey);
     stopSceneActions();
-    Director::getInstance()->getScheduler()->unscheduleUpdate(physics_.get());
 }
 
 void GameScene::enterShow() {

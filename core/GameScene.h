@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "core/PhysicsWorld.h"
 #include "core/SceneLayers.h"
 #include "platform/Action.h"
-#include "platform/Scene.h"
+#include "platform/PhysicsWorld.h"
 
 namespace lodestar {
 
@@ -14,8 +12,9 @@ class Combat;
 
 // The game scene: the exploration layer of the current map (tag 1), the battle screen while a
 // combat runs (tag 2) and at most one menu screen, the system layer (tag 3, above everything).
-// Every change of layer happens behind the black curtain.
-class GameScene : public Scene {
+// Every change of layer happens behind the black curtain. Its physics world holds the map's
+// collision shapes: no gravity, collision slop 0.5, no collision bias, two substeps a frame.
+class GameScene : public PhysicsScene {
   public:
     static constexpr int GameLayerTag = 1;
     static constexpr int CombatLayerTag = 2;
@@ -24,12 +23,14 @@ class GameScene : public Scene {
     static constexpr float SceneFadeSeconds = 0.3f;
     static constexpr const char* EncounterTimerKey = "encounterCheck";
     static constexpr const char* EnterTimerKey = "enterShow";
+    static constexpr float CollisionSlop = 0.5f;
+    static constexpr float CollisionBias = 0;
+    static constexpr int PhysicsSubsteps = 2;
 
     // The scene with the exploration layer of map `path` at entry `initPositionId`; null when the
     // layer cannot be made. With `saveOnEnter` the game is saved once the map is on screen.
     static Ptr<GameScene> create(const std::string& path, int initPositionId, bool saveOnEnter);
     bool init(const std::string& path, int initPositionId, bool saveOnEnter);
-    GameScene();
     ~GameScene() override;
 
     void showGameLayer(Ptr<ExplorationLayer> layer);
@@ -76,8 +77,6 @@ class GameScene : public Scene {
     // Back to the title through black.
     void backToMainScene();
 
-    PhysicsWorld& getPhysicsWorld() { return *physics_; }
-
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
@@ -90,7 +89,6 @@ class GameScene : public Scene {
     void stopSceneActions();
     CombatStep* combatStep() const;
 
-    std::unique_ptr<PhysicsWorld> physics_;
     Ptr<Combat> currentCombat_;
     int playCounter_ = 0;
     bool encounterCheckEnabled_ = true;

@@ -1,15 +1,13 @@
 #include "platform/ParticleConfig.h"
 
-#include <tinyxml2.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "platform/Base64.h"
 #include "platform/FileUtils.h"
 #include "platform/Inflate.h"
+#include "platform/Plist.h"
 
 namespace lodestar {
 
@@ -17,64 +15,34 @@ namespace {
 
 constexpr size_t kMaxTextureBytes = 16 * 1024 * 1024;
 
-// The top-level <dict> of a plist, each key with the text of its value; <true/> and <false/>
-// become "1" and "0". Nested containers are not used by particle files and are refused.
-bool readDict(const tinyxml2::XMLElement* dict, std::map<std::string, std::string>& out,
-              std::string& problem) {
-    for (const tinyxml2::XMLElement* k = dict->FirstChildElement(); k; k = k->NextSiblingElement()) {
-        if (std::strcmp(k->Name(), "key") != 0) {
-            problem = std::string("unexpected <") + k->Name() + "> in the dictionary";
-            return false;
-        }
-        const tinyxml2::XMLElement* v = k->NextSiblingElement();
-        std::string key = k->GetText() ? k->GetText() : "";
-        if (!v) {
-            problem = "key '" + key + "' has no value";
-            return false;
-        }
-        std::string_view type = v->Name();
-        if (type == "true" || type == "false") {
-            out[key] = type == "true" ? "1" : "0";
-        } else if (type == "real" || type == "integer" || type == "string") {
-            out[key] = v->GetText() ? v->GetText() : "";
-        } else {
-            problem = "key '" + key + "' has an unsupported <" + std::string(type) + "> value";
-            return false;
-        }
-        k = v;
-    }
-    return true;
-}
-
+// Reads the values of the top-level dictionary, remembering the first one that is unusable.
 class Values {
   public:
-    Values(const std::map<std::string, std::string>& map, std::string& problem)
-        : map_(map), problem_(problem) {}
+    Values(const PlistValue& dict, std::string& problem) : dict_(dict), problem_(problem) {}
 
     // A number, or `fallback` when the key is absent; a value that is not a finite number is an error.
     float number(const char* key, float fallback = 0) {
-        auto it = map_.find(key);
-        if (it == map_.end()) return fallback;
+        const PlistValue* v = dict_.find(key);
+        if (!v) return fallback;
+        if (v->type == PlistValue::Type::Boolean) return v->boolean ? 1.0f : 0.0f;
         char* end = nullptr;
-        double v = std::strtod(it->second.c_str(), &end);
-        if (it->second.empty() || *end != '\0' || !std::isfinite(v)) {
-            if (problem_.empty())
-                problem_ = std::string("'") + key + "' is not a number: '" + it->second + "'";
+        double n = std::strtod(v->text.c_str(), &end);
+        bool textual = v->type == PlistValue::Type::Real || v->type == PlistValue::Type::Integer ||
+                       v->type == PlistValue::Type::String;
+        if (!textual || v->text.empty() || *end != '\0' || !std::isfinite(n)) {
+            if (problem_.empty()) problem_ = std::string("'") + key + "' is not a number: '" + v->text + "'";
             return fallback;
         }
-        return static_cast<float>(v);
+        return static_cast<float>(n);
     }
     ParticleColor color(const std::string& prefix) {
         return {number((prefix + "Red").c_str()), number((prefix + "Green").c_str()),
                 number((prefix + "Blue").c_str()), number((prefix + "Alpha").c_str())};
     }
-    std::string text(const char* key) {
-        auto it = map_.find(key);
-        return it == map_.end() ? std::string() : it->second;
-    }
+    std::string text(const char* key) { return dict_.getString(key); }
 
   private:
-    const std::map<std::string, std::string>& map_;
+    const PlistValue& dict_;
     std::string& problem_;
 };
 
@@ -98,17 +66,12 @@ std::optional<ParticleConfig> ParticleConfig::parse(const std::string& path, std
 
 std::optional<ParticleConfig> ParticleConfig::parseText(const std::string& xml, const std::string& path,
                                                         std::string* error) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
-        return failWith(error, path, std::string("bad XML: ") + doc.ErrorStr());
-    const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
-    const tinyxml2::XMLElement* dict = plist ? plist->FirstChildElement("dict") : nullptr;
-    if (!dict) return failWith(error, path, "not a plist dictionary");
-    std::map<std::string, std::string> map;
+    std::string plistError;
+    std::optional<PlistValue> root = parsePlist(xml, &plistError);
+    if (!root) return failWith(error, path, plistError.empty() ? "not a property list" : plistError);
+    if (root->type != PlistValue::Type::Dict) return failWith(error, path, "not a plist dictionary");
     std::string problem;
-    if (!readDict(dict, map, problem)) return failWith(error, path, problem);
-
-    Values v(map, problem);
+    Values v(*root, problem);
     ParticleConfig c;
     float maxParticles = v.number("maxParticles");
     c.duration = v.number("duration", -1);
@@ -158,7 +121,7 @@ std::optional<ParticleConfig> ParticleConfig::parseText(const std::string& xml, 
         return failWith(error, path, "maxParticles must be between 1 and " + std::to_string(kMaxParticles));
     c.maxParticles = static_cast<int>(maxParticles);
     if (emitterType != 0 && emitterType != 1)
-        return failWith(error, path, "unknown emitterType " + map["emitterType"]);
+        return failWith(error, path, "unknown emitterType " + v.text("emitterType"));
     c.emitterType = emitterType == 0 ? EmitterType::Gravity : EmitterType::Radius;
     if (c.lifespan < 0 || c.lifespanVariance < 0) return failWith(error, path, "negative particle lifespan");
     c.emissionRate = c.lifespan > 0 ? c.maxParticles / c.lifespan : 0;

@@ -1,4 +1,3 @@
-#include <chipmunk/chipmunk.h>
 #include <gtest/gtest.h>
 
 #include "core/GameGlobals.h"
@@ -87,12 +86,12 @@ TEST_F(GameSceneTest, CreatedWithTheMapAndThePhysicsWorld) {
     EXPECT_TRUE(game->isEncounterCheckEnabled());
     EXPECT_EQ(screenLog(), Log({"enterShow maps/town"}));
     EXPECT_FALSE(GameScene::create("broken", 1, false));
-    cpSpace* space = game->getPhysicsWorld().getSpace();
-    EXPECT_EQ(cpSpaceGetGravity(space).x, 0);
-    EXPECT_EQ(cpSpaceGetGravity(space).y, 0);
-    EXPECT_EQ(cpSpaceGetCollisionSlop(space), 0.5);
-    EXPECT_EQ(cpSpaceGetCollisionBias(space), 0);
-    EXPECT_EQ(game->getPhysicsWorld().getSubsteps(), 2);
+    PhysicsWorld* world = game->getPhysicsWorld();
+    EXPECT_EQ(world->getGravity(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(world->getSlop(), 0.5f);
+    EXPECT_FLOAT_EQ(world->getBias(), 0);
+    EXPECT_EQ(world->getSubsteps(), 2);
+    EXPECT_EQ(PhysicsScene::worldOf(map()), world);
 }
 
 TEST_F(GameSceneTest, PlayCounterShowsControlsOnlyWhenItCrossesZero) {

@@ -106,7 +106,7 @@ TEST_F(ParticleConfigTest, BrokenFilesFailWithFileAndProblem) {
         return text;
     };
     const std::pair<std::string, const char*> cases[] = {
-        {"<plist><dict><key>a</key>", "bad XML"},
+        {"<plist><dict><key>a</key>", "malformed property list"},
         {"<plist><array/></plist>", "not a plist dictionary"},
         {with("<real>0</real>\n<key>gravityx", "<real>2</real>\n<key>gravityx"), "unknown emitterType 2"},
         {with("<integer>120</integer>", "<integer>0</integer>"), "maxParticles must be between"},
@@ -117,8 +117,7 @@ TEST_F(ParticleConfigTest, BrokenFilesFailWithFileAndProblem) {
         {with("<string>fire.png</string>", "<string>../../../etc/passwd</string>"), "is missing"},
         {with("<key>textureFileName</key>", "<key>textureImageData</key><string>!!</string><key>x</key>"),
          "textureImageData is not Base64"},
-        {with("<key>textureFileName</key><string>fire.png</string>", "<key>tex</key><array/>"),
-         "unsupported <array>"},
+        {with("<key>textureFileName</key><string>fire.png</string>", ""), ": no texture"},
     };
     for (const auto& [text, problem] : cases) {
         SCOPED_TRACE(problem);
