@@ -191,6 +191,23 @@ TEST_F(EncounterTest, IntervalInSecondsAndUnscheduledOnLeaving) {
     EXPECT_FALSE(game->isScheduled(GameScene::EncounterTimerKey));
 }
 
+TEST_F(EncounterTest, ASwitchedMapKeepsTheIntervalTheSceneEnteredWith) {
+    GameScene* game = start(0);
+    game->setCanPlay(true);
+    Ptr<TestEncounter> next = make<TestEncounter>();
+    SceneFactories::get().gameLayer = [next](const std::string& path, int id) -> Ptr<ExplorationLayer> {
+        Ptr<TestMapLayer> layer = TestMapLayer::create(path, id);
+        layer->interval = 30;
+        layer->encounter = next;
+        return layer;
+    };
+    ASSERT_TRUE(game->switchMap("maps/desert", 1));
+    stepSeconds(0.7f);
+    int runs = next->runs;
+    step(10);
+    EXPECT_EQ(next->runs, runs + 10);
+}
+
 TEST_F(GameSceneTest, CombatShownBehindTheCurtainAndEndedWithTheStepsHandlers) {
     game->setCanPlay(true);
     screenLog().clear();
