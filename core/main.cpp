@@ -1,9 +1,109 @@
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "core/AppDelegate.h"
+#include "core/EngineDemo.h"
+#include "platform/Director.h"
 #include "platform/FileUtils.h"
+#include "platform/RenderView.h"
+
+namespace {
+
+struct CommandLine {
+    bool headless = false;
+    bool demo = false;
+    long frames = -1;
+    std::string screenshot;
+    int width = lodestar::RenderView::DEFAULT_WIDTH;
+    int height = lodestar::RenderView::DEFAULT_HEIGHT;
+    bool sizeGiven = false;
+};
+
+bool parseSize(const char* text, int& w, int& h) {
+    char* end = nullptr;
+    long a = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* second = end + 1;
+    long b = std::strtol(second, &end, 10);
+    if (end == second || *end != '\0' || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+bool parse(int argc, char** argv, CommandLine& cl) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (std::strcmp(arg, "--headless") == 0) {
+            cl.headless = true;
+        } else if (std::strcmp(arg, "--engine-demo") == 0) {
+            cl.demo = true;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            const char* v = value();
+            char* end = nullptr;
+            cl.frames = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end != '\0' || cl.frames < 1) {
+                std::fprintf(stderr, "lodestar: --frames needs a positive number\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--screenshot") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --screenshot needs a file name\n");
+                return false;
+            }
+            cl.screenshot = v;
+        } else if (std::strcmp(arg, "--size") == 0) {
+            const char* v = value();
+            if (!v || !parseSize(v, cl.width, cl.height)) {
+                std::fprintf(stderr, "lodestar: --size needs WIDTHxHEIGHT, for example 1136x640\n");
+                return false;
+            }
+            cl.sizeGiven = true;
+        } else {
+            std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
+            return false;
+        }
+    }
+    if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     lodestar::FileUtils::getInstance().configure(argc, argv);
-    std::printf("Lodestar: the engine and the game are still being built; there is nothing to play yet.\n");
-    return 0;
+    CommandLine cl;
+    if (!parse(argc, argv, cl)) return 2;
+    // The platform makes the application object first; its construction hands the storage codec
+    // the first key pieces.
+    lodestar::AppDelegate game;
+    // The platform side: a headless run installs its offscreen view before the launch step, a
+    // windowed run with --size its window; otherwise the launch step makes the default window.
+    auto* director = lodestar::Director::getInstance();
+    if (cl.headless || cl.sizeGiven) {
+        auto view = cl.headless ? lodestar::RenderView::createHeadless(cl.width, cl.height)
+                                : lodestar::RenderView::createWithSize("Lodestar", cl.width, cl.height);
+        if (!view) {
+            std::fprintf(stderr, "lodestar: cannot create the %s view\n",
+                         cl.headless ? "headless" : "window");
+            return 1;
+        }
+        director->setRenderView(view);
+    }
+    lodestar::Application::RunOptions options;
+    options.frames = cl.frames;
+    options.screenshot = cl.screenshot;
+    int code;
+    if (cl.demo) {
+        lodestar::EngineDemo demo;
+        code = demo.run(options);
+    } else {
+        code = game.run(options);
+    }
+    director->reset();
+    return code;
 }

@@ -15,8 +15,11 @@
 
 #include "platform/HttpClient.h"
 #include "platform/MainThreadQueue.h"
+#include "services/ServiceFixtures.h"
+#include "support/TestSupport.h"
 
 using namespace lodestar;
+using namespace lodestar::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -264,7 +267,14 @@ TEST(HttpClientTls, HttpsVerifiesThePeerAgainstTheGivenCertificates) {
     EXPECT_FALSE(untrusted.response.ok);
     EXPECT_EQ(untrusted.response.status, 0);
 
-    client.setCaCertificates(identity.pem);
+    // The game hands over its certificate file from the assets.
+    TempDir assets;
+    assets.write("data/config/game", identity.pem);
+    AssetRootScope root(assets.path());
+    std::string error;
+    EXPECT_FALSE(client.setCaCertificatesFromAsset("data/config/none", &error));
+    EXPECT_NE(error.find("data/config/none"), std::string::npos);
+    ASSERT_TRUE(client.setCaCertificatesFromAsset("data/config/game"));
     Answer trusted;
     client.get(url, {}, trusted.callback());
     ASSERT_TRUE(trusted.wait());

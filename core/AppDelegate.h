@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Application.h"
+
+namespace lodestar {
+
+// The game's application object: hands the storage codec its key pieces as the platform brings
+// the application up, and the launch step that ends on the title scene.
+class AppDelegate : public Application {
+  public:
+    static constexpr const char* kViewName = "Lodestar";
+    static constexpr float kDesignWidth = 1136;
+    static constexpr const char* kSysFontFile = "BigYoungBoldGB.ttf";
+    static constexpr const char* kDialogFontFile = "FZGuLi-S12S.ttf";
+
+    // Key slots 3 (through the ads module) and 0.
+    AppDelegate();
+
+    // The drawing context's bits, and key slot 1.
+    void initGLContextAttrs() override;
+    // Key slot 2, the tips, account data and settings, the view and scale factor, the fonts, and
+    // the title scene with the launch notice. False when the launch cannot go on (the storage key
+    // setting is malformed, or no view can be made).
+    bool applicationDidFinishLaunching() override;
+    // The frame loop and the music stop while the application is away; nothing is saved.
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+}  // namespace lodestar

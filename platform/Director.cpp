@@ -1,0 +1,286 @@
+#include "platform/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/FontCache.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/RenderView.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/SpriteFrameCache.h"
+#include "platform/TextureCache.h"
+
+namespace lodestar {
+
+namespace {
+Director* g_live = nullptr;
+
+KeyCode toKeyCode(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) return KeyCode(int(KeyCode::KEY_0) + (key - SDLK_0));
+    if (key >= SDLK_a && key <= SDLK_z) return KeyCode(int(KeyCode::KEY_A) + (key - SDLK_a));
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_ESCAPE;
+        case SDLK_PAUSE:
+            return KeyCode::KEY_PAUSE;
+        case SDLK_SCROLLLOCK:
+            return KeyCode::KEY_SCROLL_LOCK;
+        case SDLK_PRINTSCREEN:
+            return KeyCode::KEY_PRINT;
+        case SDLK_SYSREQ:
+            return KeyCode::KEY_SYSREQ;
+        case SDLK_BACKSPACE:
+            return KeyCode::KEY_BACKSPACE;
+        case SDLK_TAB:
+            return KeyCode::KEY_TAB;
+        case SDLK_RETURN:
+            return KeyCode::KEY_RETURN;
+        case SDLK_SPACE:
+            return KeyCode::KEY_SPACE;
+        case SDLK_LEFT:
+            return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::KEY_DOWN_ARROW;
+        case SDLK_F11:
+            return KeyCode::KEY_F11;
+        case SDLK_MENU:
+            return KeyCode::KEY_MENU;
+        default:
+            return KeyCode::KEY_NONE;
+    }
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    static Director director;
+    return &director;
+}
+
+Director* Director::current() {
+    return g_live;
+}
+
+Director::Director() {
+    g_live = this;
+}
+
+Director::~Director() {
+    running_ = nullptr;
+    next_ = nullptr;
+    g_live = nullptr;
+}
+
+void Director::setRenderView(Ptr<RenderView> view) {
+    if (view_ == view) return;
+    textureCache_.reset();
+    renderer_.reset();
+    view_ = std::move(view);
+    if (!view_) return;
+    renderer_ = std::make_unique<Renderer>(view_->getSDLRenderer());
+    textureCache_ = std::make_unique<TextureCache>(view_->getSDLRenderer());
+}
+
+Size Director::getWinSize() const {
+    if (!view_) return Size(float(RenderView::DEFAULT_WIDTH), float(RenderView::DEFAULT_HEIGHT));
+    return view_->getDesignResolutionSize();
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : getWinSize();
+}
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2();
+}
+
+void Director::runWithScene(Ptr<Scene> scene) {
+    if (!scene) return;
+    if (running_) return replaceScene(std::move(scene));
+    running_ = std::move(scene);
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Ptr<Scene> scene, float fadeSeconds) {
+    if (!scene) return;
+    if (!running_) return runWithScene(std::move(scene));
+    if (fade_.active && fade_.swapped) {
+        fade_.active = false;
+        running_->onEnterTransitionDidFinish();
+    }
+    bool starting = !fade_.active;
+    next_ = std::move(scene);
+    if (fadeSeconds > 0 && starting) {
+        fade_ = Fade{true, false, fadeSeconds, 0};
+        eventDispatcher_.cancelAllTouches();
+        running_->onExitTransitionDidStart();
+    }
+}
+
+void Director::setNextScene() {
+    Ptr<Scene> old = running_;
+    if (!fade_.active) old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    running_ = std::move(next_);
+    running_->onEnter();
+    if (!fade_.active) running_->onEnterTransitionDidFinish();
+}
+
+void Director::applyPendingScene() {
+    if (fade_.active) {
+        if (!fade_.swapped && fade_.elapsed >= fade_.duration / 2 && next_) {
+            setNextScene();
+            fade_.swapped = true;
+        }
+        if (fade_.swapped && fade_.elapsed >= fade_.duration) {
+            fade_.active = false;
+            running_->onEnterTransitionDidFinish();
+        }
+    } else if (next_) {
+        setNextScene();
+    }
+}
+
+void Director::setLifecycleHandlers(std::function<void()> background, std::function<void()> foreground) {
+    onBackground_ = std::move(background);
+    onForeground_ = std::move(foreground);
+}
+
+void Director::mainLoop(float dt) {
+    MainThreadQueue::getInstance().drain();
+    if (!animating_) return;
+    actionManager_.update(dt * scheduler_.getTimeScale());
+    scheduler_.update(dt);
+    if (fade_.active) fade_.elapsed += dt;
+    applyPendingScene();
+    drawScene();
+    if (view_) view_->present();
+    ++frames_;
+}
+
+void Director::drawScene() {
+    if (!renderer_ || !view_) return;
+    SDL_Renderer* sdl = renderer_->getSDLRenderer();
+    renderer_->beginFrame();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    if (running_) running_->render(*renderer_, view_->getFrameTransform());
+    if (fade_.active) {
+        float half = fade_.duration / 2;
+        float a = fade_.swapped ? 1 - (fade_.elapsed - half) / half : fade_.elapsed / half;
+        a = std::clamp(a, 0.0f, 1.0f);
+        Size f = view_->getFrameSize();
+        SDL_Color black{0, 0, 0, uint8_t(a * 255 + 0.5f)};
+        SDL_Vertex q[4] = {makeVertex({0, f.height}, black, 0, 0),
+                           makeVertex({f.width, f.height}, black, 0, 0), makeVertex({0, 0}, black, 0, 0),
+                           makeVertex({f.width, 0}, black, 0, 0)};
+        renderer_->drawQuad(nullptr, q);
+    }
+    renderer_->flush();
+}
+
+void Director::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                end();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && view_ && !fade_.active) {
+                    mouseDown_ = true;
+                    eventDispatcher_.dispatchTouch(TouchPhase::Began, 0,
+                                                   view_->windowToDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && view_)
+                    eventDispatcher_.dispatchTouch(TouchPhase::Moved, 0,
+                                                   view_->windowToDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && view_) {
+                    mouseDown_ = false;
+                    eventDispatcher_.dispatchTouch(TouchPhase::Ended, 0,
+                                                   view_->windowToDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                bool pressed = e.type == SDL_KEYDOWN;
+                if (pressed && e.key.keysym.sym == SDLK_F11 && view_)
+                    view_->setFullscreen(!view_->isFullscreen());
+                KeyCode code = toKeyCode(e.key.keysym.sym);
+                if (code != KeyCode::KEY_NONE) eventDispatcher_.dispatchKey(code, pressed);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Director::run(long maxFrames) {
+    ending_ = false;
+    bool headless = !view_ || view_->isHeadless();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (long n = 0; !ending_ && (maxFrames < 0 || n < maxFrames); ++n) {
+        if (headless) {
+            mainLoop(interval_);
+            continue;
+        }
+        pollEvents();
+        Uint64 start = SDL_GetPerformanceCounter();
+        float dt = std::min(0.25f, float(double(start - last) / freq));  // a stall is not a leap
+        last = start;
+        mainLoop(dt);
+        // Sleep out the rest of the frame (vsync may already have waited).
+        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
+        if (spent < interval_) SDL_Delay(Uint32((interval_ - spent) * 1000));
+    }
+}
+
+void Director::reset() {
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_ = nullptr;
+    next_ = nullptr;
+    fade_ = Fade{};
+    actionManager_.removeAllActions();
+    scheduler_.unscheduleAll();
+    eventDispatcher_.removeAllEventListeners();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    FontCache::getInstance().clear();
+    setRenderView(nullptr);
+    animating_ = true;
+    ending_ = false;
+    frames_ = 0;
+    mouseDown_ = false;
+}
+
+bool Director::saveScreenshot(const std::string& path, std::string* error) {
+    if (!view_) {
+        if (error) *error = "no render view";
+        return false;
+    }
+    drawScene();
+    return view_->saveFrame(path, error);
+}
+
+}  // namespace lodestar

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/EventListener.h"
+
+namespace lodestar {
+
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// Delivers touches and keys. Order: fixed priorities below 0 (lowest first), then listeners of
+// nodes front-most first (reverse drawing order), then fixed priorities above 0. Listeners may add
+// or remove listeners and nodes, their own included, while an event is being delivered; a
+// listener added during a touch does not hear the rest of it.
+class EventDispatcher {
+  public:
+    // The listener only hears events while its node is part of the running scene.
+    void addEventListenerWithSceneGraphPriority(Ptr<EventListener> listener, Node* node);
+    // `priority` must not be 0 (reserved for scene-graph listeners); 0 is refused.
+    bool addEventListenerWithFixedPriority(Ptr<EventListener> listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeAllEventListeners();
+    size_t getListenerCount() const { return listeners_.size(); }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // `location` in design units.
+    void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+    void dispatchKey(KeyCode key, bool pressed);
+    // Cancels every touch in progress (a scene change).
+    void cancelAllTouches();
+
+  private:
+    std::vector<Ptr<EventListener>> orderedListeners(EventListener::Type type) const;
+    std::vector<Ptr<EventListener>> listeners_;
+    struct ActiveTouch {
+        Ptr<Touch> touch;
+        std::vector<Ptr<EventListenerTouchOneByOne>> claimedBy;
+    };
+    std::map<int, ActiveTouch> touches_;
+    unsigned nextOrder_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace lodestar

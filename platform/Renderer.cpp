@@ -1,0 +1,160 @@
+#include "platform/Renderer.h"
+
+#include <cmath>
+
+namespace lodestar {
+
+namespace {
+SDL_BlendMode toSDL(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Normal:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+}
+
+int Renderer::getTargetWidth() const {
+    if (!targets_.empty()) return targets_.back()->getPixelsWide();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Renderer::getTargetHeight() const {
+    if (!targets_.empty()) return targets_.back()->getPixelsHigh();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+bool Renderer::isVisibleInTarget(const Rect& r) const {
+    Rect bounds(0, 0, float(getTargetWidth()), float(getTargetHeight()));
+    if (!clips_.empty()) {
+        const SDL_Rect& c = clips_.back();
+        bounds = Rect(float(c.x), float(c.y), float(c.w), float(c.h));
+    }
+    return r.getMaxX() >= bounds.getMinX() && r.getMinX() <= bounds.getMaxX() &&
+           r.getMaxY() >= bounds.getMinY() && r.getMinY() <= bounds.getMaxY();
+}
+
+void Renderer::drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend) {
+    static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    // An upright quad gets whole-pixel edges: neighbours (map tiles) then share their edges
+    // exactly at any scale, and the software renderer, which copies upright quads as rectangles,
+    // rounds nothing apart.
+    const SDL_FPoint &a = quad[0].position, &b = quad[1].position, &c = quad[2].position,
+                     &d = quad[3].position;
+    if (a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x) {
+        SDL_Vertex snapped[4] = {quad[0], quad[1], quad[2], quad[3]};
+        for (auto& v : snapped)
+            v.position = SDL_FPoint{std::round(v.position.x), std::round(v.position.y)};
+        drawTriangles(texture, snapped, 4, kQuadIndices, 6, blend);
+    } else {
+        drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+    }
+    ++quads_;
+}
+
+void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend) {
+    static const int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    SDL_Vertex v[5] = {quad[0], quad[1], quad[2], quad[3], quad[0]};
+    auto mid = [](float a, float b, float c, float d) { return (a + b + c + d) / 4; };
+    v[4].position = {mid(quad[0].position.x, quad[1].position.x, quad[2].position.x, quad[3].position.x),
+                     mid(quad[0].position.y, quad[1].position.y, quad[2].position.y, quad[3].position.y)};
+    v[4].tex_coord = {
+        mid(quad[0].tex_coord.x, quad[1].tex_coord.x, quad[2].tex_coord.x, quad[3].tex_coord.x),
+        mid(quad[0].tex_coord.y, quad[1].tex_coord.y, quad[2].tex_coord.y, quad[3].tex_coord.y)};
+    drawTriangles(texture, v, 5, kFanIndices, 12, blend);
+    ++quads_;
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount, BlendMode blend) {
+    SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
+    if (texture && !tex) return;  // its renderer is gone: draw nothing rather than a solid shape
+    if (!vertices_.empty() && (tex != batchTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = tex;
+    batchBlend_ = blend;
+    int base = int(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (int i = 0; i < indexCount; ++i)
+        indices_.push_back(base + indices[i]);
+}
+
+void Renderer::flush() {
+    if (vertices_.empty()) return;
+    if (batchTexture_)
+        SDL_SetTextureBlendMode(batchTexture_, toSDL(batchBlend_));
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, toSDL(batchBlend_));
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::pushClipRect(const Rect& r) {
+    flush();
+    SDL_Rect c{int(std::floor(r.getMinX())), int(std::floor(r.getMinY())), 0, 0};
+    c.w = std::max(0, int(std::ceil(r.getMaxX())) - c.x);
+    c.h = std::max(0, int(std::ceil(r.getMaxY())) - c.y);
+    if (!clips_.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&clips_.back(), &c, &out)) out = SDL_Rect{c.x, c.y, 0, 0};
+        c = out;
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void Renderer::popClipRect() {
+    flush();
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else if (clips_.back().w == 0 || clips_.back().h == 0) {
+        // SDL treats an empty rectangle as "no clipping"; a 1x1 rect outside the target clips all.
+        SDL_Rect nothing{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &nothing);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+    }
+}
+
+void Renderer::pushRenderTarget(Texture2D* target) {
+    flush();
+    targets_.push_back(target);
+    SDL_SetRenderTarget(renderer_, target->getSDLTexture());
+    applyClip();
+}
+
+void Renderer::popRenderTarget() {
+    flush();
+    if (!targets_.empty()) targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back()->getSDLTexture());
+    applyClip();
+}
+
+void Renderer::beginFrame() {
+    drawCalls_ = 0;
+    quads_ = 0;
+}
+
+}  // namespace lodestar

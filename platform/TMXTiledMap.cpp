@@ -1,0 +1,186 @@
+#include "platform/TMXTiledMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Director.h"
+#include "platform/Renderer.h"
+#include "platform/TextureCache.h"
+
+namespace lodestar {
+
+// --- TMXLayer
+
+Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
+                               const std::vector<Ptr<Texture2D>>& textures) {
+    Ptr<TMXLayer> layer = make<TMXLayer>();
+    layer->name_ = info.name;
+    layer->width_ = info.width;
+    layer->height_ = info.height;
+    layer->tileWidth_ = static_cast<float>(map.getTileWidth());
+    layer->tileHeight_ = static_cast<float>(map.getTileHeight());
+    layer->opacity_ = info.opacity;
+    layer->gids_ = info.gids;
+    layer->textures_ = textures;
+    layer->setName(info.name);
+    layer->setVisible(info.visible);
+    layer->setContentSize({layer->width_ * layer->tileWidth_, layer->height_ * layer->tileHeight_});
+    layer->setPosition(info.offset.x, -info.offset.y);
+
+    // One picture per tile id the layer uses, looked up once here instead of per frame.
+    uint32_t maxId = 0;
+    for (uint32_t gid : info.gids)
+        maxId = std::max(maxId, tmxTileId(gid));
+    layer->images_.resize(maxId + 1);
+    const std::vector<TMXTilesetInfo>& tilesets = map.getTilesets();
+    for (uint32_t gid : info.gids) {
+        uint32_t id = tmxTileId(gid);
+        TileImage& image = layer->images_[id];
+        if (id == 0 || image.texture) continue;
+        const TMXTilesetInfo* ts = map.tilesetForGid(id);
+        if (!ts) continue;
+        Texture2D* texture = textures[ts - tilesets.data()].get();
+        if (!texture) continue;
+        TMXRect r = ts->rectForGid(id);
+        float w = static_cast<float>(texture->getPixelsWide()),
+              h = static_cast<float>(texture->getPixelsHigh());
+        image = {texture,
+                 r.x / w,
+                 r.y / h,
+                 (r.x + r.width) / w,
+                 (r.y + r.height) / h,
+                 static_cast<float>(r.width),
+                 static_cast<float>(r.height)};
+        layer->overhang_ = std::max(layer->overhang_, image.height - layer->tileHeight_);
+    }
+    return layer;
+}
+
+uint32_t TMXLayer::getTileGIDAt(int column, int row) const {
+    if (column < 0 || row < 0 || column >= width_ || row >= height_) return 0;
+    return gids_[static_cast<size_t>(row) * width_ + column];
+}
+
+void TMXLayer::setTextureFilter(Texture2D::Filter filter) {
+    for (const Ptr<Texture2D>& t : textures_)
+        if (t) t->setFilter(filter);
+}
+
+void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
+    drawnTiles_ = 0;
+    if (gids_.empty()) return;
+    // The target rectangle brought back into layer space gives the range of cells in view.
+    AffineTransform inverse = transform.inverse();
+    Rect view = inverse.applyToRect(Rect(0, 0, static_cast<float>(renderer.getTargetWidth()),
+                                         static_cast<float>(renderer.getTargetHeight())));
+    int c0 = std::max(0, static_cast<int>(std::floor(view.getMinX() / tileWidth_)));
+    int c1 = std::min(width_ - 1, static_cast<int>(std::floor(view.getMaxX() / tileWidth_)));
+    // Tall tiles reach up from their cell: look further down for cells whose picture shows.
+    int b0 = std::max(0, static_cast<int>(std::floor((view.getMinY() - overhang_) / tileHeight_)));
+    int b1 = std::min(height_ - 1, static_cast<int>(std::floor(view.getMaxY() / tileHeight_)));
+    if (c0 > c1 || b0 > b1) return;
+
+    const float alpha = opacity_ * getDrawOpacity() / 255.0f;
+    const Color3B tint = getDrawColor();
+    const SDL_Color color{tint.r, tint.g, tint.b, static_cast<Uint8>(std::lround(alpha * 255))};
+    for (int b = b0; b <= b1; ++b) {  // b counts cell rows from the bottom
+        int row = height_ - 1 - b;
+        const uint32_t* line = &gids_[static_cast<size_t>(row) * width_];
+        for (int c = c0; c <= c1; ++c) {
+            uint32_t gid = line[c];
+            uint32_t id = tmxTileId(gid);
+            if (id == 0 || id >= images_.size() || !images_[id].texture) continue;
+            const TileImage& img = images_[id];
+            float x = c * tileWidth_, y = b * tileHeight_;
+            // Corners bottom-left, bottom-right, top-left, top-right as (column, row) of the
+            // tile picture, 0/1 from its top-left; diagonal flip first, then horizontal, vertical.
+            int cx[4] = {0, 1, 0, 1}, cy[4] = {1, 1, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
+                if (gid & kTMXFlipHorizontal) cx[k] = 1 - cx[k];
+                if (gid & kTMXFlipVertical) cy[k] = 1 - cy[k];
+            }
+            const Vec2 corners[4] = {
+                {x, y}, {x + img.width, y}, {x, y + img.height}, {x + img.width, y + img.height}};
+            SDL_Vertex quad[4];
+            for (int k = 0; k < 4; ++k)
+                quad[k] = makeVertex(transform.apply(corners[k]), color, cx[k] ? img.u1 : img.u0,
+                                     cy[k] ? img.v1 : img.v0);
+            renderer.drawQuad(img.texture, quad);
+            ++drawnTiles_;
+        }
+    }
+}
+
+// --- TMXTiledMap
+
+Ptr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxPath) {
+    Ptr<TMXTiledMap> map = make<TMXTiledMap>();
+    if (!map->initWithTMXFile(tmxPath)) return nullptr;
+    return map;
+}
+
+bool TMXTiledMap::initWithTMXFile(const std::string& tmxPath) {
+    Ptr<TMXMapInfo> info = TMXMapInfo::parse(tmxPath, &lastError_);
+    if (!info) return false;
+    return buildWithMapInfo(info.get());
+}
+
+bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache) {
+        lastError_ = mapInfo->getPath() + ": no renderer to load tileset images with";
+        return false;
+    }
+    std::vector<Ptr<Texture2D>> textures;
+    for (TMXTilesetInfo& ts : mapInfo->getTilesets()) {
+        Ptr<Texture2D> texture = cache->addImage(ts.imagePath);
+        if (!texture) {
+            lastError_ = mapInfo->getPath() + ": tileset '" + ts.name + "' image '" + ts.imagePath +
+                         "' cannot be loaded";
+            return false;
+        }
+        ts.setImageSize(texture->getPixelsWide(), texture->getPixelsHigh());
+        textures.push_back(texture);
+    }
+    mapInfo_ = Ptr<TMXMapInfo>(mapInfo);
+    textures_ = textures;
+    setContentSize({static_cast<float>(mapInfo->getWidth() * mapInfo->getTileWidth()),
+                    static_cast<float>(mapInfo->getHeight() * mapInfo->getTileHeight())});
+    int z = 0;
+    for (const TMXLayerInfo& info : mapInfo->getLayers()) {
+        addChild(TMXLayer::create(*mapInfo, info, textures), z++);
+    }
+    return true;
+}
+
+Size TMXTiledMap::getMapSize() const {
+    return mapInfo_
+               ? Size(static_cast<float>(mapInfo_->getWidth()), static_cast<float>(mapInfo_->getHeight()))
+               : Size();
+}
+
+Size TMXTiledMap::getTileSize() const {
+    return mapInfo_ ? Size(static_cast<float>(mapInfo_->getTileWidth()),
+                           static_cast<float>(mapInfo_->getTileHeight()))
+                    : Size();
+}
+
+std::vector<TMXLayer*> TMXTiledMap::getLayers() const {
+    std::vector<TMXLayer*> layers;
+    for (const Ptr<Node>& child : getChildren())
+        if (auto* l = dynamic_cast<TMXLayer*>(child.get())) layers.push_back(l);
+    return layers;
+}
+
+TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
+    for (TMXLayer* l : getLayers())
+        if (l->getLayerName() == name) return l;
+    return nullptr;
+}
+
+Texture2D* TMXTiledMap::getTilesetTexture(size_t index) const {
+    return index < textures_.size() ? textures_[index].get() : nullptr;
+}
+
+}  // namespace lodestar

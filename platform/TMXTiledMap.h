@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+#include "platform/TMXMapInfo.h"
+#include "platform/Texture2D.h"
+
+namespace lodestar {
+
+// One tile layer of a map. Its content size is the map's in pixels, origin at the bottom-left
+// corner; it draws only the tiles that fall inside what the drawing camera shows, so a large map
+// costs what the view holds. Flip bits turn the tile's picture as the editor shows it.
+class TMXLayer : public Node {
+  public:
+    static Ptr<TMXLayer> create(const TMXMapInfo& map, const TMXLayerInfo& layer,
+                                const std::vector<Ptr<Texture2D>>& textures);
+
+    const std::string& getLayerName() const { return name_; }
+    int getLayerWidth() const { return width_; }  // tiles
+    int getLayerHeight() const { return height_; }
+    uint32_t getTileGIDAt(int column, int row) const;  // row 0 at the top, flip bits kept; 0 outside
+    // Every tileset's texture filter (anti-aliased smooths a scaled map).
+    void setTextureFilter(Texture2D::Filter filter);
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+    // Tiles drawn by the last draw (tests and benchmarks read it).
+    int getDrawnTileCount() const { return drawnTiles_; }
+
+  private:
+    struct TileImage {
+        Texture2D* texture = nullptr;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v from the top
+        float width = 0, height = 0;           // the tileset's tile size in pixels
+    };
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    float tileWidth_ = 0, tileHeight_ = 0;
+    float opacity_ = 1;
+    float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
+    std::vector<uint32_t> gids_;
+    std::vector<TileImage> images_;  // indexed by tile id (gid without flip bits)
+    std::vector<Ptr<Texture2D>> textures_;
+    int drawnTiles_ = 0;
+};
+
+// A TMX map node: builds one TMXLayer per tile layer from the engine's reader and keeps the map
+// info for game code (tilesets with image, image size and gid rectangles; object groups; sizes).
+// It is a base class: a game map derives from it, extends buildWithMapInfo and overrides the
+// enter/exit hooks and update.
+class TMXTiledMap : public Node {
+  public:
+    static Ptr<TMXTiledMap> create(const std::string& tmxPath);
+
+    // Reads the map and builds it; false (with getLastError) when the reader refuses the file or
+    // a tileset image cannot be loaded.
+    virtual bool initWithTMXFile(const std::string& tmxPath);
+    // Sets the content size to the map's pixel size and adds the tile layers as children (z-order
+    // = file order). Tileset image sizes are set from the loaded textures.
+    virtual bool buildWithMapInfo(TMXMapInfo* mapInfo);
+
+    TMXMapInfo* getMapInfo() const { return mapInfo_.get(); }
+    Size getMapSize() const;   // tiles
+    Size getTileSize() const;  // pixels
+    TMXLayer* getLayer(const std::string& name) const;
+    std::vector<TMXLayer*> getLayers() const;  // in drawing order
+    // The texture of a tileset (same order as the map info's tilesets).
+    Texture2D* getTilesetTexture(size_t index) const;
+    const std::string& getLastError() const { return lastError_; }
+
+  protected:
+    std::string lastError_;
+
+  private:
+    Ptr<TMXMapInfo> mapInfo_;
+    std::vector<Ptr<Texture2D>> textures_;
+};
+
+}  // namespace lodestar

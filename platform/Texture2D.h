@@ -1,0 +1,55 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/Geometry.h"
+#include "platform/Ref.h"
+
+namespace lodestar {
+
+// A picture uploaded to the renderer. The pixels are also kept in memory (RGBA, straight alpha) so
+// that the grey variant can be made without reading the GPU back.
+class Texture2D : public Ref {
+  public:
+    enum class Filter { Linear, Nearest };
+
+    // Takes a copy of the surface's pixels; null when the renderer refuses the texture.
+    static Ptr<Texture2D> createWithSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+    // A texture that can be drawn into (a render target) of the given pixel size, cleared transparent.
+    static Ptr<Texture2D> createRenderTarget(SDL_Renderer* renderer, int width, int height);
+    // A texture whose pixels (RGBA) the CPU replaces whole with updatePixels.
+    static Ptr<Texture2D> createStreaming(SDL_Renderer* renderer, int width, int height);
+    void updatePixels(const void* rgba, int pitch);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    SDL_Texture* getSDLTexture() const { return texture_; }
+
+    // Linear filtering smooths scaled pictures; nearest keeps tiles crisp and seamless at any scale.
+    void setFilter(Filter filter);
+    Filter getFilter() const { return filter_; }
+    void setAliasTexParameters() { setFilter(Filter::Nearest); }
+    void setAntiAliasTexParameters() { setFilter(Filter::Linear); }
+
+    // The same picture in grey (luminance 0.299 R + 0.587 G + 0.114 B, alpha kept), made on first
+    // use and kept with this texture. Null for render targets.
+    Texture2D* getGrayTexture();
+    // Forgets the renderer's textures before it is destroyed (textures that outlive their
+    // renderer then draw nothing instead of touching freed memory).
+    static void detachAll(SDL_Renderer* renderer);
+
+
+    Texture2D() = default;  // use the factories
+
+  private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* pixels_ = nullptr;  // RGBA32 copy, null for render targets
+    int width_ = 0, height_ = 0;
+    Filter filter_ = Filter::Linear;
+    Ptr<Texture2D> gray_;
+};
+
+}  // namespace lodestar

@@ -1,0 +1,167 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/Camera.h"
+#include "platform/FileUtils.h"
+#include "platform/TMXTiledMap.h"
+#include "services/ServiceFixtures.h"
+#include "support/ScreenTest.h"
+
+using namespace lodestar;
+using namespace lodestar::test;
+
+namespace {
+
+// Writes a PNG whose pixel (x, y) (y from the top) is colour(x, y).
+void writePng(const std::string& path, int w, int h, const std::function<Color4B(int, int)>& colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = colour(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+std::string csvOf(int count, const std::function<uint32_t(int)>& gid) {
+    std::string csv;
+    for (int i = 0; i < count; ++i)
+        csv += (i ? "," : "") + std::to_string(gid(i));
+    return csv;
+}
+
+std::string mapText(int w, int h, const std::vector<std::string>& layers,
+                    const std::string& image = "tiles.png", int imageWidth = 32) {
+    std::string text =
+        "<map orientation=\"orthogonal\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+        "\" tilewidth=\"16\" tileheight=\"16\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\"><image source=\"" +
+        image + "\" width=\"" + std::to_string(imageWidth) + "\" height=\"16\"/></tileset>";
+    for (size_t i = 0; i < layers.size(); ++i)
+        text += "<layer name=\"l" + std::to_string(i) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+                std::to_string(h) + "\"" + layers[i];
+    return text + "</map>";
+}
+
+class TMXTiledMapTest : public ScreenTest {
+  protected:
+    TMXTiledMapTest() {
+        frameWidth = 320;
+        frameHeight = 180;
+    }
+    void SetUp() override {
+        ScreenTest::SetUp();
+        FileUtils::createDirectories(dir.file("data/maps"));
+        // Tile 1: left half red, right half blue. Tile 2: green.
+        writePng(dir.file("data/maps/tiles.png"), 32, 16, [](int x, int) {
+            if (x >= 16) return Color4B(0, 255, 0, 255);
+            return x < 8 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+        });
+    }
+    Ptr<TMXTiledMap> load(const std::string& text) {
+        dir.write("data/maps/m.tmx", text);
+        Ptr<TMXTiledMap> map = make<TMXTiledMap>();
+        if (map->initWithTMXFile("data/maps/m.tmx")) return map;
+        ADD_FAILURE() << map->getLastError();
+        return nullptr;
+    }
+    TempDir dir;
+    AssetRootScope root{dir.path()};
+};
+
+}  // namespace
+
+TEST_F(TMXTiledMapTest, OnlyTilesInTheCameraViewAreDrawn) {
+    const int n = 200;
+    std::string full =
+        "><data encoding=\"csv\">" + csvOf(n * n, [](int i) { return 1 + i % 2; }) + "</data></layer>";
+    Ptr<TMXTiledMap> map = load(mapText(n, n, {full, full, full}));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getMapSize(), Size(200, 200));
+    EXPECT_EQ(map->getContentSize(), Size(3200, 3200));
+    ASSERT_EQ(map->getLayers().size(), 3u);
+
+    Ptr<Scene> s = Scene::create();
+    map->setScale(1.8f);
+    Ptr<Camera> camera = Camera::createOrthographic(160, 90, 0, 1);  // 10 x 5.6 tiles of view
+    camera->setCameraFlag(CameraFlag::USER1);
+    camera->setPosition(800, 1600);
+    map->addChild(camera);
+    map->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    s->addChild(map);
+    boot(s);
+    director()->drawScene();
+    for (TMXLayer* layer : map->getLayers()) {
+        EXPECT_GT(layer->getDrawnTileCount(), 40);
+        EXPECT_LE(layer->getDrawnTileCount(), 12 * 8);
+    }
+    // Moving the camera off the map leaves nothing to draw.
+    camera->setPosition(-1000, -1000);
+    director()->drawScene();
+    EXPECT_EQ(map->getLayers()[0]->getDrawnTileCount(), 0);
+}
+
+TEST_F(TMXTiledMapTest, TilesLandInTheirCellsWithTheirFlips) {
+    // 2x1 map: tile 1 as it is, then tile 1 flipped horizontally; scaled 4x from the origin.
+    Ptr<TMXTiledMap> map = load(mapText(
+        2, 1, {"><data encoding=\"csv\">1," + std::to_string(kTMXFlipHorizontal | 1) + "</data></layer>"}));
+    ASSERT_TRUE(map);
+    map->setScale(4);
+    Ptr<Scene> s = Scene::create();
+    s->addChild(map);
+    boot(s);
+    Size frame = director()->getRenderView()->getFrameSize();
+    Size design = director()->getWinSize();
+    float px = frame.width / design.width;  // frame pixels per design unit
+    auto at = [&](float x, float y) { return pixelAt(int(x * px), int(frame.height - 1 - y * px)); };
+    EXPECT_EQ(at(4 * 4, 8 * 4), Color4B(255, 0, 0, 255));          // left quarter of tile 1: red
+    EXPECT_EQ(at(12 * 4, 8 * 4), Color4B(0, 0, 255, 255));         // its right quarter: blue
+    EXPECT_EQ(at((16 + 4) * 4, 8 * 4), Color4B(0, 0, 255, 255));   // flipped: blue on the left
+    EXPECT_EQ(at((16 + 12) * 4, 8 * 4), Color4B(255, 0, 0, 255));  // and red on the right
+}
+
+TEST_F(TMXTiledMapTest, LayerVisibilityOpacityAndTilesetImageSizeComeFromTheFile) {
+    Ptr<TMXTiledMap> map =
+        load(mapText(2, 2,
+                     {" opacity=\"0.5\"><data encoding=\"csv\">1,2,0,1</data></layer>",
+                      " visible=\"0\"><data encoding=\"csv\">2,2,2,2</data></layer>"},
+                     "tiles.png", 999));  // the file states a wrong image width: the texture's wins
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->getLayer("l0")->isVisible());
+    EXPECT_FALSE(map->getLayer("l1")->isVisible());
+    EXPECT_EQ(map->getLayer("l0")->getTileGIDAt(1, 0), 2u);
+    EXPECT_EQ(map->getLayer("l0")->getTileGIDAt(5, 0), 0u);
+    const TMXTilesetInfo& ts = map->getMapInfo()->getTilesets()[0];
+    EXPECT_EQ(ts.imageWidth, 32);
+    EXPECT_EQ(ts.rectForGid(2), (TMXRect{16, 0, 16, 16}));
+    ASSERT_NE(map->getTilesetTexture(0), nullptr);
+    EXPECT_EQ(map->getTilesetTexture(0)->getPixelsWide(), 32);
+
+    map->setScale(4);
+    Ptr<Scene> s = Scene::create();
+    s->addChild(map);
+    boot(s);
+    Size frame = director()->getRenderView()->getFrameSize();
+    float px = frame.width / director()->getWinSize().width;
+    Color4B c =
+        pixelAt(int(20 * 4 * px), int(frame.height - 1 - 20 * 4 * px));  // tile 2 (green) at half opacity
+    EXPECT_NEAR(c.g, 128, 8);
+    EXPECT_EQ(map->getLayer("l1")->getDrawnTileCount(), 0);
+}
+
+TEST_F(TMXTiledMapTest, AnUnloadableTilesetImageFailsTheMap) {
+    dir.write("data/maps/broken.png", "not a picture");
+    dir.write("data/maps/m.tmx", mapText(1, 1, {"><data encoding=\"csv\">1</data></layer>"}, "broken.png"));
+    Ptr<TMXTiledMap> map = make<TMXTiledMap>();
+    EXPECT_FALSE(map->initWithTMXFile("data/maps/m.tmx"));
+    EXPECT_NE(map->getLastError().find(
+                  "data/maps/m.tmx: tileset 't' image 'data/maps/broken.png' cannot be loaded"),
+              std::string::npos)
+        << map->getLastError();
+    EXPECT_FALSE(TMXTiledMap::create("data/maps/none.tmx"));
+}
