@@ -1,0 +1,1215 @@
+#include "tools/assetgen/PictureRecipes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lodestar::assetgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::string str(const rapidjson::Value& v, const char* key, const std::string& fallback = "") {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsString() ? it->value.GetString() : fallback;
+}
+int num(const rapidjson::Value& v, const char* key, int fallback = 0) {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : fallback;
+}
+bool flag(const rapidjson::Value& v, const char* key) {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsBool() && it->value.GetBool();
+}
+
+// Distance for a shape rotated by `angle` around (cx, cy).
+void rotate(float& x, float& y, float cx, float cy, float angle) {
+    float s = std::sin(angle), c = std::cos(angle);
+    float dx = x - cx, dy = y - cy;
+    x = cx + dx * c - dy * s;
+    y = cy + dx * s + dy * c;
+}
+
+std::vector<float> starPoints(float cx, float cy, float ro, float ri, int n, float rot) {
+    std::vector<float> p;
+    for (int i = 0; i < 2 * n; ++i) {
+        float a = rot + kPi * i / n - kPi / 2;
+        float r = i % 2 ? ri : ro;
+        p.push_back(cx + r * std::cos(a));
+        p.push_back(cy + r * std::sin(a));
+    }
+    return p;
+}
+
+}  // namespace
+
+Rgba PictureRecipes::heroRobe(int hero) const {
+    return pal_("hero" + std::to_string(std::clamp(hero, 1, 3)) + "Robe");
+}
+Rgba PictureRecipes::heroTrim(int hero) const {
+    return pal_("hero" + std::to_string(std::clamp(hero, 1, 3)) + "Trim");
+}
+
+PictureRecipes::Style PictureRecipes::style(const std::string& n) const {
+    if (n == "parchment")
+        return {pal_("parchmentLight"),
+                pal_("parchmentDark"),
+                pal_("parchmentRim"),
+                pal_("gold"),
+                pal_("ink"),
+                pal_("paperLight"),
+                true};
+    if (n == "paper")
+        return {pal_("paperLight"),
+                pal_("paperDark"),
+                pal_("parchmentRim"),
+                pal_("goldDark"),
+                pal_("ink"),
+                pal_("paperLight"),
+                true};
+    if (n == "lacquer")
+        return {pal_("lacquerLight"),
+                pal_("lacquerDark"),
+                pal_("lacquerRim"),
+                pal_("gold"),
+                pal_("goldLight"),
+                pal_("lacquerRim"),
+                false};
+    if (n == "jade")
+        return {pal_("jadeLight").mix(pal_("jade"), 0.5f),
+                pal_("jadeDark"),
+                pal_("ink"),
+                pal_("goldLight"),
+                pal_("white"),
+                pal_("jadeDark"),
+                false};
+    if (n == "bronze")
+        return {pal_("bronzeLight"), pal_("bronzeDark"), pal_("ink"), pal_("goldLight"),
+                pal_("white"),       pal_("bronzeDark"), false};
+    if (n == "red")
+        return {pal_("sealLight"),
+                pal_("sealDark"),
+                pal_("lacquerRim"),
+                pal_("goldLight"),
+                pal_("white"),
+                pal_("sealDark"),
+                false};
+    // ink: a translucent wash that lets the scene show through
+    return {pal_("inkSoft").withAlpha(0.86f),
+            pal_("ink").withAlpha(0.9f),
+            pal_("ink"),
+            pal_("gold"),
+            pal_("white"),
+            pal_("ink"),
+            false};
+}
+
+void PictureRecipes::panel(Canvas& c, const std::string& styleName, const std::string& title) const {
+    Style s = style(styleName);
+    float w = c.width(), h = c.height();
+    float r = std::min(16.0f, std::min(w, h) / 4);
+    unsigned seed = hashName(styleName) ^ unsigned(w * 31 + h);
+    auto body = [=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, r); };
+    c.fill(body, [&](float x, float y) {
+        Rgba col = s.top.mix(s.bottom, y / h);
+        if (s.grain) {
+            // fibres of the paper and a darker wash towards the edges
+            float g = fbm(x / 40, y / 40, seed, 4);
+            float edge = std::clamp(-body(x, y) / std::max(12.0f, std::min(w, h) * 0.18f), 0.0f, 1.0f);
+            col = col.scaled(0.9f + 0.12f * g).mix(s.rim, (1 - edge) * 0.28f);
+            col = col.scaled(0.97f + 0.05f * hashNoise(int(x), int(y), seed));
+        } else {
+            col = col.scaled(0.95f + 0.08f * fbm(x / 60, y / 30, seed, 3));
+        }
+        return col;
+    });
+    c.stroke(body, 2.0f, s.rim);
+    if (w >= 40 && h >= 30) {
+        float inset = std::min(6.0f, std::min(w, h) / 8);
+        c.stroke(
+            [=](float x, float y) {
+                return sdRoundRect(x, y, w / 2, h / 2, w / 2 - inset, h / 2 - inset, r * 0.6f);
+            },
+            1.3f, s.line);
+    }
+    if (w >= 160 && h >= 120) {
+        // corner knots of the gold line
+        for (float sx : {14.0f, w - 14.0f})
+            for (float sy : {14.0f, h - 14.0f}) {
+                std::vector<float> d{sx, sy - 6, sx + 6, sy, sx, sy + 6, sx - 6, sy};
+                c.fill([&](float x, float y) { return sdPolygon(x, y, d); }, s.line);
+            }
+    }
+    if (!title.empty() && h >= 120) {
+        float pw = std::min(w * 0.5f, 60.0f + 44.0f * float(title.size() / 3)), ph = 46;
+        Style plaque = style("lacquer");
+        auto sdf = [=](float x, float y) { return sdRoundRect(x, y, w / 2, ph / 2 + 8, pw / 2, ph / 2, 8); };
+        c.fill(sdf, [&](float, float y) { return plaque.top.mix(plaque.bottom, (y - 8) / ph); });
+        c.stroke(sdf, 1.5f, plaque.line);
+        c.text(brush_, title, w / 2, ph / 2 + 8, pw - 16, ph - 8, pal_("goldLight"), pal_("lacquerRim"), 2);
+    }
+}
+
+void PictureRecipes::button(Canvas& c, const std::string& styleName, const std::string& text,
+                            bool lit) const {
+    Style s = style(styleName);
+    float w = c.width(), h = c.height();
+    float r = h / 2.6f;
+    if (lit) {
+        c.fill([=](float x,
+                   float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, r + 2); },
+               [&](float x, float y) {
+                   float d = -sdRoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, r + 2);
+                   return pal_("goldLight").withAlpha(std::clamp(1 - d / 4, 0.0f, 1.0f));
+               });
+    }
+    float m = lit ? 3.0f : 1.0f;
+    auto body = [=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - m, h / 2 - m, r); };
+    c.fill(body, [&](float x, float y) {
+        Rgba col = s.top.mix(s.bottom, y / h);
+        if (y < h * 0.42f) col = col.mix(pal_("white").withAlpha(col.a), 0.12f);
+        return lit ? col.scaled(1.12f) : col;
+    });
+    c.stroke(body, 1.6f, s.rim);
+    c.stroke(
+        [=](float x, float y) {
+            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - m - 3.5f, h / 2 - m - 3.5f, r - 3);
+        },
+        1.1f, s.line);
+    if (!text.empty())
+        c.text(brush_, text, w / 2, h / 2, w - 26, h - 14, s.text, s.textOutline, 2,
+               pal_("ink").withAlpha(0.4f), 1.5f);
+}
+
+void PictureRecipes::medal(Canvas& c, const std::string& styleName, const std::string& text,
+                           const std::string& ic) const {
+    Style s = style(styleName);
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1.5f;
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("bronzeDark"));
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); },
+           [&](float x, float y) {
+               float t = std::hypot(x - cx + r * 0.3f, y - cy + r * 0.3f) / (2 * r);
+               return s.top.mix(s.bottom, std::clamp(t, 0.0f, 1.0f)).withAlpha(1);
+           });
+    c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 1.5f); }, 1.6f, pal_("gold"));
+    c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 6.5f); }, 0.9f, s.line);
+    if (!text.empty()) {
+        c.text(brush_, text, cx, cy, r * 1.45f, r * 1.0f, s.text, s.textOutline, 2,
+               pal_("ink").withAlpha(0.4f), 1.5f);
+    } else if (ic == "sound" || ic == "mute") {
+        Rgba fg = pal_("goldLight");
+        float k = r / 30;
+        std::vector<float> horn{cx - 14 * k, cy - 6 * k,  cx - 6 * k, cy - 6 * k, cx + 4 * k,  cy - 14 * k,
+                                cx + 4 * k,  cy + 14 * k, cx - 6 * k, cy + 6 * k, cx - 14 * k, cy + 6 * k};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, horn); }, fg);
+        if (ic == "sound") {
+            for (float rr : {10.0f, 16.0f})
+                c.fill(
+                    [&](float x, float y) {
+                        float d = std::fabs(sdCircle(x, y, cx + 4 * k, cy, rr * k)) - 1.4f * k;
+                        return std::max(d, -(x - cx - 8 * k));
+                    },
+                    fg);
+        } else {
+            c.fill(
+                [&](float x, float y) {
+                    return sdSegment(x, y, cx + 9 * k, cy - 8 * k, cx + 20 * k, cy + 8 * k, 2 * k);
+                },
+                pal_("sealLight"));
+            c.fill(
+                [&](float x, float y) {
+                    return sdSegment(x, y, cx + 20 * k, cy - 8 * k, cx + 9 * k, cy + 8 * k, 2 * k);
+                },
+                pal_("sealLight"));
+        }
+    }
+}
+
+void PictureRecipes::word(Canvas& c, const std::string& text, const std::string& colour, bool banner) const {
+    float w = c.width(), h = c.height();
+    if (banner) {
+        // a dry brush stroke of ink behind the words
+        unsigned seed = hashName(text);
+        c.fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, w / 2, h / 2, w / 2 - 4, h / 2.6f) + 6 * fbm(x / 14, y / 6, seed, 3);
+            },
+            [&](float x, float) { return pal_("ink").withAlpha(0.75f + 0.2f * std::sin(x / w * kPi)); });
+    }
+    Rgba fill = pal_("goldLight"), outline = pal_("lacquerRim");
+    if (colour == "ink")
+        fill = pal_("ink"), outline = pal_("paperLight");
+    else if (colour == "red")
+        fill = pal_("sealLight"), outline = pal_("ink");
+    else if (colour == "white")
+        fill = pal_("white"), outline = pal_("ink");
+    c.text(brush_, text, w / 2, h / 2, w - 6, h - 6, fill, outline, colour == "ink" ? 1.5f : 3.0f,
+           pal_("ink").withAlpha(colour == "ink" ? 0.0f : 0.5f), colour == "ink" ? 0.0f : 2.0f);
+}
+
+void PictureRecipes::seal(Canvas& c, const std::string& text, const std::string& styleName,
+                          bool round) const {
+    Style s = style(styleName);
+    float w = c.width(), h = c.height();
+    unsigned seed = hashName(text + styleName);
+    Rgba base = styleName == "red" ? pal_("seal") : s.top.mix(s.bottom, 0.5f).withAlpha(1);
+    auto shape = [=](float x, float y) {
+        float d = round ? sdCircle(x, y, w / 2, h / 2, std::min(w, h) / 2 - 2)
+                        : sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1.5f, h / 2 - 1.5f, 3);
+        return d + 1.2f * (fbm(x / 3, y / 3, seed, 2) - 0.5f);
+    };
+    c.fill(shape,
+           [&](float x, float y) { return base.scaled(0.9f + 0.15f * fbm(x / 5, y / 5, seed + 7, 3)); });
+    if (std::min(w, h) >= 30)
+        c.stroke(
+            [=](float x, float y) {
+                return round ? sdCircle(x, y, w / 2, h / 2, std::min(w, h) / 2 - 6)
+                             : sdRoundRect(x, y, w / 2, h / 2, w / 2 - 4.5f, h / 2 - 4.5f, 2);
+            },
+            1.2f, pal_("white").withAlpha(0.8f));
+    if (!text.empty()) c.text(brush_, text, w / 2, h / 2, w - 10, h - 8, pal_("white"), base.scaled(0.6f), 1);
+}
+
+void PictureRecipes::card(Canvas& c, const std::string& text, const std::string& styleName) const {
+    panel(c, "parchment", "");
+    float w = c.width(), h = c.height();
+    Style s = style(styleName);
+    // emblem: a disc of the card's colour with a mountain ink stroke
+    float cx = w / 2, cy = h * 0.42f, r = std::min(w, h) * 0.3f;
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+           [&](float, float y) { return s.top.mix(s.bottom, (y - cy + r) / (2 * r)).withAlpha(1); });
+    c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 4); }, 1.4f, pal_("gold"));
+    std::vector<float> m{cx - r * 0.7f,  cy + r * 0.45f, cx - r * 0.2f,  cy - r * 0.35f, cx + 0.05f * r,
+                         cy + 0.05f * r, cx + r * 0.3f,  cy - r * 0.55f, cx + r * 0.75f, cy + r * 0.45f};
+    c.fill([&](float x, float y) { return sdPolygon(x, y, m); }, pal_("ink").withAlpha(0.8f));
+    c.text(brush_, text, w / 2, h * 0.82f, w - 40, h * 0.16f, pal_("ink"), pal_("paperLight"), 1.5f);
+}
+
+bool PictureRecipes::icon(Canvas& c, const std::string& shape, const std::string& colour,
+                          const std::string& glyph) const {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+    // "red" is the seal red; coin and jewel boxes share the gold line
+    Rgba col = colour.empty() || colour == "coin" || colour == "jewel"
+                   ? pal_("gold")
+                   : pal_(colour == "red" ? "seal" : colour);
+    Rgba dark = pal_("ink");
+    if (shape == "ring") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, dark.withAlpha(0.35f));
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); }, 3,
+                 pal_("gold").withAlpha(0.8f));
+        for (int i = 0; i < 8; ++i) {
+            float a = i * kPi / 4, x0 = cx + std::cos(a) * (r - 16), y0 = cy + std::sin(a) * (r - 16);
+            c.fill(
+                [=](float x, float y) {
+                    return sdSegment(x, y, x0, y0, cx + std::cos(a) * (r - 8), cy + std::sin(a) * (r - 8), 2);
+                },
+                pal_("goldLight").withAlpha(0.7f));
+        }
+    } else if (shape == "knob") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+               [&](float x, float y) {
+                   return pal_("jadeLight")
+                       .mix(pal_("jadeDark"),
+                            std::clamp(std::hypot(x - cx + r / 3, y - cy + r / 3) / (1.6f * r), 0.0f, 1.0f))
+                       .withAlpha(0.9f);
+               });
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 1); }, 2, pal_("gold"));
+    } else if (shape == "shadow") {
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx, cy, w / 2 - 1, h / 2 - 1); },
+               [&](float x, float y) {
+                   float t = std::hypot((x - cx) / (w / 2), (y - cy) / (h / 2));
+                   return dark.withAlpha(0.5f * (1 - t));
+               });
+    } else if (shape == "glow" || shape == "disc" || shape == "stencil") {
+        bool soft = shape == "glow";
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+               [&](float x, float y) {
+                   float t = std::hypot(x - cx, y - cy) / r;
+                   return soft ? col.withAlpha(0.7f * (1 - t) * (1 - t)) : col;
+               });
+    } else if (shape == "glow_rect" || shape == "slot_lit") {
+        float rr = std::min(12.0f, r / 2);
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, rr); },
+               [&](float x, float y) {
+                   float d = -sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, rr);
+                   return pal_("goldLight").withAlpha(std::clamp(1 - d / 7, 0.0f, 1.0f) * 0.95f);
+               });
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 3, h / 2 - 3, rr); }, 1.5f,
+                 pal_("gold"));
+    } else if (shape == "close") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("goldDark"));
+        c.fill(
+            [=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); },
+            [&](float, float y) { return pal_("sealLight").mix(pal_("sealDark"), (y - cy + r) / (2 * r)); });
+        float k = r * 0.42f;
+        c.fill([=](float x, float y) { return sdSegment(x, y, cx - k, cy - k, cx + k, cy + k, r * 0.11f); },
+               pal_("white"));
+        c.fill([=](float x, float y) { return sdSegment(x, y, cx + k, cy - k, cx - k, cy + k, r * 0.11f); },
+               pal_("white"));
+    } else if (shape == "arrow_down" || shape == "arrow_right" || shape == "arrow_left") {
+        std::vector<float> p;
+        if (shape == "arrow_down")
+            p = {2, h * 0.2f, w - 2, h * 0.2f, cx, h - 2};
+        else if (shape == "arrow_right")
+            p = {w * 0.15f, 2, w - 2, cy, w * 0.15f, h - 2};
+        else
+            p = {w * 0.85f, 2, 2, cy, w * 0.85f, h - 2};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p) - 1; }, dark);
+        c.fill(
+            [&](float x, float y) { return sdPolygon(x, y, p) + 1.5f; },
+            [&](float x, float y) { return col.mix(pal_("white"), 0.3f * (1 - y / h) * (x < w ? 1 : 0)); });
+    } else if (shape == "pill") {
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, h / 2); }, col);
+    } else if (shape == "ring_gold") {
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 5); }, 5, pal_("goldLight"));
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 13); }, 1.5f, pal_("gold"));
+    } else if (shape == "slash") {
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 5); }, 4, col);
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx - r * 0.6f, cy - r * 0.6f, cx + r * 0.6f, cy + r * 0.6f, 2.5f);
+            },
+            col);
+    } else if (shape == "slot" || shape == "checkbox") {
+        float rr = shape == "slot" ? 8 : 4;
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, rr); },
+               pal_("bronzeDark"));
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 4, h / 2 - 4, rr - 2); },
+               [&](float x, float y) {
+                   Rgba a = shape == "slot" ? pal_("inkSoft") : pal_("paperLight");
+                   Rgba b = shape == "slot" ? pal_("ink") : pal_("paperDark");
+                   return a.mix(b, std::clamp((x + y) / (w + h), 0.0f, 1.0f));
+               });
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 2.5f, h / 2 - 2.5f, rr); },
+                 1, pal_("gold"));
+        if (!glyph.empty())
+            c.text(brush_, glyph, cx, cy, w * 0.6f, h * 0.6f, pal_("inkWash").withAlpha(0.8f));
+    } else if (shape == "check") {
+        std::vector<float> k{w * 0.18f, h * 0.5f, w * 0.42f, h * 0.78f, w * 0.86f, h * 0.16f};
+        c.fill(
+            [&](float x, float y) {
+                return std::min(sdSegment(x, y, k[0], k[1], k[2], k[3], w * 0.08f),
+                                sdSegment(x, y, k[2], k[3], k[4], k[5], w * 0.06f));
+            },
+            col);
+    } else if (shape == "frame" || shape == "frame_wide") {
+        float rr = shape == "frame" ? 10 : 6;
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 3, h / 2 - 3, rr); }, 4,
+                 col);
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 3, h / 2 - 3, rr); }, 1,
+                 pal_("goldLight"));
+    } else if (shape == "coin") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("goldDark"));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 2); },
+               [&](float x, float y) {
+                   return pal_("goldLight").mix(pal_("gold"), std::clamp((x + y) / (w + h), 0.0f, 1.0f));
+               });
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, r * 0.3f, r * 0.3f, 0.5f); },
+               pal_("goldDark"));
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r * 0.72f); }, 1, pal_("goldDark"));
+    } else if (shape == "jewel") {
+        std::vector<float> p{cx, 2, w - 3, cy * 0.8f, cx, h - 2, 3, cy * 0.8f};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); },
+               [&](float x, float y) {
+                   return pal_("mp").mix(pal_("jadeLight"), std::clamp(1 - (x + y) / (w + h), 0.0f, 1.0f));
+               });
+        c.stroke([&](float x, float y) { return sdPolygon(x, y, p); }, 1, pal_("white"));
+    } else if (shape == "star" || shape == "star_empty") {
+        auto p = starPoints(cx, cy + 1, r, r * 0.45f, 5, 0);
+        if (shape == "star") {
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p); },
+                   [&](float, float y) { return pal_("goldLight").mix(pal_("gold"), y / h); });
+            c.stroke([&](float x, float y) { return sdPolygon(x, y, p); }, 1, pal_("goldDark"));
+        } else {
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, dark.withAlpha(0.45f));
+            c.stroke([&](float x, float y) { return sdPolygon(x, y, p); }, 1, pal_("bronze"));
+        }
+    } else if (shape == "plus" || shape == "minus") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("goldDark"));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 2.5f); },
+               [&](float, float y) { return col.mix(col.scaled(0.6f), y / h); });
+        float k = r * 0.5f, t = std::max(1.5f, r * 0.14f);
+        c.fill([=](float x, float y) { return sdSegment(x, y, cx - k, cy, cx + k, cy, t); }, pal_("white"));
+        if (shape == "plus")
+            c.fill([=](float x, float y) { return sdSegment(x, y, cx, cy - k, cx, cy + k, t); },
+                   pal_("white"));
+    } else if (shape == "point") {
+        std::vector<float> p{cx, 1, w - 1, cy, cx, h - 1, 1, cy};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, col);
+    } else if (shape == "chest" || shape == "chest_open") {
+        bool open = shape == "chest_open";
+        float top = open ? h * 0.42f : h * 0.32f;
+        c.fill(
+            [=](float x, float y) {
+                return sdRoundRect(x, y, cx, (top + h - 4) / 2, w / 2 - 6, (h - 4 - top) / 2, 6);
+            },
+            [&](float, float y) { return pal_("lacquerLight").mix(pal_("lacquerDark"), y / h); });
+        if (open) {
+            c.fill([=](float x, float y) { return sdEllipse(x, y, cx, top, w / 2 - 10, 8); },
+                   pal_("goldLight"));
+            c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, top - 22, w / 2 - 8, 10, 6); },
+                   pal_("lacquerDark"));
+        } else {
+            c.fill(
+                [=](float x, float y) { return sdRoundRect(x, y, cx, top, w / 2 - 4, top - 6, 14) + 0 * y; },
+                [&](float, float y) { return pal_("lacquerLight").mix(pal_("lacquerDark"), y / top); });
+        }
+        for (float bx : {w * 0.28f, w * 0.72f})
+            c.fill([=](float x, float y) { return sdRoundRect(x, y, bx, (h + 8) / 2, 4, (h - 14) / 2, 1); },
+                   pal_("gold"));
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, top + 6, 8, 9, 2); }, pal_("goldLight"));
+    } else if (shape == "moneybox") {
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, h / 2); },
+               dark.withAlpha(0.8f));
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 2, h / 2 - 2, h / 2); },
+                 1.2f, pal_("gold"));
+        Canvas ic(int(h - 6), int(h - 6));
+        icon(ic, colour == "jewel" ? "jewel" : "coin", "", "");
+        c.draw(ic, 3, 3);
+    } else if (shape == "seal_ribbon") {
+        std::vector<float> p{0, h * 0.3f, w * 0.12f, h * 0.5f, 0, h * 0.7f,
+                             w, h * 0.7f, w * 0.88f, h * 0.5f, w, h * 0.3f};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, pal_("sealDark"));
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w * 0.36f, h * 0.3f, 10); },
+               [&](float, float y) { return pal_("sealLight").mix(pal_("sealDark"), y / h); });
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w * 0.36f - 5, h * 0.3f - 5, 8); },
+                 1.5f, pal_("gold"));
+    } else if (shape == "acupoint") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+               [&](float x, float y) { return col.mix(pal_("jadeDark"), std::hypot(x - cx, y - cy) / r); });
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 2); }, 2, pal_("gold"));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r * 0.25f); }, pal_("goldLight"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PictureRecipes::bar(Canvas& c, const std::string& styleName, bool vertical) const {
+    float w = c.width(), h = c.height();
+    float r = std::min(w, h) / 2;
+    auto body = [=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2, h / 2, r); };
+    if (styleName == "track") {
+        c.fill(body, pal_("ink").withAlpha(0.85f));
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, r); },
+                 1, pal_("bronze"));
+        return;
+    }
+    if (styleName == "divider") {
+        c.fill(body, [&](float x, float) { return pal_("gold").withAlpha(std::sin(x / w * kPi)); });
+        return;
+    }
+    std::string key = styleName == "red"    ? "hp"
+                      : styleName == "blue" ? "mp"
+                      : styleName == "gold" ? "ap"
+                      : styleName == "jade" ? "exp"
+                                            : styleName;
+    Rgba col = pal_(key);
+    c.fill(body, [&](float x, float y) {
+        float t = vertical ? x / w : y / h;
+        Rgba k = col.mix(pal_("white"), std::max(0.0f, 0.45f - t) * 0.9f)
+                     .mix(col.scaled(0.6f), std::max(0.0f, t - 0.6f));
+        return k;
+    });
+}
+
+void PictureRecipes::head(Canvas& c, int hero, float cx, float cy, float r) const {
+    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("bronzeDark"));
+    c.fill(
+        [=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); },
+        [&](float, float y) { return pal_("paperLight").mix(robe, 0.35f + 0.3f * (y - cy + r) / (2 * r)); });
+    float fr = r * 0.52f, fy = cy - r * 0.02f;
+    // shoulders
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdEllipse(x, y, cx, cy + r * 0.95f, r * 0.8f, r * 0.45f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        robe);
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdSegment(x, y, cx - r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        trim);
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdSegment(x, y, cx + r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        trim);
+    // hair behind (long for the two heroines)
+    if (hero != 1)
+        c.fill(
+            [=](float x, float y) {
+                return std::max(sdRoundRect(x, y, cx, fy + fr * 0.6f, fr * 1.1f, fr * 1.3f, fr),
+                                sdCircle(x, y, cx, cy, r - 3));
+            },
+            pal_("hair"));
+    c.fill(
+        [=](float x, float y) { return sdEllipse(x, y, cx, fy, fr * 0.86f, fr); },
+        [&](float x, float) { return pal_("skin").mix(pal_("skinShade"), std::fabs(x - cx) / fr * 0.5f); });
+    // fringe and top knot
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdEllipse(x, y, cx, fy - fr * 0.55f, fr * 0.98f, fr * 0.62f),
+                            y - (fy - fr * 0.25f) - 3 * std::sin((x - cx) / fr * 6));
+        },
+        pal_("hair"));
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, fy - fr * 1.15f, fr * 0.32f); }, pal_("hair"));
+    c.fill(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - fr * 0.5f, fy - fr * 1.15f, cx + fr * 0.5f, fy - fr * 1.2f,
+                             fr * 0.06f);
+        },
+        hero == 1   ? pal_("gold")
+        : hero == 2 ? pal_("jadeLight")
+                    : pal_("sealLight"));
+    // eyes, brows, mouth
+    for (float s : {-1.0f, 1.0f}) {
+        c.fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, cx + s * fr * 0.36f, fy + fr * 0.1f, fr * 0.1f, fr * 0.13f);
+            },
+            pal_("ink"));
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx + s * fr * 0.2f, fy - fr * 0.12f, cx + s * fr * 0.52f,
+                                 fy - fr * (hero == 1 ? 0.2f : 0.08f), fr * 0.045f);
+            },
+            pal_("hair"));
+    }
+    c.fill(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - fr * 0.12f, fy + fr * 0.55f, cx + fr * 0.12f, fy + fr * 0.55f,
+                             fr * 0.04f);
+        },
+        pal_("sealDark"));
+    c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 1.5f); }, 1.5f, pal_("gold"));
+}
+
+void PictureRecipes::portrait(Canvas& c, int hero, bool frame) const {
+    float w = c.width(), h = c.height();
+    unsigned seed = 500 + unsigned(hero);
+    // ink-wash ground with a distant ridge
+    Rgba paper = pal_("paperLight"), mist = pal_("mist"), wash = pal_("inkWash");
+    c.fill([](float, float) { return -1.0f; },
+           [&](float x, float y) {
+               Rgba base = paper.mix(mist, y / h);
+               float ridge = h * 0.55f + 40 * fbm(x / 90, 0, seed, 4);
+               if (y > ridge) base = base.mix(wash, 0.35f * std::min(1.0f, (y - ridge) / 60));
+               return base;
+           });
+    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
+    float cx = w / 2, hy = h * 0.36f, hr = w * 0.19f;
+    if (hero != 1)
+        c.fill([=](float x,
+                   float y) { return sdRoundRect(x, y, cx, hy + hr * 1.1f, hr * 1.15f, hr * 1.7f, hr); },
+               pal_("hair"));
+    c.fill([=](float x, float y) { return sdEllipse(x, y, cx, h * 0.98f, w * 0.46f, h * 0.4f); },
+           [&](float x, float y) {
+               return robe.mix(robe.scaled(0.55f),
+                               std::fabs(x - cx) / (w * 0.5f) + (y - h * 0.6f) / h * 0.2f);
+           });
+    c.fill([=](float x, float y) { return sdSegment(x, y, cx - w * 0.16f, h * 0.6f, cx, h * 0.8f, 5); },
+           trim);
+    c.fill([=](float x, float y) { return sdSegment(x, y, cx + w * 0.16f, h * 0.6f, cx, h * 0.8f, 5); },
+           trim);
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, h * 0.56f, hr * 0.35f, hr * 0.5f, 6); },
+           pal_("skinShade"));
+    Canvas face(int(hr * 2.6f), int(hr * 2.6f));
+    head(face, hero, hr * 1.3f, hr * 1.3f, hr * 1.3f);
+    // only the face, not the medallion: copy inside the inner circle
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (std::hypot(x + 0.5f - hr * 1.3f, y + 0.5f - hr * 1.2f) < hr * 0.95f)
+                c.blend(int(cx - hr * 1.3f) + x, int(hy - hr * 1.3f) + y, face.at(x, y), 1);
+    // the weapon over the shoulder: broadsword, flute or sword
+    Rgba metal = hero == 2 ? pal_("jadeDark") : pal_("mist");
+    c.fill(
+        [=](float x, float y) {
+            return sdSegment(x, y, w * 0.78f, h * 0.15f, w * 0.62f, h * 0.75f, hero == 1 ? 9.0f : 4.5f);
+        },
+        metal);
+    c.fill([=](float x, float y) { return sdSegment(x, y, w * 0.72f, h * 0.52f, w * 0.80f, h * 0.54f, 4); },
+           pal_("gold"));
+    if (frame) {
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 3, h / 2 - 3, 10); },
+                 3, pal_("bronzeDark"));
+        c.stroke([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 8, h / 2 - 8, 8); },
+                 1.2f, pal_("gold"));
+    }
+}
+
+void PictureRecipes::person(Canvas& c, int hero, const std::string& dir, int step, float cx, float footY,
+                            float s, float tilt) const {
+    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
+    bool back = dir == "n" || dir == "wn" || dir == "en";
+    float side = dir.find('w') != std::string::npos   ? -1.0f
+                 : dir.find('e') != std::string::npos ? 1.0f
+                                                      : 0.0f;
+    bool diag = dir.size() == 2;
+    float swing = step == 1 ? 1.0f : step == 2 ? -1.0f : 0.0f;
+    float pivotY = footY;
+    auto tf = [=](float& x, float& y) {
+        if (tilt != 0) rotate(x, y, cx, pivotY, -tilt);
+    };
+    auto put = [&](auto sdf, Rgba col) {
+        c.fill(
+            [&](float x, float y) {
+                tf(x, y);
+                return sdf(x, y);
+            },
+            col);
+    };
+    float legH = 14 * s, bodyH = 22 * s, headR = 10 * s;
+    float hipY = footY - legH, neckY = hipY - bodyH, headY = neckY - headR * 0.9f;
+    // shadow
+    if (tilt == 0)
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx, footY - 1, 13 * s, 3.5f * s); },
+               pal_("ink").withAlpha(0.3f));
+    // legs
+    float stride = (side != 0 ? 5.0f : 2.5f) * s * swing;
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - 3.5f * s, hipY, cx - 3.5f * s + stride, footY - 2 * s, 2.8f * s);
+        },
+        pal_("inkSoft"));
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx + 3.5f * s, hipY, cx + 3.5f * s - stride, footY - 2 * s, 2.8f * s);
+        },
+        pal_("inkSoft"));
+    // robe: a trapezoid flaring to the knees
+    std::vector<float> rb{cx - 7 * s,
+                          neckY + 2 * s,
+                          cx + 7 * s,
+                          neckY + 2 * s,
+                          cx + 11 * s + stride * 0.3f,
+                          hipY + 6 * s,
+                          cx - 11 * s + stride * 0.3f,
+                          hipY + 6 * s};
+    put([&](float x, float y) { return sdPolygon(x, y, rb) - 1.5f * s; }, robe);
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - 8 * s, hipY - 4 * s, cx + 8 * s, hipY - 4 * s, 1.6f * s);
+        },
+        trim);
+    if (!back)
+        put(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx + side * 2 * s, neckY + 2 * s, cx + side * 2 * s - 4 * s,
+                                 hipY - 5 * s, 1.0f * s);
+            },
+            trim);
+    // arms swing against the legs
+    float arm = 4 * s * swing;
+    Rgba sleeve = robe.scaled(0.8f);
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - 8 * s, neckY + 4 * s, cx - 10 * s - arm * (side == 0),
+                             hipY - 2 * s - arm * (side != 0), 2.6f * s);
+        },
+        sleeve);
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx + 8 * s, neckY + 4 * s, cx + 10 * s + arm * (side == 0),
+                             hipY - 2 * s + arm * (side != 0), 2.6f * s);
+        },
+        sleeve);
+    // weapon on the back or at the hip
+    Rgba metal = hero == 2 ? pal_("jadeDark") : pal_("mist");
+    float wx = back ? cx + 3 * s : cx - side * 9 * s - (side == 0 ? 9 * s : 0);
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, wx, neckY - 2 * s, wx + 6 * s, hipY + 3 * s,
+                             hero == 1 ? 2.2f * s : 1.3f * s);
+        },
+        metal);
+    // head
+    float hx = cx + side * (diag ? 1.0f : 2.0f) * s;
+    if (hero != 1)
+        put(
+            [=](float x, float y) {
+                return sdRoundRect(x, y, hx - side * 3 * s, headY + 6 * s, headR * 0.85f, headR * 1.1f,
+                                   headR * 0.7f);
+            },
+            pal_("hair"));
+    put([=](float x, float y) { return sdCircle(x, y, hx, headY, headR); },
+        back ? pal_("hair") : pal_("skin"));
+    if (!back) {
+        // hair cap on top, face turned toward the facing side
+        put(
+            [=](float x, float y) {
+                return std::max(sdCircle(x, y, hx, headY, headR + 0.5f),
+                                y - headY + headR * 0.25f - side * (x - hx) * 0.5f);
+            },
+            pal_("hair"));
+        for (float e : {-1.0f, 1.0f}) {
+            if (side != 0 && !diag && e != side) continue;
+            float ex = hx + side * headR * 0.35f + e * headR * (side != 0 && !diag ? 0.15f : 0.38f);
+            put([=](float x,
+                    float y) { return sdEllipse(x, y, ex, headY + headR * 0.15f, 1.3f * s, 1.8f * s); },
+                pal_("ink"));
+        }
+    }
+    put([=](float x,
+            float y) { return sdCircle(x, y, hx - side * 2 * s, headY - headR * 0.95f, headR * 0.38f); },
+        pal_("hair"));
+    Rgba pin = hero == 1 ? pal_("gold") : hero == 2 ? pal_("jadeLight") : pal_("sealLight");
+    put(
+        [=](float x, float y) {
+            return sdSegment(x, y, hx - side * 2 * s - 4 * s, headY - headR * 1.0f, hx - side * 2 * s + 4 * s,
+                             headY - headR * 1.05f, 0.9f * s);
+        },
+        pin);
+}
+
+void PictureRecipes::bubble(Canvas& c, const std::string& kind, int frame, int frames) const {
+    float w = c.width(), h = c.height();
+    float t = float(frame) / float(std::max(1, frames));
+    float pop = std::min(1.0f, 0.55f + t);
+    float cx = w / 2, cy = h * 0.44f, r = (w / 2 - 3) * pop;
+    std::vector<float> tail{cx - 5, cy + r * 0.7f, cx + 5, cy + r * 0.7f, cx - 2, h - 1};
+    auto shape = [&](float x, float y) {
+        return std::min(sdEllipse(x, y, cx, cy, r, r * 0.82f), sdPolygon(x, y, tail));
+    };
+    c.fill(shape, pal_("ink"));
+    c.fill([&](float x, float y) { return shape(x, y) + 2; }, pal_("white"));
+    if (kind == "exclaim") {
+        c.fill([=](float x,
+                   float y) { return sdSegment(x, y, cx, cy - r * 0.5f, cx, cy + r * 0.12f, 2.6f * pop); },
+               pal_("seal"));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy + r * 0.42f, 2.6f * pop); },
+               pal_("seal"));
+    } else if (kind == "question") {
+        c.text(brush_, "?", cx + std::sin(t * 2 * kPi) * 2, cy, r * 1.4f, r * 1.4f, pal_("mp"));
+    } else {
+        float dy = t * 6;
+        c.fill(
+            [=](float x, float y) {
+                return std::min(sdCircle(x, y, cx + r * 0.3f, cy + dy, 4),
+                                sdPolygon(x, y,
+                                          {cx + r * 0.3f - 3.5f, cy + dy - 1, cx + r * 0.3f + 3.5f,
+                                           cy + dy - 1, cx + r * 0.3f, cy + dy - 10}));
+            },
+            pal_("mp"));
+        for (int i = 0; i < 3; ++i)
+            c.fill([=](float x, float y) { return sdCircle(x, y, cx - r * 0.45f + i * 6, cy - 2, 1.8f); },
+                   pal_("ink"));
+    }
+}
+
+bool PictureRecipes::effect(Canvas& c, const std::string& kind, int frame, int frames) const {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, R = std::min(w, h) / 2;
+    float t = float(frame - 1) / float(std::max(1, frames - 1));
+    if (frames <= 1) t = 0.5f;
+    float fade = 1 - t * t;
+    Rng rng(hashName(kind));
+    if (kind == "rays") {
+        c.fill([](float, float) { return -1.0f; },
+               [&](float x, float y) {
+                   float a = std::atan2(y - cy, x - cx), d = std::hypot(x - cx, y - cy) / R;
+                   float ray = std::pow(std::fabs(std::cos(a * 6)), 6.0f);
+                   return pal_("goldLight")
+                       .withAlpha(std::clamp((0.25f + 0.75f * ray) * (1 - d) * (1 - d), 0.0f, 1.0f));
+               });
+    } else if (kind == "revive" || kind == "levelup" || kind == "success") {
+        Rgba col = kind == "revive"    ? pal_("goldLight")
+                   : kind == "levelup" ? pal_("jadeLight")
+                                       : pal_("goldLight");
+        float rr = R * (0.3f + 0.65f * t);
+        c.stroke(
+            [=](float x, float y) {
+                return sdEllipse(x, y, cx, kind == "levelup" ? h * 0.85f : cy, rr,
+                                 kind == "levelup" ? rr * 0.3f : rr);
+            },
+            3 * fade + 1, col.withAlpha(fade));
+        for (int i = 0; i < 14; ++i) {
+            float a = rng.range(0, 2 * kPi), sp = rng.range(0.3f, 1.0f);
+            float px = cx + std::cos(a) * R * 0.8f * sp * (kind == "levelup" ? 0.6f : t + 0.1f);
+            float py = kind == "levelup" ? h * 0.9f - t * h * 0.8f * sp
+                                         : cy + std::sin(a) * R * 0.8f * sp * (t + 0.1f);
+            auto p = starPoints(px, py, 5 * fade + 2, 1.6f, 4, a);
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, col.withAlpha(fade));
+        }
+        if (kind == "levelup")
+            c.text(brush_, "升", cx, h * (0.6f - 0.3f * t), w * 0.5f, h * 0.35f, pal_("goldLight"),
+                   pal_("lacquerRim"), 2);
+    } else if (kind == "smoke") {
+        for (int i = 0; i < 7; ++i) {
+            float a = rng.range(0, 2 * kPi), d = rng.range(0.1f, 0.6f) * R * (0.4f + t);
+            float pr = R * rng.range(0.18f, 0.3f) * (0.6f + t);
+            float px = cx + std::cos(a) * d, py = cy + std::sin(a) * d - t * R * 0.3f;
+            c.fill([=](float x, float y) { return sdCircle(x, y, px, py, pr); },
+                   [&](float x, float y) {
+                       return pal_("inkSoft")
+                           .mix(pal_("inkWash"), fbm(x / 9, y / 9, unsigned(i), 3))
+                           .withAlpha(0.55f * fade);
+                   });
+        }
+    } else if (kind == "burst" || kind == "spark") {
+        Rgba col = kind == "burst" ? pal_("goldLight") : pal_("ap");
+        float rr = R * (0.2f + 0.8f * t);
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, rr); },
+               [&](float x, float y) {
+                   float d = std::hypot(x - cx, y - cy) / rr;
+                   return col.withAlpha(0.8f * fade * (1 - d));
+               });
+        for (int i = 0; i < 12; ++i) {
+            float a = i * kPi / 6 + rng.range(-0.2f, 0.2f), l = rr * rng.range(0.7f, 1.0f);
+            c.fill(
+                [=](float x, float y) {
+                    return sdSegment(x, y, cx + std::cos(a) * l * 0.5f, cy + std::sin(a) * l * 0.5f,
+                                     cx + std::cos(a) * l, cy + std::sin(a) * l, 1.5f);
+                },
+                col.withAlpha(fade));
+        }
+    } else if (kind == "ring") {
+        float pulse = 0.5f + 0.5f * std::sin(t * 2 * kPi);
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, R * (0.55f + 0.3f * pulse)); }, 3,
+                 pal_("jadeLight").withAlpha(0.9f));
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, R * (0.85f - 0.25f * pulse)); }, 1.5f,
+                 pal_("goldLight").withAlpha(0.8f));
+    } else if (kind == "pointer") {
+        float dy = std::sin(t * 2 * kPi) * 5;
+        std::vector<float> p{cx - 14, 12 + dy, cx + 14, 12 + dy, cx, 44 + dy};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p) - 2; }, pal_("lacquerRim"));
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); },
+               [&](float, float y) { return pal_("goldLight").mix(pal_("seal"), (y - 12) / 32); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PictureRecipes::backdrop(Canvas& c, const std::string& kind, unsigned seed) const {
+    float w = c.width(), h = c.height();
+    Rgba skyTop = pal_("paperLight"), skyLow = pal_("mist");
+    if (kind == "victory")
+        skyTop = pal_("goldLight").mix(pal_("paperLight"), 0.4f), skyLow = pal_("parchmentLight");
+    if (kind == "defeat") skyTop = pal_("inkWash"), skyLow = pal_("inkSoft");
+    if (kind == "battle") skyTop = pal_("mist"), skyLow = pal_("parchmentDark");
+    bool tall = h > w;
+    const int layers = 4;
+    // ridge lines depend on x only: one height per column and layer
+    std::vector<float> ridges(size_t(c.width()) * layers);
+    float base = tall ? h * 0.7f : h * 0.45f;
+    for (int x = 0; x < c.width(); ++x)
+        for (int i = 0; i < layers; ++i) {
+            float amp = (tall ? 120.0f : 90.0f) - i * 12;
+            ridges[size_t(x) * layers + size_t(i)] =
+                base + i * h * (tall ? 0.07f : 0.11f) -
+                amp * fbm((x + 0.5f) / (260.0f - i * 40), float(i) * 3.1f, seed + unsigned(i) * 17, 5);
+        }
+    Rgba inkLight = pal_("inkWash"), inkDark = pal_("ink"), white = pal_("white"),
+         ground = pal_("parchmentDark").scaled(0.8f);
+    bool defeat = kind == "defeat", battle = kind == "battle";
+    c.fill([](float, float) { return -1.0f; },
+           [&](float x, float y) {
+               Rgba col = skyTop.mix(skyLow, y / h);
+               float grain = fbm(x / 120, y / 120, seed, 3);
+               col = col.scaled(0.94f + 0.08f * grain);
+               size_t column = size_t(std::clamp(int(x), 0, c.width() - 1)) * layers;
+               for (int i = 0; i < layers; ++i) {
+                   // ridges get darker and lower toward the viewer: the ink-wash depth
+                   float ridge = ridges[column + size_t(i)];
+                   if (y > ridge) {
+                       float depth = float(i + 1) / layers;
+                       Rgba ink = defeat ? inkDark : inkLight.mix(inkDark, depth * 0.7f);
+                       float wash = std::clamp((y - ridge) / (60.0f + 30 * i), 0.0f, 1.0f);
+                       float alpha = (0.25f + 0.18f * i) * (1 - 0.5f * wash);
+                       col = col.mix(ink, alpha);
+                   }
+               }
+               // bands of mist
+               float mist = fbm(x / 300, y / 40, seed + 99, 2);
+               col = col.mix(white, std::max(0.0f, mist - 0.55f) * 0.8f);
+               if (battle && y > h * 0.62f)
+                   col = col.mix(ground, 0.5f + 0.2f * valueNoise(x / 50, y / 20, seed));
+               return col.withAlpha(1);
+           });
+    if (kind == "title" || kind == "victory") {
+        float sx = w * 0.78f, sy = h * 0.24f;
+        c.fill([=](float x, float y) { return sdCircle(x, y, sx, sy, 48); }, pal_("seal").withAlpha(0.85f));
+    }
+    if (kind == "title" || kind == "battle") {
+        // a pine on the left cliff
+        Rng rng(seed);
+        float tx = w * 0.12f, ty = h * 0.95f;
+        c.fill([=](float x, float y) { return sdSegment(x, y, tx, ty, tx + 40, ty - h * 0.45f, 6); },
+               pal_("ink"));
+        for (int i = 0; i < 5; ++i) {
+            float px = tx + 20 + i * 9 + rng.range(-10, 10), py = ty - h * 0.2f - i * h * 0.06f;
+            float pw = 90 - i * 12;
+            c.fill(
+                [=](float x, float y) {
+                    return sdEllipse(x, y, px, py, pw, 12) + 5 * fbm(x / 8, y / 8, seed + unsigned(i), 2);
+                },
+                pal_("inkSoft").withAlpha(0.9f));
+        }
+    }
+    if (kind == "tower") {
+        for (int i = 0; i < 6; ++i) {
+            Canvas cl(220, 70);
+            cloud(cl, seed + unsigned(i));
+            c.draw(cl, int((i % 2) * (w - 200) - 20), int(h * 0.08f + i * h * 0.12f), 0.8f);
+        }
+    }
+}
+
+void PictureRecipes::cloud(Canvas& c, unsigned seed) const {
+    float w = c.width(), h = c.height();
+    Rng rng(seed);
+    std::vector<std::array<float, 3>> puffs;
+    int n = 6;
+    for (int i = 0; i < n; ++i) {
+        float px = w * (0.15f + 0.7f * i / (n - 1)) + rng.range(-8, 8);
+        float pr = h * rng.range(0.22f, 0.38f) * (1 - std::fabs(i - (n - 1) / 2.0f) / n);
+        puffs.push_back({px, h * 0.62f - pr * 0.5f, pr});
+    }
+    auto shape = [&](float x, float y) {
+        float d = 1e9f;
+        for (auto& p : puffs)
+            d = std::min(d, sdCircle(x, y, p[0], p[1], p[2]));
+        return std::max(d, y - h * 0.78f);
+    };
+    c.fill(shape, [&](float x, float y) {
+        return pal_("white")
+            .mix(pal_("mist"), std::clamp((y - h * 0.3f) / (h * 0.5f), 0.0f, 1.0f))
+            .withAlpha(0.92f);
+    });
+    // the curled line of an auspicious cloud
+    for (auto& p : puffs)
+        c.fill(
+            [&](float x, float y) {
+                float d = std::fabs(sdCircle(x, y, p[0], p[1] + p[2] * 0.15f, p[2] * 0.55f)) - 1.1f;
+                return std::max(d, -(y - p[1]));
+            },
+            pal_("inkWash").withAlpha(0.6f));
+    c.stroke(shape, 1.2f, pal_("inkWash").withAlpha(0.7f));
+}
+
+void PictureRecipes::logo(Canvas& c, const std::string& text, const std::string& sub) const {
+    float w = c.width(), h = c.height();
+    unsigned seed = hashName(text);
+    c.fill(
+        [=](float x, float y) {
+            return sdEllipse(x, y, w / 2, h * 0.42f, w * 0.46f, h * 0.3f) + 10 * fbm(x / 18, y / 8, seed, 3);
+        },
+        pal_("ink").withAlpha(0.78f));
+    c.text(brush_, text, w * 0.47f, h * 0.42f, w * 0.8f, h * 0.62f, pal_("goldLight"), pal_("lacquerRim"), 4,
+           pal_("ink"), 3);
+    // seal stamp with the English name
+    float sw = w * 0.34f, sh = h * 0.16f;
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, w * 0.7f, h * 0.84f, sw / 2, sh / 2, 3); },
+           pal_("seal"));
+    c.text(plain_, sub, w * 0.7f, h * 0.84f, sw - 10, sh - 6, pal_("white"));
+}
+
+void PictureRecipes::pagoda(Canvas& c, bool base) const {
+    float w = c.width(), h = c.height();
+    float roofH = base ? h * 0.2f : h * 0.32f;
+    float bodyTop = base ? h * 0.2f : roofH * 0.8f, bodyBot = base ? h * 0.8f : h - 4;
+    float bw = base ? w * 0.6f : w * 0.62f;
+    c.fill(
+        [=](float x, float y) {
+            return sdRoundRect(x, y, w / 2, (bodyTop + bodyBot) / 2, bw / 2, (bodyBot - bodyTop) / 2, 2);
+        },
+        [&](float x, float) {
+            return pal_("paperLight").mix(pal_("parchmentDark"), std::fabs(x - w / 2) / bw);
+        });
+    for (float px : {w / 2 - bw / 2 + 6, w / 2 + bw / 2 - 6})
+        c.fill([=](float x, float y) { return sdSegment(x, y, px, bodyTop, px, bodyBot, 4); },
+               pal_("lacquerLight"));
+    c.fill(
+        [=](float x, float y) {
+            return sdRoundRect(x, y, w / 2, (bodyTop + bodyBot) / 2 + 6, bw * 0.16f,
+                               (bodyBot - bodyTop) / 2 - 10, 8);
+        },
+        pal_("lacquerDark"));
+    // the roof: curved eaves lifting at the ends
+    std::vector<float> roof{
+        w * 0.5f,  2,     w * 0.8f, roofH * 0.75f, w - 2,    roofH * 0.55f, w * 0.92f, roofH,
+        w * 0.08f, roofH, 2,        roofH * 0.55f, w * 0.2f, roofH * 0.75f};
+    c.fill([&](float x, float y) { return sdPolygon(x, y, roof); },
+           [&](float, float y) { return pal_("inkSoft").mix(pal_("ink"), y / roofH); });
+    c.stroke([&](float x, float y) { return sdPolygon(x, y, roof); }, 1.5f, pal_("gold"));
+    if (base) {
+        for (int i = 0; i < 3; ++i) {
+            float sy = bodyBot + i * (h - bodyBot) / 3;
+            c.fill(
+                [=](float x, float y) {
+                    return sdRoundRect(x, y, w / 2, sy + (h - bodyBot) / 6, bw / 2 + 12 + i * 14,
+                                       (h - bodyBot) / 6, 1);
+                },
+                pal_("inkWash").mix(pal_("mist"), i * 0.25f));
+        }
+    }
+}
+
+void PictureRecipes::tab(Canvas& c, int hero, bool lit) const {
+    float w = c.width(), h = c.height();
+    Style s = style(lit ? "lacquer" : "paper");
+    auto body = [=](float x, float y) {
+        return sdRoundRect(x, y, w / 2 + 8, h / 2, w / 2 + 6, h / 2 - 2, 14);
+    };
+    c.fill(body, [&](float, float y) { return s.top.mix(s.bottom, y / h); });
+    c.stroke(body, 1.5f, s.rim);
+    c.stroke([=](float x, float y) { return sdRoundRect(x, y, w / 2 + 8, h / 2, w / 2, h / 2 - 7, 10); }, 1,
+             s.line);
+    head(c, hero, w / 2 + 4, h / 2, std::min(w, h) * 0.36f);
+    if (!lit) c.fill([=](float x, float y) { return body(x, y); }, pal_("paperLight").withAlpha(0.3f));
+}
+
+void PictureRecipes::talentLines(Canvas& c, int hero) const {
+    float w = c.width(), h = c.height();
+    Rng rng(900 + unsigned(hero));
+    Rgba ink = pal_("inkWash").withAlpha(0.7f);
+    // five tiers joined top to bottom, as the talent nodes are placed
+    int tiers[5] = {2, 3 + hero % 3, 6, 4 + hero, 5};
+    std::vector<std::pair<float, float>> prev;
+    for (int t = 0; t < 5; ++t) {
+        std::vector<std::pair<float, float>> cur;
+        for (int i = 0; i < tiers[t]; ++i)
+            cur.push_back({w * (i + 1) / (tiers[t] + 1), h * (0.1f + 0.2f * t)});
+        for (auto& p : cur) {
+            if (!prev.empty()) {
+                auto& q = prev[size_t(rng.below(int(prev.size())))];
+                c.fill([=](float x,
+                           float y) { return sdSegment(x, y, q.first, q.second, p.first, p.second, 2.2f); },
+                       ink);
+            }
+            c.stroke([=](float x, float y) { return sdCircle(x, y, p.first, p.second, 34); }, 1.2f,
+                     pal_("gold").withAlpha(0.6f));
+        }
+        prev = cur;
+    }
+}
+
+void PictureRecipes::skillIcon(Canvas& c, unsigned seed, int hero) const {
+    static const char* glyphs[] = {"剑", "刀", "气", "心", "风", "雷", "火", "冰",
+                                   "灵", "影", "龙", "虎", "山", "水", "月", "星"};
+    float w = c.width(), h = c.height();
+    Rng rng(seed);
+    Rgba base = heroRobe(hero).mix(pal_(rng.below(2) ? "jade" : "bronze"), rng.range(0.1f, 0.5f));
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 8); },
+           pal_("bronzeDark"));
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 4, h / 2 - 4, 6); },
+           [&](float x, float y) {
+               return base.scaled(1.25f).mix(
+                   base.scaled(0.55f), std::clamp(std::hypot(x - w * 0.3f, y - h * 0.3f) / w, 0.0f, 1.0f));
+           });
+    c.stroke([=](float x, float y) { return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 2.5f, h / 2 - 2.5f, 7); },
+             1, pal_("gold"));
+    c.text(brush_, glyphs[rng.below(16)], w / 2, h / 2, w * 0.7f, h * 0.7f, pal_("goldLight"), pal_("ink"),
+           2);
+}
+
+void PictureRecipes::offer(Canvas& c, const std::string& text, const std::string& price) const {
+    panel(c, "parchment", "");
+    float w = c.width(), h = c.height();
+    Canvas j(int(h * 0.6f), int(h * 0.6f));
+    icon(j, price == "礼" ? "chest" : "jewel", "", "");
+    c.draw(j, 16, int(h * 0.2f));
+    c.text(brush_, text, w * 0.5f, h / 2, w * 0.42f, h * 0.5f, pal_("ink"), pal_("paperLight"), 1);
+    float sw = w * 0.22f;
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, w - sw / 2 - 14, h / 2, sw / 2, h * 0.26f, 4); },
+           pal_("seal"));
+    c.text(plain_, price, w - sw / 2 - 14, h / 2, sw - 10, h * 0.4f, pal_("white"));
+}
+
+Canvas PictureRecipes::numberStrip(const std::string& chars, int cellW, int cellH,
+                                   const std::string& colour) const {
+    Canvas c(cellW * int(chars.size()), cellH);
+    Rgba fill = pal_(colour);
+    for (int d = 0; d < int(chars.size()); ++d) {
+        std::string s(1, chars[size_t(d)]);
+        c.text(plain_, s, cellW * d + cellW / 2.0f, cellH / 2.0f, float(cellW), float(cellH), fill,
+               pal_("ink"), std::max(1.0f, cellH / 18.0f));
+    }
+    return c;
+}
+
+Canvas PictureRecipes::particleTexture(int size) const {
+    Canvas c(size, size);
+    float r = size / 2.0f;
+    c.fill([=](float x, float y) { return sdCircle(x, y, r, r, r); },
+           [=](float x, float y) {
+               float t = std::hypot(x - r, y - r) / r;
+               return Rgba{1, 1, 1, std::clamp((1 - t) * (1 - t), 0.0f, 1.0f)};
+           });
+    return c;
+}
+
+bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& error) const {
+    std::string recipe = str(e, "recipe");
+    std::string text = str(e, "text"), st = str(e, "style"), colour = str(e, "color");
+    if (recipe == "panel")
+        panel(c, st, str(e, "title"));
+    else if (recipe == "button")
+        button(c, st, text, flag(e, "lit"));
+    else if (recipe == "medal")
+        medal(c, st, text, str(e, "icon"));
+    else if (recipe == "word")
+        word(c, text, colour, flag(e, "banner"));
+    else if (recipe == "seal")
+        seal(c, text, st, flag(e, "round"));
+    else if (recipe == "card")
+        card(c, text, st);
+    else if (recipe == "icon") {
+        if (!icon(c, str(e, "shape"), colour, str(e, "glyph"))) {
+            error = "unknown icon shape \"" + str(e, "shape") + "\"";
+            return false;
+        }
+    } else if (recipe == "bar")
+        bar(c, st, flag(e, "vertical"));
+    else if (recipe == "head")
+        head(c, num(e, "hero", 1), c.width() / 2.0f, c.height() / 2.0f,
+             std::min(c.width(), c.height()) / 2.0f - 1);
+    else if (recipe == "portrait")
+        portrait(c, num(e, "hero", 1), flag(e, "frame"));
+    else if (recipe == "figure")
+        person(c, num(e, "hero", 1), str(e, "dir", "s"), num(e, "step"), c.width() / 2.0f, c.height() - 3.0f,
+               c.height() / 66.0f, 0);
+    else if (recipe == "fighter") {
+        int k = num(e, "frame", 1), n = std::max(1, num(e, "frames", 1));
+        float tilt = str(e, "pose") == "fall" ? 1.45f * k / n : 0;
+        person(c, num(e, "hero", 1), "ws", 0, c.width() / 2.0f, c.height() - 6.0f, c.height() / 80.0f, tilt);
+    } else if (recipe == "bubble")
+        bubble(c, str(e, "kind"), num(e, "frame", 1), num(e, "frames", 1));
+    else if (recipe == "effect") {
+        if (!effect(c, str(e, "kind"), num(e, "frame", 1), num(e, "frames", 1))) {
+            error = "unknown effect kind \"" + str(e, "kind") + "\"";
+            return false;
+        }
+    } else if (recipe == "backdrop")
+        backdrop(c, str(e, "kind"), unsigned(num(e, "seed", 1)));
+    else if (recipe == "cloud")
+        cloud(c, unsigned(num(e, "seed", 1)));
+    else if (recipe == "logo")
+        logo(c, text, str(e, "sub"));
+    else if (recipe == "pagoda")
+        pagoda(c, str(e, "floor") == "base");
+    else if (recipe == "tab")
+        tab(c, num(e, "hero", 1), flag(e, "lit"));
+    else if (recipe == "talentlines")
+        talentLines(c, num(e, "hero", 1));
+    else if (recipe == "skillicon")
+        skillIcon(c, unsigned(num(e, "seed", 1)), num(e, "hero", 1));
+    else if (recipe == "offer")
+        offer(c, text, str(e, "price"));
+    else {
+        error = "unknown recipe \"" + recipe + "\"";
+        return false;
+    }
+    if (!pal_.missing().empty()) {
+        error = "palette has no colour \"" + pal_.missing() + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lodestar::assetgen
