@@ -144,6 +144,7 @@ bool flagOf(const rapidjson::Value& v, const char* k) {
     return it != v.MemberEnd() && it->value.IsBool() && it->value.GetBool();
 }
 
+// Normalises with a gentle saturation; the target leaves head room for the codec's overshoot.
 void finish(std::vector<float>& buf, float peakTarget) {
     float peak = 1e-6f;
     for (float v : buf)
@@ -189,7 +190,7 @@ bool AudioRecipes::render(const rapidjson::Value& e, std::vector<float>& out, st
         size_t fade = std::min(out.size(), size_t(kRate / 20));
         for (size_t i = 0; i < fade; ++i)
             out[out.size() - 1 - i] *= float(i) / fade;
-        finish(out, 0.8f);
+        finish(out, 0.62f);
         return true;
     }
     if (recipe != "tune") {
@@ -251,7 +252,7 @@ bool AudioRecipes::render(const rapidjson::Value& e, std::vector<float>& out, st
         for (size_t i = 0; i < fade && i < out.size(); ++i)
             out[out.size() - 1 - i] *= float(i) / fade;
     }
-    finish(out, 0.7f);
+    finish(out, 0.55f);
     return true;
 }
 

@@ -38,6 +38,10 @@ class Canvas {
     void fill(const Sdf& sdf, Rgba colour) {
         fill(sdf, [colour](float, float) { return colour; });
     }
+    void fill(const Sdf& sdf, Rgba colour, float x0, float y0, float x1, float y1) {
+        fill(
+            sdf, [colour](float, float) { return colour; }, x0, y0, x1, y1);
+    }
     // Outline of width `stroke` along the zero line of `sdf`.
     void stroke(const Sdf& sdf, float stroke, Rgba colour);
     void blend(int x, int y, Rgba c, float coverage);

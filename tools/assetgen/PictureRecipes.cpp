@@ -644,8 +644,9 @@ void PictureRecipes::portrait(Canvas& c, int hero, bool frame) const {
 }
 
 void PictureRecipes::person(Canvas& c, int hero, const std::string& dir, int step, float cx, float footY,
-                            float s, float tilt) const {
-    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
+                            float s, float tilt, const std::string& robeName) const {
+    Rgba robe = robeName.empty() ? heroRobe(hero) : pal_(robeName);
+    Rgba trim = robeName.empty() ? heroTrim(hero) : pal_("bronzeLight");
     bool back = dir == "n" || dir == "wn" || dir == "en";
     float side = dir.find('w') != std::string::npos   ? -1.0f
                  : dir.find('e') != std::string::npos ? 1.0f
@@ -670,6 +671,15 @@ void PictureRecipes::person(Canvas& c, int hero, const std::string& dir, int ste
     if (tilt == 0)
         c.fill([=](float x, float y) { return sdEllipse(x, y, cx, footY - 1, 13 * s, 3.5f * s); },
                pal_("ink").withAlpha(0.3f));
+    // long hair of the heroines hangs behind the robe
+    float hx = cx + side * (diag ? 1.0f : 2.0f) * s;
+    if (hero != 1)
+        put(
+            [=](float x, float y) {
+                return sdRoundRect(x, y, hx - side * 3 * s, headY + 8 * s, headR * 0.85f, headR * 1.2f,
+                                   headR * 0.7f);
+            },
+            pal_("hair"));
     // legs
     float stride = (side != 0 ? 5.0f : 2.5f) * s * swing;
     put(
@@ -729,14 +739,6 @@ void PictureRecipes::person(Canvas& c, int hero, const std::string& dir, int ste
         },
         metal);
     // head
-    float hx = cx + side * (diag ? 1.0f : 2.0f) * s;
-    if (hero != 1)
-        put(
-            [=](float x, float y) {
-                return sdRoundRect(x, y, hx - side * 3 * s, headY + 6 * s, headR * 0.85f, headR * 1.1f,
-                                   headR * 0.7f);
-            },
-            pal_("hair"));
     put([=](float x, float y) { return sdCircle(x, y, hx, headY, headR); },
         back ? pal_("hair") : pal_("skin"));
     if (!back) {
@@ -1121,6 +1123,179 @@ void PictureRecipes::offer(Canvas& c, const std::string& text, const std::string
     c.text(plain_, price, w - sw / 2 - 14, h / 2, sw - 10, h * 0.4f, pal_("white"));
 }
 
+bool PictureRecipes::itemIcon(Canvas& c, const std::string& kind, int tier) const {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
+    // the frame's colour tells the tier: paper, jade, blue, gold, red
+    static const char* tierColour[] = {"inkWash", "jade",      "mp",        "gold",
+                                       "seal",    "sealLight", "goldLight", "jadeLight"};
+    Rgba rim = pal_(tierColour[std::clamp(tier, 0, 7)]);
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 1, h / 2 - 1, 8); },
+           pal_("inkSoft"));
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 3, h / 2 - 3, 6); },
+           [&](float x, float y) {
+               return pal_("inkSoft").mix(rim, 0.35f * (1 - std::hypot(x - cx, y - cy) / w));
+           });
+    c.stroke([=](float x, float y) { return sdRoundRect(x, y, cx, cy, w / 2 - 2, h / 2 - 2, 7); }, 1.6f, rim);
+    Rgba metal = pal_("mist"), wood = pal_("bronze"), gold = pal_("gold");
+    float k = w / 64;
+    if (kind == "sword" || kind == "broadsword") {
+        bool broad = kind == "broadsword";
+        std::vector<float> blade{cx + 20 * k,
+                                 cy - 22 * k,
+                                 cx + 24 * k,
+                                 cy - 24 * k,
+                                 cx - 6 * k,
+                                 cy + 10 * k - (broad ? 0 : 0),
+                                 cx - 10 * k + (broad ? -6 * k : 0),
+                                 cy + 4 * k};
+        if (broad)
+            blade = {cx + 18 * k, cy - 24 * k, cx + 24 * k, cy - 20 * k,
+                     cx - 4 * k,  cy + 12 * k, cx - 14 * k, cy + 2 * k};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, blade); },
+               [&](float x, float) { return metal.mix(pal_("white"), (x - cx) / w + 0.3f); });
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx - 12 * k, cy + 2 * k, cx - 2 * k, cy + 14 * k, 2.5f * k);
+            },
+            gold);
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx - 8 * k, cy + 10 * k, cx - 18 * k, cy + 20 * k, 2.5f * k);
+            },
+            pal_("lacquerDark"));
+    } else if (kind == "flute") {
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx - 20 * k, cy + 20 * k, cx + 20 * k, cy - 20 * k, 4 * k);
+            },
+            pal_("jadeDark").mix(wood, 0.4f));
+        for (int i = -2; i <= 2; ++i)
+            c.fill([=](float x, float y) { return sdCircle(x, y, cx + i * 6 * k, cy - i * 6 * k, 1.4f * k); },
+                   pal_("ink"));
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx + 14 * k, cy - 14 * k, cx + 18 * k, cy + 4 * k, 1 * k);
+            },
+            pal_("seal"));
+    } else if (kind == "armor" || kind == "dress") {
+        Rgba cloth = kind == "armor" ? pal_("hero1Robe") : pal_("hero2Robe");
+        std::vector<float> p{cx - 10 * k, cy - 20 * k, cx + 10 * k, cy - 20 * k, cx + 22 * k,
+                             cy - 10 * k, cx + 16 * k, cy - 2 * k,  cx + 12 * k, cy - 6 * k,
+                             cx + 14 * k, cy + 22 * k, cx - 14 * k, cy + 22 * k, cx - 12 * k,
+                             cy - 6 * k,  cx - 16 * k, cy - 2 * k,  cx - 22 * k, cy - 10 * k};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, cloth);
+        c.fill([=](float x,
+                   float y) { return sdSegment(x, y, cx - 7 * k, cy - 20 * k, cx, cy - 8 * k, 1.5f * k); },
+               gold);
+        c.fill([=](float x,
+                   float y) { return sdSegment(x, y, cx + 7 * k, cy - 20 * k, cx, cy - 8 * k, 1.5f * k); },
+               gold);
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx - 12 * k, cy + 4 * k, cx + 12 * k, cy + 4 * k, 2 * k);
+            },
+            gold);
+    } else if (kind == "shoes") {
+        for (float dx : {-8.0f, 8.0f})
+            c.fill(
+                [=](float x, float y) {
+                    return std::min(sdRoundRect(x, y, cx + dx * k, cy - 4 * k, 5 * k, 12 * k, 4 * k),
+                                    sdEllipse(x, y, cx + dx * k + 3 * k, cy + 10 * k, 8 * k, 5 * k));
+                },
+                pal_("inkSoft").mix(wood, 0.5f));
+    } else if (kind == "ring") {
+        c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy + 4 * k, 14 * k); }, 4 * k, gold);
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy - 12 * k, 7 * k); }, pal_("jadeLight"));
+    } else if (kind == "pill") {
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy + 4 * k, 16 * k); },
+               [&](float x, float y) {
+                   return rim.mix(pal_("white"),
+                                  0.5f * (1 - std::hypot(x - cx + 6 * k, y - cy + 4 * k) / (20 * k)));
+               });
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy - 14 * k, 6 * k, 5 * k, 2 * k); },
+               pal_("lacquerDark"));
+    } else if (kind == "stone") {
+        std::vector<float> p{cx,          cy - 20 * k, cx + 18 * k, cy - 4 * k,  cx + 10 * k,
+                             cy + 18 * k, cx - 12 * k, cy + 16 * k, cx - 18 * k, cy - 6 * k};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, p); },
+               [&](float x, float y) {
+                   return rim.mix(pal_("white"), std::clamp(0.5f - (x + y - cx - cy) / w, 0.0f, 0.6f));
+               });
+        c.stroke([&](float x, float y) { return sdPolygon(x, y, p); }, 1, pal_("white"));
+    } else if (kind == "food") {
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx, cy + 8 * k, 20 * k, 9 * k); },
+               pal_("paperLight"));
+        for (int i = 0; i < 3; ++i)
+            c.fill(
+                [=](float x, float y) {
+                    return sdCircle(x, y, cx - 8 * k + i * 8 * k, cy - 2 * k - (i == 1) * 6 * k, 7 * k);
+                },
+                rim.mix(pal_("ap"), 0.5f));
+    } else if (kind == "ticket") {
+        c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, cy, 20 * k, 14 * k, 2 * k); },
+               pal_("seal"));
+        c.text(brush_, "令", cx, cy, 24 * k, 24 * k, pal_("goldLight"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool PictureRecipes::tileset(Canvas& c, const std::string& kind) const {
+    // Eight 32-point tiles to a row: four grounds, a path, a wall, water and a prop; every row varies the
+    // seed.
+    const int t = 32;
+    int cols = c.width() / t, rows = c.height() / t;
+    Rgba ground, path, wall, water = pal_("mp").mix(pal_("jadeLight"), 0.3f), prop;
+    if (kind == "town")
+        ground = pal_("parchmentDark"), path = pal_("mist"), wall = pal_("lacquerLight"),
+        prop = pal_("inkSoft");
+    else if (kind == "field")
+        ground = pal_("exp").mix(pal_("jade"), 0.5f), path = pal_("parchmentDark"), wall = pal_("inkWash"),
+        prop = pal_("jadeDark");
+    else if (kind == "forest")
+        ground = pal_("jadeDark"), path = pal_("bronze"), wall = pal_("ink"), prop = pal_("jade");
+    else if (kind == "cave")
+        ground = pal_("inkSoft"), path = pal_("inkWash"), wall = pal_("ink"), prop = pal_("bronzeDark");
+    else if (kind == "interior")
+        ground = pal_("bronzeLight"), path = pal_("seal"), wall = pal_("lacquerDark"), prop = pal_("gold");
+    else
+        return false;
+    unsigned seed = hashName(kind);
+    for (int r = 0; r < rows; ++r)
+        for (int q = 0; q < cols; ++q) {
+            float x0 = float(q * t), y0 = float(r * t);
+            int kindOfTile = q % 8;
+            Rgba base = kindOfTile < 4    ? ground.scaled(0.9f + 0.05f * kindOfTile)
+                        : kindOfTile == 4 ? path
+                        : kindOfTile == 5 ? wall
+                        : kindOfTile == 6 ? water
+                                          : ground;
+            unsigned s = seed + unsigned(r * 31 + q);
+            c.fill(
+                [=](float x, float y) {
+                    return sdRoundRect(x, y, x0 + t / 2.0f, y0 + t / 2.0f, t / 2.0f, t / 2.0f, 0);
+                },
+                [&](float x, float y) {
+                    return base.scaled(0.88f + 0.2f * fbm(x / 9, y / 9, s, 3)).withAlpha(1);
+                },
+                x0, y0, x0 + t, y0 + t);
+            if (kindOfTile == 5)
+                for (int b = 0; b < 4; ++b)
+                    c.fill([=](float x, float y) { return std::fabs(y - (y0 + b * 8 + 8)) - 0.6f; },
+                           pal_("ink").withAlpha(0.4f), x0, y0, x0 + t, y0 + t);
+            if (kindOfTile == 7) {
+                // a shrub, rock or stool in the set's colour
+                c.fill(
+                    [=](float x, float y) {
+                        return sdCircle(x, y, x0 + 16, y0 + 18, 10 + (r % 3)) + 2 * fbm(x / 4, y / 4, s, 2);
+                    },
+                    prop, x0, y0, x0 + t, y0 + t);
+            }
+        }
+    return true;
+}
+
 Canvas PictureRecipes::numberStrip(const std::string& chars, int cellW, int cellH,
                                    const std::string& colour) const {
     Canvas c(cellW * int(chars.size()), cellH);
@@ -1173,11 +1348,31 @@ bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& err
         portrait(c, num(e, "hero", 1), flag(e, "frame"));
     else if (recipe == "figure")
         person(c, num(e, "hero", 1), str(e, "dir", "s"), num(e, "step"), c.width() / 2.0f, c.height() - 3.0f,
-               c.height() / 66.0f, 0);
+               c.height() / 66.0f, 0, str(e, "robe"));
     else if (recipe == "fighter") {
+        // stance bobs, an attack leans in and strides, a fall tips over
         int k = num(e, "frame", 1), n = std::max(1, num(e, "frames", 1));
-        float tilt = str(e, "pose") == "fall" ? 1.45f * k / n : 0;
-        person(c, num(e, "hero", 1), "ws", 0, c.width() / 2.0f, c.height() - 6.0f, c.height() / 80.0f, tilt);
+        std::string pose = str(e, "pose", "stand");
+        float tilt = pose == "fall"     ? 1.45f * k / n
+                     : pose == "attack" ? -0.35f * std::sin(3.14159f * k / n)
+                                        : 0;
+        int step = pose == "attack" ? 1 + k % 2 : 0;
+        float bob = pose == "stand" ? 2.0f * std::sin(6.283f * k / n) : 0;
+        // a falling figure pivots on its feet at the left so that it lands inside the frame
+        bool fall = pose == "fall";
+        float cx = fall ? c.width() * 0.22f : c.width() / 2.0f, scale = c.height() / (fall ? 100.0f : 80.0f);
+        person(c, num(e, "hero", 1), str(e, "dir", "ws"), step, cx, c.height() - 6.0f + bob, scale, tilt,
+               str(e, "robe"));
+    } else if (recipe == "itemicon") {
+        if (!itemIcon(c, str(e, "kind"), num(e, "tier"))) {
+            error = "unknown item kind \"" + str(e, "kind") + "\"";
+            return false;
+        }
+    } else if (recipe == "tileset") {
+        if (!tileset(c, str(e, "kind"))) {
+            error = "unknown tile set \"" + str(e, "kind") + "\"";
+            return false;
+        }
     } else if (recipe == "bubble")
         bubble(c, str(e, "kind"), num(e, "frame", 1), num(e, "frames", 1));
     else if (recipe == "effect") {

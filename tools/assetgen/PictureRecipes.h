@@ -40,8 +40,11 @@ class PictureRecipes {
     void bar(Canvas& c, const std::string& style, bool vertical) const;
     void head(Canvas& c, int hero, float cx, float cy, float r) const;
     void portrait(Canvas& c, int hero, bool frame) const;
+    // A standing or walking figure; robe "" takes the hero's colours.
     void person(Canvas& c, int hero, const std::string& dir, int step, float cx, float footY, float scale,
-                float tilt) const;
+                float tilt, const std::string& robe = "") const;
+    bool itemIcon(Canvas& c, const std::string& kind, int tier) const;
+    bool tileset(Canvas& c, const std::string& kind) const;
     void bubble(Canvas& c, const std::string& kind, int frame, int frames) const;
     bool effect(Canvas& c, const std::string& kind, int frame, int frames) const;
     void backdrop(Canvas& c, const std::string& kind, unsigned seed) const;
