@@ -265,26 +265,30 @@ bool AssetGenerator::writeSounds(std::string& error) {
 
 bool AssetGenerator::writeSheet(std::string& error) {
     // One cell per picture, scaled to fit, its name underneath; a checker shows transparency.
-    const int cell = 150, label = 26, cols = 14;
-    int rows = int((pictures_.size() + cols - 1) / cols);
+    std::vector<const std::pair<std::string, Canvas>*> shown;
+    for (auto& p : pictures_)
+        if (p.first.find(opt_.sheetFilter) != std::string::npos) shown.push_back(&p);
+    if (shown.empty()) {
+        error = "no picture matches the sheet filter \"" + opt_.sheetFilter + "\"";
+        return false;
+    }
+    const int cell = 128, label = 22, cols = 16;
+    int rows = int((shown.size() + cols - 1) / cols);
     Canvas sheet(cols * cell, rows * (cell + label));
-    Rgba bgA = palette_("mist"), bgB = palette_("paperDark");
+    Rgba bgA = palette_("mist"), bgB = palette_("paperDark"), ink = palette_("ink").withAlpha(0.8f),
+         white = palette_("white");
     sheet.fill([](float, float) { return -1.0f; },
                [&](float x, float y) { return ((int(x) / 10 + int(y) / 10) % 2) ? bgA : bgB; });
-    for (size_t i = 0; i < pictures_.size(); ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         int cx = int(i % cols) * cell, cy = int(i / cols) * (cell + label);
-        Canvas thumb = pictures_[i].second.fitted(cell - 8, cell - 8);
+        Canvas thumb = shown[i]->second.fitted(cell - 8, cell - 8);
         sheet.draw(thumb, cx + (cell - thumb.width()) / 2, cy + (cell - thumb.height()) / 2);
-        std::string name = fs::path(pictures_[i].first).filename().string();
+        std::string name = fs::path(shown[i]->first).filename().string();
+        float mx = cx + cell / 2.0f, my = cy + cell + label / 2.0f;
         sheet.fill(
-            [&](float x, float y) {
-                return sdRoundRect(x, y, cx + cell / 2.0f, cy + cell + label / 2.0f, cell / 2.0f - 2,
-                                   label / 2.0f - 2, 3);
-            },
-            [&](float, float) { return palette_("ink").withAlpha(0.8f); }, float(cx), float(cy + cell),
-            float(cx + cell), float(cy + cell + label));
-        sheet.text(label_, name, cx + cell / 2.0f, cy + cell + label / 2.0f, cell - 8.0f, label - 8.0f,
-                   palette_("white"));
+            [&](float x, float y) { return sdRoundRect(x, y, mx, my, cell / 2.0f - 2, label / 2.0f - 2, 3); },
+            ink, float(cx), float(cy + cell), float(cx + cell), float(cy + cell + label));
+        sheet.text(label_, name, mx, my, cell - 8.0f, label - 6.0f, white);
     }
     return savePng(sheet, opt_.sheet, error);
 }

@@ -18,10 +18,11 @@ class AssetGenerator {
   public:
     struct Options {
         std::string manifest;
-        std::string outRoot;    // the folder that receives data/...
-        std::string brushFont;  // display face for words and titles
-        std::string plainFont;  // plain face for digits and small labels
-        std::string sheet;      // contact sheet path, empty for none
+        std::string outRoot;      // the folder that receives data/...
+        std::string brushFont;    // display face for words and titles
+        std::string plainFont;    // plain face for digits and small labels
+        std::string sheet;        // contact sheet path, empty for none
+        std::string sheetFilter;  // only pictures whose name holds this go on the sheet
         bool audio = true;
     };
 

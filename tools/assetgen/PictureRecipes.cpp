@@ -118,7 +118,6 @@ void PictureRecipes::panel(Canvas& c, const std::string& styleName, const std::s
             float g = fbm(x / 40, y / 40, seed, 4);
             float edge = std::clamp(-body(x, y) / std::max(12.0f, std::min(w, h) * 0.18f), 0.0f, 1.0f);
             col = col.scaled(0.9f + 0.12f * g).mix(s.rim, (1 - edge) * 0.28f);
-            col = col.scaled(0.97f + 0.05f * hashNoise(int(x), int(y), seed));
         } else {
             col = col.scaled(0.95f + 0.08f * fbm(x / 60, y / 30, seed, 3));
         }

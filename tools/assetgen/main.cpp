@@ -1,7 +1,8 @@
 // assetgen: draws, packs and synthesises every picture, atlas, number font, particle system,
 // sound and tune the game loads, from manifest.json, into <out>/data/.
 //
-//   assetgen --manifest tools/assetgen/manifest.json --out build [--sheet sheet.png] [--no-audio]
+//   assetgen --manifest tools/assetgen/manifest.json [--out build] [--sheet sheet.png [--sheet-filter text]]
+//   [--no-audio]
 //            [--brush-font ukai.ttc] [--plain-font wqy-zenhei.ttc]
 
 #include <SDL.h>
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
             opt.outRoot = value();
         else if (a == "--sheet")
             opt.sheet = value();
+        else if (a == "--sheet-filter")
+            opt.sheetFilter = value();
         else if (a == "--brush-font")
             opt.brushFont = value();
         else if (a == "--plain-font")
