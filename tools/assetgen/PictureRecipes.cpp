@@ -937,19 +937,49 @@ void PictureRecipes::backdrop(Canvas& c, const std::string& kind, unsigned seed)
         c.fill([=](float x, float y) { return sdCircle(x, y, sx, sy, 48); }, pal_("seal").withAlpha(0.85f));
     }
     if (kind == "title" || kind == "battle") {
-        // a pine on the left cliff
+        // a leaning pine on a rock at the left: a bent trunk, branches reaching right, foliage in pads
         Rng rng(seed);
-        float tx = w * 0.12f, ty = h * 0.95f;
-        c.fill([=](float x, float y) { return sdSegment(x, y, tx, ty, tx + 40, ty - h * 0.45f, 6); },
-               pal_("ink"));
-        for (int i = 0; i < 5; ++i) {
-            float px = tx + 20 + i * 9 + rng.range(-10, 10), py = ty - h * 0.2f - i * h * 0.06f;
-            float pw = 90 - i * 12;
+        Rgba ink = pal_("ink"), soft = pal_("inkSoft");
+        float bx = w * 0.1f, by = h * 1.02f;
+        c.fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, bx, by, w * 0.16f, h * 0.12f) + 8 * fbm(x / 20, y / 20, seed + 5, 3);
+            },
+            [&](float x, float y) { return soft.mix(ink, fbm(x / 30, y / 30, seed, 3)).withAlpha(0.9f); }, 0,
+            h * 0.8f, w * 0.35f, h);
+        float px[4] = {bx, bx + w * 0.03f, bx + w * 0.01f, bx + w * 0.06f};
+        float py[4] = {by - h * 0.08f, by - h * 0.3f, by - h * 0.48f, by - h * 0.62f};
+        for (int i = 0; i < 3; ++i) {
+            float r0 = 9.0f - 2.5f * i;
             c.fill(
                 [=](float x, float y) {
-                    return sdEllipse(x, y, px, py, pw, 12) + 5 * fbm(x / 8, y / 8, seed + unsigned(i), 2);
+                    return sdSegment(x, y, px[i], py[i], px[i + 1], py[i + 1], r0) +
+                           1.5f * fbm(x / 3, y / 3, seed + unsigned(i), 2);
                 },
-                pal_("inkSoft").withAlpha(0.9f));
+                ink, 0, py[i + 1] - 12, w * 0.4f, py[i] + 12);
+        }
+        for (int i = 0; i < 5; ++i) {
+            float t = 0.25f + 0.17f * i;
+            int seg = std::min(2, int(t * 3));
+            float f = t * 3 - seg;
+            float sx = px[seg] + (px[seg + 1] - px[seg]) * f, sy = py[seg] + (py[seg + 1] - py[seg]) * f;
+            float len = w * (0.13f - 0.015f * i) * rng.range(0.8f, 1.2f);
+            float ex = sx + len, ey = sy - rng.range(10, 30);
+            c.fill([=](float x, float y) { return sdSegment(x, y, sx, sy, ex, ey, 2.5f); }, ink, sx - 4,
+                   ey - 4, ex + 4, sy + 4);
+            for (int p = 0; p < 3; ++p) {
+                float cx = ex - p * len * 0.3f, cy = ey - 4 + p * 3, rw = len * (0.45f - 0.1f * p),
+                      rh = 11 - 2 * p;
+                c.fill(
+                    [=](float x, float y) {
+                        return sdEllipse(x, y, cx, cy, rw, rh) +
+                               6 * fbm(x / 6, y / 5, seed + unsigned(i * 7 + p), 3);
+                    },
+                    [&](float x, float y) {
+                        return soft.mix(ink, 0.4f + 0.5f * fbm(x / 12, y / 12, seed, 2)).withAlpha(0.85f);
+                    },
+                    cx - rw - 8, cy - rh - 8, cx + rw + 8, cy + rh + 8);
+            }
         }
     }
     if (kind == "tower") {
@@ -968,7 +998,7 @@ void PictureRecipes::cloud(Canvas& c, unsigned seed) const {
     int n = 6;
     for (int i = 0; i < n; ++i) {
         float px = w * (0.15f + 0.7f * i / (n - 1)) + rng.range(-8, 8);
-        float pr = h * rng.range(0.22f, 0.38f) * (1 - std::fabs(i - (n - 1) / 2.0f) / n);
+        float pr = h * rng.range(0.34f, 0.5f) * (1 - std::fabs(i - (n - 1) / 2.0f) / n);
         puffs.push_back({px, h * 0.62f - pr * 0.5f, pr});
     }
     auto shape = [&](float x, float y) {
