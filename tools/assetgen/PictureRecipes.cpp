@@ -513,40 +513,7 @@ void PictureRecipes::bar(Canvas& c, const std::string& styleName, bool vertical)
     });
 }
 
-void PictureRecipes::head(Canvas& c, int hero, float cx, float cy, float r) const {
-    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
-    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("bronzeDark"));
-    c.fill(
-        [=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); },
-        [&](float, float y) { return pal_("paperLight").mix(robe, 0.35f + 0.3f * (y - cy + r) / (2 * r)); });
-    float fr = r * 0.52f, fy = cy - r * 0.02f;
-    // shoulders
-    c.fill(
-        [=](float x, float y) {
-            return std::max(sdEllipse(x, y, cx, cy + r * 0.95f, r * 0.8f, r * 0.45f),
-                            sdCircle(x, y, cx, cy, r - 3));
-        },
-        robe);
-    c.fill(
-        [=](float x, float y) {
-            return std::max(sdSegment(x, y, cx - r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
-                            sdCircle(x, y, cx, cy, r - 3));
-        },
-        trim);
-    c.fill(
-        [=](float x, float y) {
-            return std::max(sdSegment(x, y, cx + r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
-                            sdCircle(x, y, cx, cy, r - 3));
-        },
-        trim);
-    // hair behind (long for the two heroines)
-    if (hero != 1)
-        c.fill(
-            [=](float x, float y) {
-                return std::max(sdRoundRect(x, y, cx, fy + fr * 0.6f, fr * 1.1f, fr * 1.3f, fr),
-                                sdCircle(x, y, cx, cy, r - 3));
-            },
-            pal_("hair"));
+void PictureRecipes::face(Canvas& c, int hero, float cx, float fy, float fr) const {
     c.fill(
         [=](float x, float y) { return sdEllipse(x, y, cx, fy, fr * 0.86f, fr); },
         [&](float x, float) { return pal_("skin").mix(pal_("skinShade"), std::fabs(x - cx) / fr * 0.5f); });
@@ -586,6 +553,43 @@ void PictureRecipes::head(Canvas& c, int hero, float cx, float cy, float r) cons
                              fr * 0.04f);
         },
         pal_("sealDark"));
+}
+
+void PictureRecipes::head(Canvas& c, int hero, float cx, float cy, float r) const {
+    Rgba robe = heroRobe(hero), trim = heroTrim(hero);
+    c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, pal_("bronzeDark"));
+    c.fill(
+        [=](float x, float y) { return sdCircle(x, y, cx, cy, r - 3); },
+        [&](float, float y) { return pal_("paperLight").mix(robe, 0.35f + 0.3f * (y - cy + r) / (2 * r)); });
+    float fr = r * 0.52f, fy = cy - r * 0.02f;
+    // shoulders
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdEllipse(x, y, cx, cy + r * 0.95f, r * 0.8f, r * 0.45f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        robe);
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdSegment(x, y, cx - r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        trim);
+    c.fill(
+        [=](float x, float y) {
+            return std::max(sdSegment(x, y, cx + r * 0.25f, cy + r * 0.55f, cx, cy + r * 0.8f, r * 0.05f),
+                            sdCircle(x, y, cx, cy, r - 3));
+        },
+        trim);
+    // hair behind (long for the two heroines)
+    if (hero != 1)
+        c.fill(
+            [=](float x, float y) {
+                return std::max(sdRoundRect(x, y, cx, fy + fr * 0.6f, fr * 1.1f, fr * 1.3f, fr),
+                                sdCircle(x, y, cx, cy, r - 3));
+            },
+            pal_("hair"));
+    face(c, hero, cx, fy, fr);
     c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, r - 1.5f); }, 1.5f, pal_("gold"));
 }
 
@@ -616,15 +620,9 @@ void PictureRecipes::portrait(Canvas& c, int hero, bool frame) const {
            trim);
     c.fill([=](float x, float y) { return sdSegment(x, y, cx + w * 0.16f, h * 0.6f, cx, h * 0.8f, 5); },
            trim);
-    c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, h * 0.56f, hr * 0.35f, hr * 0.5f, 6); },
+    c.fill([=](float x, float y) { return sdRoundRect(x, y, cx, h * 0.53f, hr * 0.32f, hr * 0.5f, 6); },
            pal_("skinShade"));
-    Canvas face(int(hr * 2.6f), int(hr * 2.6f));
-    head(face, hero, hr * 1.3f, hr * 1.3f, hr * 1.3f);
-    // only the face, not the medallion: copy inside the inner circle
-    for (int y = 0; y < face.height(); ++y)
-        for (int x = 0; x < face.width(); ++x)
-            if (std::hypot(x + 0.5f - hr * 1.3f, y + 0.5f - hr * 1.2f) < hr * 0.95f)
-                c.blend(int(cx - hr * 1.3f) + x, int(hy - hr * 1.3f) + y, face.at(x, y), 1);
+    face(c, hero, cx, hy, hr * 0.68f);
     // the weapon over the shoulder: broadsword, flute or sword
     Rgba metal = hero == 2 ? pal_("jadeDark") : pal_("mist");
     c.fill(
@@ -1325,6 +1323,86 @@ bool PictureRecipes::tileset(Canvas& c, const std::string& kind) const {
     return true;
 }
 
+void PictureRecipes::beast(Canvas& c, int variant, int frame, int frames, bool withBackdrop) const {
+    float w = c.width(), h = c.height();
+    if (withBackdrop) backdrop(c, "title", unsigned(600 + variant));
+    static const char* coats[] = {"ap", "inkSoft", "white", "bronzeLight", "jadeLight", "sealLight"};
+    Rgba coat = pal_(coats[variant % 6]), dark = pal_("ink"), belly = pal_("white").mix(coat, 0.3f);
+    float bob = 2.0f * std::sin(6.283f * frame / std::max(1, frames));
+    float s = std::min(w / 96, h / 96) * (withBackdrop ? 0.9f : 1.0f);
+    float cx = w / 2, by = h * (withBackdrop ? 0.7f : 0.62f) + bob;
+    bool tiger = variant % 3 == 1, crane = variant % 3 == 2;
+    c.fill([=](float x,
+               float y) { return sdEllipse(x, y, cx, h * (withBackdrop ? 0.86f : 0.92f), 30 * s, 5 * s); },
+           dark.withAlpha(0.3f));
+    if (crane) {
+        // long legs, a round body and an s-shaped neck
+        for (float dx : {-5.0f, 5.0f})
+            c.fill(
+                [=](float x, float y) {
+                    return sdSegment(x, y, cx + dx * s, by, cx + dx * s, by + 26 * s, 1.6f * s);
+                },
+                dark);
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx, by - 4 * s, 22 * s, 13 * s); }, coat);
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx - 14 * s, by - 6 * s, 12 * s, 7 * s); },
+               dark);
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx + 14 * s, by - 8 * s, cx + 18 * s, by - 34 * s, 3 * s);
+            },
+            coat);
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx + 18 * s, by - 36 * s, 5 * s); }, coat);
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx + 18 * s, by - 40 * s, 2.5f * s); },
+               pal_("seal"));
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, cx + 22 * s, by - 36 * s, cx + 32 * s, by - 33 * s, 1.2f * s);
+            },
+            pal_("gold"));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx + 19 * s, by - 37 * s, 0.9f * s); }, dark);
+        return;
+    }
+    // four legs, body, tail, head with ears
+    for (float dx : {-16.0f, -8.0f, 10.0f, 18.0f})
+        c.fill([=](float x,
+                   float y) { return sdSegment(x, y, cx + dx * s, by, cx + dx * s, by + 20 * s, 3 * s); },
+               coat.scaled(0.85f));
+    c.fill(
+        [=](float x, float y) {
+            return sdSegment(x, y, cx - 22 * s, by - 4 * s, cx - 38 * s, by - 22 * s - bob,
+                             (tiger ? 3.0f : 6.0f) * s);
+        },
+        coat);
+    if (!tiger)
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx - 38 * s, by - 22 * s - bob, 4 * s); },
+               pal_("white"));
+    c.fill([=](float x, float y) { return sdEllipse(x, y, cx, by, 26 * s, 12 * s); },
+           [&](float, float y) { return coat.mix(belly, std::clamp((y - by) / (12 * s), 0.0f, 1.0f)); });
+    if (tiger)
+        for (int i = -2; i <= 2; ++i)
+            c.fill(
+                [=](float x, float y) {
+                    return std::max(
+                        sdSegment(x, y, cx + i * 8 * s, by - 12 * s, cx + i * 8 * s + 3 * s, by, 1.5f * s),
+                        sdEllipse(x, y, cx, by, 26 * s, 12 * s));
+                },
+                dark);
+    float hx = cx + 24 * s, hy = by - 14 * s;
+    for (float e : {-1.0f, 1.0f}) {
+        std::vector<float> ear{hx + e * 5 * s - 4 * s, hy - 6 * s,
+                               hx + e * 5 * s + 4 * s, hy - 6 * s,
+                               hx + e * 7 * s,         hy - (tiger ? 14.0f : 18.0f) * s};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, ear); }, coat);
+    }
+    c.fill([=](float x, float y) { return sdCircle(x, y, hx, hy, 11 * s); }, coat);
+    c.fill([=](float x, float y) { return sdEllipse(x, y, hx + 7 * s, hy + 3 * s, 6 * s, 4.5f * s); }, belly);
+    for (float e : {-1.0f, 1.0f})
+        c.fill([=](float x,
+                   float y) { return sdEllipse(x, y, hx + e * 4 * s + 2 * s, hy - 2 * s, 1.5f * s, 2 * s); },
+               dark);
+    c.fill([=](float x, float y) { return sdCircle(x, y, hx + 11 * s, hy + 2 * s, 1.6f * s); }, dark);
+}
+
 Canvas PictureRecipes::numberStrip(const std::string& chars, int cellW, int cellH,
                                    const std::string& colour) const {
     Canvas c(cellW * int(chars.size()), cellH);
@@ -1392,6 +1470,8 @@ bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& err
         float cx = fall ? c.width() * 0.22f : c.width() / 2.0f, scale = c.height() / (fall ? 100.0f : 80.0f);
         person(c, num(e, "hero", 1), str(e, "dir", "ws"), step, cx, c.height() - 6.0f + bob, scale, tilt,
                str(e, "robe"));
+    } else if (recipe == "beast") {
+        beast(c, num(e, "variant"), num(e, "frame", 1), num(e, "frames", 1), flag(e, "backdrop"));
     } else if (recipe == "itemicon") {
         if (!itemIcon(c, str(e, "kind"), num(e, "tier"))) {
             error = "unknown item kind \"" + str(e, "kind") + "\"";

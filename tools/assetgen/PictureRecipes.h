@@ -39,11 +39,15 @@ class PictureRecipes {
     bool icon(Canvas& c, const std::string& shape, const std::string& colour, const std::string& glyph) const;
     void bar(Canvas& c, const std::string& style, bool vertical) const;
     void head(Canvas& c, int hero, float cx, float cy, float r) const;
+    // Face, fringe, top knot and hairpin centred on (cx, fy) with face radius fr.
+    void face(Canvas& c, int hero, float cx, float fy, float fr) const;
     void portrait(Canvas& c, int hero, bool frame) const;
     // A standing or walking figure; robe "" takes the hero's colours.
     void person(Canvas& c, int hero, const std::string& dir, int step, float cx, float footY, float scale,
                 float tilt, const std::string& robe = "") const;
     bool itemIcon(Canvas& c, const std::string& kind, int tier) const;
+    // A pet: fox, tiger or crane-like spirit beast in one of the palette's colours.
+    void beast(Canvas& c, int variant, int frame, int frames, bool backdrop) const;
     bool tileset(Canvas& c, const std::string& kind) const;
     void bubble(Canvas& c, const std::string& kind, int frame, int frames) const;
     bool effect(Canvas& c, const std::string& kind, int frame, int frames) const;
