@@ -1269,57 +1269,291 @@ bool PictureRecipes::itemIcon(Canvas& c, const std::string& kind, int tier) cons
 }
 
 bool PictureRecipes::tileset(Canvas& c, const std::string& kind) const {
-    // Eight 32-point tiles to a row: four grounds, a path, a wall, water and a prop; every row varies the
-    // seed.
-    const int t = 32;
-    int cols = c.width() / t, rows = c.height() / t;
-    Rgba ground, path, wall, water = pal_("mp").mix(pal_("jadeLight"), 0.3f), prop;
+    // 8 x 8 tiles of 32 points. Rows: 0 grounds and paths; 1 path edges; 2 water and shores;
+    // 3 walls, roofs, door, window; 4 plants and rocks; 5 furniture and fences; 6 ground
+    // details; 7 a pine and a gate two tiles wide, stairs and stone tablets.
+    const float t = 32;
+    struct Set {
+        const char *ground, *path, *wall, *roof, *water, *plant;
+    };
+    Set set;
     if (kind == "town")
-        ground = pal_("parchmentDark"), path = pal_("mist"), wall = pal_("lacquerLight"),
-        prop = pal_("inkSoft");
+        set = {"parchmentDark", "mist", "paperDark", "inkSoft", "mp", "jade"};
     else if (kind == "field")
-        ground = pal_("exp").mix(pal_("jade"), 0.5f), path = pal_("parchmentDark"), wall = pal_("inkWash"),
-        prop = pal_("jadeDark");
+        set = {"exp", "parchmentDark", "paperDark", "bronzeDark", "mp", "jadeDark"};
     else if (kind == "forest")
-        ground = pal_("jadeDark"), path = pal_("bronze"), wall = pal_("ink"), prop = pal_("jade");
+        set = {"jadeDark", "bronze", "bronzeDark", "inkSoft", "jade", "jade"};
     else if (kind == "cave")
-        ground = pal_("inkSoft"), path = pal_("inkWash"), wall = pal_("ink"), prop = pal_("bronzeDark");
+        set = {"inkSoft", "inkWash", "ink", "ink", "jadeDark", "bronzeDark"};
     else if (kind == "interior")
-        ground = pal_("bronzeLight"), path = pal_("seal"), wall = pal_("lacquerDark"), prop = pal_("gold");
+        set = {"bronzeLight", "seal", "lacquerDark", "lacquerRim", "mp", "jade"};
     else
         return false;
     unsigned seed = hashName(kind);
-    for (int r = 0; r < rows; ++r)
-        for (int q = 0; q < cols; ++q) {
-            float x0 = float(q * t), y0 = float(r * t);
-            int kindOfTile = q % 8;
-            Rgba base = kindOfTile < 4    ? ground.scaled(0.9f + 0.05f * kindOfTile)
-                        : kindOfTile == 4 ? path
-                        : kindOfTile == 5 ? wall
-                        : kindOfTile == 6 ? water
-                                          : ground;
-            unsigned s = seed + unsigned(r * 31 + q);
-            c.fill(
-                [=](float x, float y) {
-                    return sdRoundRect(x, y, x0 + t / 2.0f, y0 + t / 2.0f, t / 2.0f, t / 2.0f, 0);
+    Rgba ground = pal_(set.ground), path = pal_(set.path), wall = pal_(set.wall), roof = pal_(set.roof);
+    Rgba water = pal_(set.water).mix(pal_("mist"), 0.35f), plant = pal_(set.plant), ink = pal_("ink");
+    Rgba wood = pal_("bronze"), stone = pal_("inkWash").mix(pal_("mist"), 0.4f), white = pal_("white");
+    bool planks = kind == "interior";
+    auto box = [&](int q, int r, auto sdf, auto paint) {
+        float x0 = q * t, y0 = r * t;
+        c.fill([&](float x, float y) { return sdf(x - x0, y - y0); },
+               [&](float x, float y) { return paint(x - x0, y - y0); }, x0, y0, x0 + t, y0 + t);
+    };
+    auto full = [](float, float) { return -1.0f; };
+    auto textured = [&](Rgba base, unsigned sd) {
+        return [=](float x, float y) {
+            Rgba col = base.scaled(0.88f + 0.2f * fbm(x / 9, y / 9, sd, 3));
+            if (planks) col = col.scaled(std::fmod(y, 8.0f) < 0.8f ? 0.75f : 1.0f);
+            return col.withAlpha(1);
+        };
+    };
+    // row 0: four grounds, four paths (tile-able: the noise runs on the tile's own coordinates
+    // shifted by whole periods, so neighbours match closely enough at this grain)
+    for (int q = 0; q < 8; ++q)
+        box(q, 0, full, textured(q < 4 ? ground : path, seed + unsigned(q)));
+    // row 1: path halves and corners over ground
+    for (int q = 0; q < 8; ++q) {
+        box(q, 1, full, textured(ground, seed + 20));
+        auto edge = [q, t](float x, float y) {
+            switch (q) {
+                case 0:
+                    return y - t / 2;  // path on the top half
+                case 1:
+                    return t / 2 - y;  // bottom half
+                case 2:
+                    return x - t / 2;  // left half
+                case 3:
+                    return t / 2 - x;  // right half
+                case 4:
+                    return std::max(x - t / 2, y - t / 2);  // top-left quarter
+                case 5:
+                    return std::max(t / 2 - x, y - t / 2);
+                case 6:
+                    return std::max(x - t / 2, t / 2 - y);
+                default:
+                    return std::max(t / 2 - x, t / 2 - y);
+            }
+        };
+        box(
+            q, 1,
+            [&](float x, float y) { return edge(x, y) + 2.5f * (fbm(x / 4, y / 4, seed + 3, 2) - 0.5f); },
+            textured(path, seed + 21));
+    }
+    // row 2: water with ink ripples; shores on each side
+    for (int q = 0; q < 8; ++q) {
+        box(q, 2, full, textured(ground, seed + 30));
+        auto shore = [q, t](float x, float y) {
+            switch (q) {
+                case 4:
+                    return 6 - y;
+                case 5:
+                    return y - (t - 6);
+                case 6:
+                    return 6 - x;
+                case 7:
+                    return x - (t - 6);
+                default:
+                    return -1.0f;
+            }
+        };
+        box(
+            q, 2, [&](float x, float y) { return shore(x, y) + 2 * (fbm(x / 5, y / 5, seed + 4, 2) - 0.5f); },
+            [&](float x, float y) {
+                float ripple = std::sin((x * 0.3f + y) * 0.9f + q) > 0.93f ? 0.25f : 0.0f;
+                return water.mix(white, ripple + 0.1f * fbm(x / 12, y / 12, seed + 5, 2));
+            });
+    }
+    // row 3: wall face, wall top, roof tiles, door, window, pillar, wall with a base, lantern wall
+    for (int q = 0; q < 8; ++q) {
+        Rgba base = q == 2 ? roof : wall;
+        box(q, 3, full, [&](float x, float y) {
+            Rgba col = base.scaled(0.9f + 0.15f * fbm(x / 7, y / 7, seed + 40 + unsigned(q), 2));
+            if (q == 0 || q == 6)
+                col = col.scaled(
+                    (std::fmod(y, 8.0f) < 1 || std::fmod(x + (int(y / 8) % 2) * 8, 16.0f) < 1) ? 0.7f : 1.0f);
+            if (q == 2) col = col.scaled(std::fmod(y + 2 * std::sin(x / 5), 8.0f) < 2 ? 0.6f : 1.0f);
+            if (q == 1) col = col.mix(white, 0.2f);
+            return col.withAlpha(1);
+        });
+        if (q == 3)
+            box(
+                q, 3, [](float x, float y) { return sdRoundRect(x, y, 16, 20, 10, 13, 2); },
+                [&](float, float) { return pal_("lacquerDark"); });
+        if (q == 4) {
+            box(
+                q, 3, [](float x, float y) { return sdRoundRect(x, y, 16, 14, 10, 8, 1); },
+                [&](float, float) { return pal_("paperLight"); });
+            box(
+                q, 3,
+                [](float x, float y) { return std::min(std::fabs(x - 16) - 0.8f, std::fabs(y - 14) - 0.8f); },
+                [&](float, float) { return wood; });
+        }
+        if (q == 5)
+            box(
+                q, 3, [](float x, float) { return std::fabs(x - 16) - 6; },
+                [&](float x, float) { return pal_("lacquerLight").scaled(1 - std::fabs(x - 16) / 20); });
+        if (q == 6)
+            box(
+                q, 3, [t](float, float y) { return (t - 6) - y; }, [&](float, float) { return stone; });
+        if (q == 7)
+            box(
+                q, 3, [](float x, float y) { return sdEllipse(x, y, 16, 16, 7, 9); },
+                [&](float, float y) { return pal_("sealLight").mix(pal_("sealDark"), y / 32); });
+    }
+    // row 4: plants and rocks on ground
+    for (int q = 0; q < 8; ++q) {
+        box(q, 4, full, textured(ground, seed + 50));
+        unsigned sd = seed + 60 + unsigned(q);
+        if (q < 3) {
+            box(
+                q, 4,
+                [&](float x, float y) {
+                    return sdCircle(x, y, 16, 15, 11.0f - q) + 3 * fbm(x / 4, y / 4, sd, 2);
                 },
                 [&](float x, float y) {
-                    return base.scaled(0.88f + 0.2f * fbm(x / 9, y / 9, s, 3)).withAlpha(1);
+                    return plant.mix(ink, 0.2f + 0.4f * fbm(x / 6, y / 6, sd, 2))
+                        .mix(white, std::max(0.0f, 0.15f - y / 200));
+                });
+        } else if (q < 5) {
+            box(
+                q, 4,
+                [&](float x, float y) {
+                    return sdEllipse(x, y, 16, 20, 11, 8) + 2 * fbm(x / 5, y / 5, sd, 2);
                 },
-                x0, y0, x0 + t, y0 + t);
-            if (kindOfTile == 5)
-                for (int b = 0; b < 4; ++b)
-                    c.fill([=](float x, float y) { return std::fabs(y - (y0 + b * 8 + 8)) - 0.6f; },
-                           pal_("ink").withAlpha(0.4f), x0, y0, x0 + t, y0 + t);
-            if (kindOfTile == 7) {
-                // a shrub, rock or stool in the set's colour
-                c.fill(
+                [&](float x, float y) { return stone.mix(ink, 0.3f * (y - 12) / 16); });
+        } else if (q == 5) {
+            for (int f = 0; f < 5; ++f)
+                box(
+                    q, 4,
                     [=](float x, float y) {
-                        return sdCircle(x, y, x0 + 16, y0 + 18, 10 + (r % 3)) + 2 * fbm(x / 4, y / 4, s, 2);
+                        return sdCircle(x, y, 6.0f + f * 5, 10.0f + (f % 2) * 10, 2.5f);
                     },
-                    prop, x0, y0, x0 + t, y0 + t);
-            }
+                    [&](float, float) { return f % 2 ? pal_("sealLight") : pal_("goldLight"); });
+        } else if (q == 6) {
+            for (int g = 0; g < 6; ++g)
+                box(
+                    q, 4,
+                    [=](float x, float y) {
+                        return sdSegment(x, y, 8.0f + g * 3, 26, 6.0f + g * 4, 12, 0.8f);
+                    },
+                    [&](float, float) { return plant.scaled(0.8f); });
+        } else {
+            box(
+                q, 4, [](float x, float y) { return sdRoundRect(x, y, 16, 18, 7, 11, 3); },
+                [&](float, float) { return wood; });
+            box(
+                q, 4,
+                [](float x, float y) { return std::min(std::fabs(y - 12) - 0.8f, std::fabs(y - 24) - 0.8f); },
+                [&](float, float) { return ink.withAlpha(0.6f); });
         }
+    }
+    // row 5: fences, table, stool, sign, well, crate, bridge planks
+    for (int q = 0; q < 8; ++q) {
+        box(q, 5, full, q == 7 ? textured(water, seed + 70) : textured(ground, seed + 71));
+        auto post = [&](float cx) {
+            box(
+                q, 5, [=](float x, float y) { return sdRoundRect(x, y, cx, 16, 2, 12, 1); },
+                [&](float, float) { return wood.scaled(0.8f); });
+        };
+        auto rail = [&](float cy) {
+            box(
+                q, 5, [=](float x, float y) { return sdRoundRect(x, y, 16, cy, 16, 1.5f, 0); },
+                [&](float, float) { return wood; });
+        };
+        if (q == 0)
+            post(6), post(26), rail(10), rail(20);
+        else if (q == 1)
+            box(
+                q, 5, [](float x, float y) { return sdRoundRect(x, y, 16, 16, 2, 16, 1); },
+                [&](float, float) { return wood; });
+        else if (q == 2)
+            box(
+                q, 5, [](float x, float y) { return sdRoundRect(x, y, 16, 15, 13, 9, 2); },
+                [&](float x, float) { return wood.mix(pal_("bronzeLight"), x / 64); });
+        else if (q == 3)
+            box(
+                q, 5, [](float x, float y) { return sdCircle(x, y, 16, 16, 7); },
+                [&](float, float) { return wood; });
+        else if (q == 4) {
+            post(16);
+            box(
+                q, 5, [](float x, float y) { return sdRoundRect(x, y, 16, 10, 12, 6, 1); },
+                [&](float, float) { return pal_("paperLight"); });
+        } else if (q == 5) {
+            box(
+                q, 5, [](float x, float y) { return sdCircle(x, y, 16, 17, 12); },
+                [&](float, float) { return stone; });
+            box(
+                q, 5, [](float x, float y) { return sdCircle(x, y, 16, 17, 8); },
+                [&](float, float) { return water.scaled(0.6f); });
+        } else if (q == 6) {
+            box(
+                q, 5, [](float x, float y) { return sdRoundRect(x, y, 16, 17, 12, 11, 1); },
+                [&](float, float) { return wood.scaled(0.9f); });
+            box(
+                q, 5,
+                [](float x, float y) {
+                    return std::min(sdSegment(x, y, 5, 7, 27, 27, 0.8f), sdSegment(x, y, 27, 7, 5, 27, 0.8f));
+                },
+                [&](float, float) { return ink.withAlpha(0.6f); });
+        } else {
+            box(
+                q, 5, [](float x, float) { return std::fabs(x - 16) - 12; },
+                [&](float x, float y) {
+                    return wood.scaled(std::fmod(y, 6.0f) < 0.8f ? 0.7f : 0.95f + 0.05f * std::sin(x));
+                });
+        }
+    }
+    // row 6: ground details: cracks, leaves, pebbles, puddle, shadow, moss
+    for (int q = 0; q < 8; ++q) {
+        box(q, 6, full, textured(q < 4 ? ground : path, seed + 80 + unsigned(q)));
+        Rng rng(seed + 90 + unsigned(q));
+        for (int k = 0; k < 4 + q; ++k) {
+            float px = rng.range(4, 28), py = rng.range(4, 28), pr = rng.range(1, 2.5f);
+            Rgba col = q % 3 == 0 ? ink.withAlpha(0.35f) : q % 3 == 1 ? plant.withAlpha(0.7f) : stone;
+            box(
+                q, 6, [=](float x, float y) { return sdCircle(x, y, px, py, pr); },
+                [=](float, float) { return col; });
+        }
+    }
+    // row 7: a pine and a gate two tiles wide, stairs, stone tablets
+    Canvas big(64, 32);
+    big.fill([](float x, float y) { return sdSegment(x, y, 32, 31, 31, 12, 3); }, pal_("bronzeDark"));
+    for (int k = 0; k < 3; ++k)
+        big.fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, 32.0f + (k - 1) * 6, 6.0f + k * 6, 28.0f - k * 4, 5) +
+                       3 * fbm(x / 5, y / 5, seed + 100 + unsigned(k), 2);
+            },
+            [&](float x, float y) { return plant.mix(ink, 0.35f + 0.4f * fbm(x / 7, y / 7, seed, 2)); });
+    for (int q = 0; q < 2; ++q)
+        box(q, 7, full, textured(ground, seed + 110));
+    c.draw(big, 0, int(7 * t));
+    Canvas gate(64, 32);
+    gate.fill([](float x, float y) { return sdRoundRect(x, y, 32, 6, 32, 5, 2); }, roof);
+    for (float px : {8.0f, 56.0f})
+        gate.fill([=](float x, float y) { return sdRoundRect(x, y, px, 20, 3, 12, 1); },
+                  pal_("lacquerLight"));
+    for (int q = 2; q < 4; ++q)
+        box(q, 7, full, textured(path, seed + 120));
+    c.draw(gate, int(2 * t), int(7 * t));
+    for (int q = 4; q < 6; ++q) {
+        box(q, 7, full, textured(stone, seed + 130));
+        for (int st = 0; st < 4; ++st)
+            box(
+                q, 7, [=](float, float y) { return std::fabs(y - (st * 8 + 7.5f)) - 0.8f; },
+                [&](float, float) { return ink.withAlpha(0.5f); });
+    }
+    for (int q = 6; q < 8; ++q) {
+        box(q, 7, full, textured(ground, seed + 140));
+        box(
+            q, 7, [](float x, float y) { return sdRoundRect(x, y, 16, 17, 8, 13, 4); },
+            [&](float, float) { return stone; });
+        box(
+            q, 7,
+            [](float x, float y) { return std::fabs(x - 16) - 0.7f + std::max(0.0f, std::fabs(y - 16) - 8); },
+            [&](float, float) { return ink.withAlpha(0.6f); });
+    }
     return true;
 }
 
