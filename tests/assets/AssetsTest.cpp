@@ -253,7 +253,7 @@ TEST(GeneratedAssets, EverySoundDecodesAndTunesLoopWithoutAClick) {
     }
     EXPECT_GE(sounds, 18);
     // Looping tunes: the step from the last sample back to the first is no larger than the
-    // largest step inside the tune.
+    // largest step inside the tune, and neither end fades out: the music carries on through the join.
     for (const char* name : {"bgm01", "bgm02", "bgm18"}) {
         std::vector<float> pcm;
         long rate = 0;
@@ -262,8 +262,17 @@ TEST(GeneratedAssets, EverySoundDecodesAndTunesLoopWithoutAClick) {
         for (size_t i = 1; i < pcm.size(); ++i)
             largest = std::max(largest, std::fabs(pcm[i] - pcm[i - 1]));
         EXPECT_LE(std::fabs(pcm.front() - pcm.back()), largest) << name;
-        EXPECT_GT(std::fabs(pcm.front()) + std::fabs(pcm.back()), 0.0f)
-            << name << " fades to silence instead of looping";
+        auto rms = [&](size_t from, size_t count) {
+            double sum = 0;
+            for (size_t i = from; i < from + count; ++i)
+                sum += double(pcm[i]) * pcm[i];
+            return std::sqrt(sum / double(count));
+        };
+        size_t edge = size_t(rate / 20);
+        ASSERT_GT(pcm.size(), 4 * edge) << name;
+        double whole = rms(0, pcm.size());
+        EXPECT_GT(rms(0, edge), 0.2 * whole) << name << " starts in silence";
+        EXPECT_GT(rms(pcm.size() - edge, edge), 0.2 * whole) << name << " fades out instead of looping";
     }
 }
 
