@@ -1,0 +1,129 @@
+#include "tools/assetgen/AtlasWriter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+namespace lodestar::assetgen {
+
+namespace {
+constexpr int kPadding = 2;  // keeps linear filtering from bleeding between neighbours
+}
+
+void AtlasWriter::pack() {
+    // Shelf packing, tallest first; the page is as narrow as lets it stay no taller than wide.
+    std::vector<size_t> order(frames_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Canvas* pa = frames_[a].picture;
+        const Canvas* pb = frames_[b].picture;
+        if (pa->height() != pb->height()) return pa->height() > pb->height();
+        return pa->width() > pb->width();
+    });
+    int widest = 0;
+    long area = 0;
+    for (auto& f : frames_) {
+        widest = std::max(widest, f.picture->width() + kPadding);
+        area += long(f.picture->width() + kPadding) * (f.picture->height() + kPadding);
+    }
+    int width = 256;
+    while (width < widest)
+        width *= 2;
+    while (long(width) * width < area)
+        width *= 2;
+    for (;; width *= 2) {
+        int x = 0, y = 0, shelf = 0;
+        for (size_t i : order) {
+            Frame& f = frames_[i];
+            int fw = f.picture->width() + kPadding, fh = f.picture->height() + kPadding;
+            if (x + fw > width) {
+                x = 0;
+                y += shelf;
+                shelf = 0;
+            }
+            f.x = x;
+            f.y = y;
+            x += fw;
+            shelf = std::max(shelf, fh);
+        }
+        pageW_ = width;
+        pageH_ = y + shelf;
+        if (pageH_ <= width || width >= 4096) break;
+    }
+    pageH_ = (pageH_ + 3) / 4 * 4;
+}
+
+bool AtlasWriter::write(const std::string& plistPath, const std::string& pngPath, std::string& error) {
+    pack();
+    Canvas page(pageW_, pageH_);
+    for (auto& f : frames_)
+        page.draw(*f.picture, f.x, f.y);
+    if (!savePng(page, pngPath, error)) return false;
+
+    std::vector<const Frame*> byName;
+    for (auto& f : frames_)
+        byName.push_back(&f);
+    std::sort(byName.begin(), byName.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
+    std::string texture = std::filesystem::path(pngPath).filename().string();
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "    <dict>\n"
+        "        <key>frames</key>\n"
+        "        <dict>\n";
+    for (const Frame* f : byName) {
+        std::string w = std::to_string(f->picture->width()), h = std::to_string(f->picture->height());
+        out += "            <key>" + f->name + "</key>\n            <dict>\n";
+        out += "                <key>frame</key>\n                <string>{{" + std::to_string(f->x) + "," +
+               std::to_string(f->y) + "},{" + w + "," + h + "}}</string>\n";
+        out += "                <key>offset</key>\n                <string>{0,0}</string>\n";
+        out += "                <key>rotated</key>\n                <false/>\n";
+        out += "                <key>sourceColorRect</key>\n                <string>{{0,0},{" + w + "," + h +
+               "}}</string>\n";
+        out +=
+            "                <key>sourceSize</key>\n                <string>{" + w + "," + h + "}</string>\n";
+        out += "            </dict>\n";
+    }
+    out += "        </dict>\n        <key>metadata</key>\n        <dict>\n";
+    out += "            <key>format</key>\n            <integer>2</integer>\n";
+    out += "            <key>realTextureFileName</key>\n            <string>" + texture + "</string>\n";
+    out += "            <key>size</key>\n            <string>{" + std::to_string(pageW_) + "," +
+           std::to_string(pageH_) + "}</string>\n";
+    out += "            <key>textureFileName</key>\n            <string>" + texture + "</string>\n";
+    out += "        </dict>\n    </dict>\n</plist>\n";
+    return writeFile(plistPath, out, error);
+}
+
+bool savePng(const Canvas& c, const std::string& path, std::string& error) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = c.toSurface();
+    if (!s) {
+        error = std::string("cannot make a surface: ") + SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lodestar::assetgen
