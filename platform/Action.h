@@ -129,7 +129,7 @@ class Spawn : public ActionInterval {
     bool endless_ = false;
 };
 
-// The inner action `times` times; every pass restarts it.
+// The inner action `times` times; every pass restarts it. An endless inner action is refused.
 class Repeat : public ActionInterval {
   public:
     static Ptr<Repeat> create(Ptr<FiniteTimeAction> action, unsigned times);
@@ -183,6 +183,10 @@ class TargetedAction : public ActionInterval {
     static Ptr<TargetedAction> create(Ptr<Node> target, Ptr<FiniteTimeAction> action);
     void startWithTarget(Node* target) override;
     void stop() override;
+    // An endless inner action (a sequence ending in a repeat-forever) is stepped, never finished.
+    void step(float dt) override;
+    bool isDone() const override;
+    float getDuration() const override { return inner_->getDuration(); }
     void update(float t) override { inner_->update(t); }
 
   private:

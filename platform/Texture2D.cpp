@@ -115,5 +115,4 @@ Texture2D* Texture2D::getGrayTexture() {
     return gray_.get();
 }
 
-
 }  // namespace lodestar

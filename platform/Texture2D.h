@@ -40,7 +40,6 @@ class Texture2D : public Ref {
     // renderer then draw nothing instead of touching freed memory).
     static void detachAll(SDL_Renderer* renderer);
 
-
     Texture2D() = default;  // use the factories
 
   private:

@@ -159,6 +159,20 @@ TEST_F(ActionTest, SequenceWithAnEndlessChildNeverFinishes) {
     EXPECT_NEAR(std::fmod(node->getRotation(), 360.0f), 0, 0.01);
 }
 
+TEST_F(ActionTest, EndlessActionsInsideWrappersKeepRunningOrAreRefused) {
+    Ptr<Node> other = Node::create();
+    scene()->addChild(other);
+    auto endless =
+        Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), RepeatForever::create(RotateBy::create(1.0f, 90)));
+    node->runAction(TargetedAction::create(other, endless));
+    step(60);
+    EXPECT_EQ(other->getPositionX(), 1);
+    EXPECT_GT(other->getRotation(), 80);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(Repeat::create(endless, 2), nullptr);
+    EXPECT_EQ(EaseSineIn::create(endless), nullptr);
+}
+
 TEST_F(ActionTest, RepeatForeverWrapsWithoutLosingTime) {
     node->setPosition(0, 0);
     node->runAction(RepeatForever::create(
