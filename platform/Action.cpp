@@ -204,7 +204,7 @@ Ptr<Repeat> Repeat::create(Ptr<FiniteTimeAction> action, unsigned times) {
 }
 
 bool Repeat::init(Ptr<FiniteTimeAction> action, unsigned times) {
-    if (!action) return false;
+    if (!action || std::isinf(action->getDuration())) return false;
     inner_ = std::move(action);
     times_ = times;
     duration_ = inner_->getDuration() * float(times);
@@ -312,6 +312,17 @@ Ptr<TargetedAction> TargetedAction::create(Ptr<Node> target, Ptr<FiniteTimeActio
 void TargetedAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(forcedTarget_.get());
+}
+
+void TargetedAction::step(float dt) {
+    if (std::isinf(inner_->getDuration()))
+        inner_->step(dt);
+    else
+        ActionInterval::step(dt);
+}
+
+bool TargetedAction::isDone() const {
+    return !std::isinf(inner_->getDuration()) && ActionInterval::isDone();
 }
 
 void TargetedAction::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Ref.h"
@@ -81,9 +82,10 @@ class ActionInstant : public FiniteTimeAction {
 class Sequence : public ActionInterval {
   public:
     static Ptr<Sequence> create(std::vector<Ptr<Action>> actions);
+    // Any number of actions; null ones (a trailing nullptr included) are left out.
     template <class... A>
-    static Ptr<Sequence> create(Ptr<A>... actions) {
-        return create(std::vector<Ptr<Action>>{Ptr<Action>(std::move(actions))...});
+    requires(std::is_convertible_v<A, Ptr<Action>>&&...) static Ptr<Sequence> create(A&&... actions) {
+        return create(std::vector<Ptr<Action>>{Ptr<Action>(std::forward<A>(actions))...});
     }
     bool init(std::vector<Ptr<Action>> actions);
     void startWithTarget(Node* target) override;
@@ -107,9 +109,10 @@ class Sequence : public ActionInterval {
 class Spawn : public ActionInterval {
   public:
     static Ptr<Spawn> create(std::vector<Ptr<Action>> actions);
+    // Any number of actions; null ones (a trailing nullptr included) are left out.
     template <class... A>
-    static Ptr<Spawn> create(Ptr<A>... actions) {
-        return create(std::vector<Ptr<Action>>{Ptr<Action>(std::move(actions))...});
+    requires(std::is_convertible_v<A, Ptr<Action>>&&...) static Ptr<Spawn> create(A&&... actions) {
+        return create(std::vector<Ptr<Action>>{Ptr<Action>(std::forward<A>(actions))...});
     }
     bool init(std::vector<Ptr<Action>> actions);
     void startWithTarget(Node* target) override;
@@ -126,7 +129,7 @@ class Spawn : public ActionInterval {
     bool endless_ = false;
 };
 
-// The inner action `times` times; every pass restarts it.
+// The inner action `times` times; every pass restarts it. An endless inner action is refused.
 class Repeat : public ActionInterval {
   public:
     static Ptr<Repeat> create(Ptr<FiniteTimeAction> action, unsigned times);
@@ -180,6 +183,10 @@ class TargetedAction : public ActionInterval {
     static Ptr<TargetedAction> create(Ptr<Node> target, Ptr<FiniteTimeAction> action);
     void startWithTarget(Node* target) override;
     void stop() override;
+    // An endless inner action (a sequence ending in a repeat-forever) is stepped, never finished.
+    void step(float dt) override;
+    bool isDone() const override;
+    float getDuration() const override { return inner_->getDuration(); }
     void update(float t) override { inner_->update(t); }
 
   private:

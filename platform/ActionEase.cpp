@@ -129,7 +129,8 @@ float rateInOut(float t, float rate) {
 }  // namespace easing
 
 bool ActionEase::initWithAction(Ptr<ActionInterval> action) {
-    if (!action) return false;
+    if (!action || std::isinf(action->getDuration()))
+        return false;  // an endless action has no progress to ease
     inner_ = std::move(action);
     return initWithDuration(inner_->getDuration());
 }

@@ -122,22 +122,33 @@ void Label::render() {
     texture_ = nullptr;
     outlineTexture_ = nullptr;
     Renderer* renderer = Director::getInstance()->getRenderer();
-    TTF_Font* font = FontCache::getInstance().getFont(fontFile_, int(std::lround(fontSize_)));
+    TTF_Font* base = FontCache::getInstance().getFont(fontFile_, int(std::lround(fontSize_)));
+    // Glyphs are rendered at the size they appear on screen, so scaled screens stay sharp; the
+    // layout stays that of the unscaled font.
+    float scale = std::max(1.0f, renderScale_);
+    TTF_Font* font =
+        scale == 1 ? base : FontCache::getInstance().getFont(fontFile_, int(std::lround(fontSize_ * scale)));
+    if (!font) {
+        font = base;
+        scale = 1;
+    }
+    textureScale_ = scale;
     Size size = getContentSize();
-    int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
+    int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
     if (!renderer || !font || lines_.empty() || w <= 0 || h <= 0) return;
     ++renderCount_;
-    const int lineHeight = TTF_FontLineSkip(font);
-    float textHeight =
-        float(lineHeight * lines_.size()) + lineSpacing_ * (lines_.size() - 1) + 2.0f * outline_;
+    const float lineHeight = float(TTF_FontLineSkip(base)) * scale;
+    const float spacing = lineSpacing_ * scale, pad = outline_ * scale;
+    float textHeight = lineHeight * lines_.size() + spacing * (lines_.size() - 1) + 2.0f * pad;
     float top = vAlign_ == TextVAlignment::TOP      ? 0
                 : vAlign_ == TextVAlignment::CENTER ? (h - textHeight) / 2
                                                     : h - textHeight;
     // Glyphs in white; colour is applied when drawing, so colour changes cost no rendering.
-    auto compose = [&](int outline) -> Ptr<Texture2D> {
+    auto compose = [&](bool outlined) -> Ptr<Texture2D> {
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!canvas) return nullptr;
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+        const int outline = outlined ? std::max(1, int(std::lround(pad))) : 0;
         TTF_SetFontOutline(font, outline);
         for (size_t i = 0; i < lines_.size(); ++i) {
             if (lines_[i].empty()) continue;
@@ -145,12 +156,12 @@ void Label::render() {
                 TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
             if (!line) continue;
             int inner = line->w - 2 * outline;
-            float x = hAlign_ == TextHAlignment::LEFT     ? float(outline_)
+            float x = hAlign_ == TextHAlignment::LEFT     ? pad
                       : hAlign_ == TextHAlignment::CENTER ? (w - inner) / 2.0f
-                                                          : float(w - outline_ - inner);
+                                                          : w - pad - inner;
             SDL_Rect dst{int(std::lround(x)) - outline,
-                         int(std::lround(top + outline_ + i * (lineHeight + lineSpacing_))) - outline,
-                         line->w, line->h};
+                         int(std::lround(top + pad + i * (lineHeight + spacing))) - outline, line->w,
+                         line->h};
             SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
             SDL_Rect src{0, 0, line->w, line->h};
             SDL_BlitSurface(line, &src, canvas, &dst);
@@ -161,14 +172,14 @@ void Label::render() {
         SDL_FreeSurface(canvas);
         return tex;
     };
-    texture_ = compose(0);
-    if (outline_ > 0) outlineTexture_ = compose(outline_);
+    texture_ = compose(false);
+    if (outline_ > 0) outlineTexture_ = compose(true);
 }
 
 void Label::drawTexture(Renderer& renderer, const AffineTransform& t, Texture2D* tex, Vec2 offset,
                         Color4B color) {
     Size s = getContentSize();
-    float w = float(tex->getPixelsWide()), h = float(tex->getPixelsHigh());
+    float w = float(tex->getPixelsWide()) / textureScale_, h = float(tex->getPixelsHigh()) / textureScale_;
     // The texture's top edge lies on the content's top edge.
     float y0 = s.height - h + offset.y, x0 = offset.x;
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -184,6 +195,14 @@ void Label::drawTexture(Renderer& renderer, const AffineTransform& t, Texture2D*
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& t) {
+    // Pixels per unit on screen, in quarter steps: growing past the rendered size or shrinking
+    // below half of it renders again; a button swelling to 1.1 costs one rendering, not one a frame.
+    float onScreen = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    float wanted = std::clamp(std::ceil(onScreen * 4) / 4, 1.0f, 4.0f);
+    if (wanted > renderScale_ + 1e-3f || wanted < renderScale_ / 2) {
+        renderScale_ = wanted;
+        textureDirty_ = true;
+    }
     if (textureDirty_) render();
     if (!texture_) return;
     uint8_t opacity = getDrawOpacity();

@@ -80,6 +80,8 @@ class Label : public Node {
     Color4B outlineColor_;
     std::vector<std::string> lines_;
     bool textureDirty_ = true;
+    float renderScale_ = 0;   // screen pixels per unit asked for
+    float textureScale_ = 1;  // texture pixels per unit of the current texture
     Ptr<Texture2D> texture_, outlineTexture_;
     static inline unsigned long renderCount_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/SpriteFrameCache.h"
 
+#include <cmath>
+
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/Plist.h"
@@ -110,7 +112,16 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
             offset = parsePlistPoint(f.getString("offset"));
             original = parsePlistSize(f.getString("sourceSize"));
         }
-        if (rect.size.width <= 0 || rect.size.height <= 0) continue;  // a damaged entry is skipped
+        // A damaged entry (empty, absurd or outside the picture) is skipped.
+        if (!(rect.size.width > 0 && rect.size.height > 0 && rect.origin.x >= 0 && rect.origin.y >= 0))
+            continue;
+        float right = rect.origin.x + (rotated ? rect.size.height : rect.size.width);
+        float bottom = rect.origin.y + (rotated ? rect.size.width : rect.size.height);
+        if (!(right <= float(texture->getPixelsWide()) && bottom <= float(texture->getPixelsHigh())))
+            continue;
+        if (!(std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(original.width) &&
+              std::isfinite(original.height)))
+            continue;
         auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
         frames_[name] = frame;
         file.names.push_back(name);

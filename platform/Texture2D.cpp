@@ -115,9 +115,4 @@ Texture2D* Texture2D::getGrayTexture() {
     return gray_.get();
 }
 
-uint8_t Texture2D::alphaAt(int x, int y) const {
-    if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return static_cast<const uint8_t*>(pixels_->pixels)[y * pixels_->pitch + x * 4 + 3];
-}
-
 }  // namespace lodestar

@@ -8,7 +8,7 @@
 namespace lodestar {
 
 // A picture uploaded to the renderer. The pixels are also kept in memory (RGBA, straight alpha) so
-// that the grey variant and alpha tests can be derived without reading the GPU back.
+// that the grey variant can be made without reading the GPU back.
 class Texture2D : public Ref {
   public:
     enum class Filter { Linear, Nearest };
@@ -39,9 +39,6 @@ class Texture2D : public Ref {
     // Forgets the renderer's textures before it is destroyed (textures that outlive their
     // renderer then draw nothing instead of touching freed memory).
     static void detachAll(SDL_Renderer* renderer);
-
-    // Alpha of one pixel (x from the left, y from the top); 0 outside or for render targets.
-    uint8_t alphaAt(int x, int y) const;
 
     Texture2D() = default;  // use the factories
 

@@ -78,9 +78,9 @@ TEST_F(ActionTest, OneSecondMoveLandsExactlyAtAnyFrameRate) {
 TEST_F(ActionTest, SequenceDurationIsExactAndChildrenRunInOrder) {
     std::vector<std::string> log;
     node->setPosition(0, 0);
-    auto seq =
-        Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a"); }),
-                         MoveBy::create(0.5f, Vec2(0, 10)), CallFunc::create([&] { log.push_back("b"); }));
+    auto seq = Sequence::create(
+        MoveBy::create(0.5f, Vec2(10, 0)), CallFunc::create([&] { log.push_back("a"); }),
+        MoveBy::create(0.5f, Vec2(0, 10)), CallFunc::create([&] { log.push_back("b"); }), nullptr);
     EXPECT_FLOAT_EQ(seq->getDuration(), 1.0f);
     node->runAction(seq);
     step(30, 1.0f / 60);
@@ -157,6 +157,20 @@ TEST_F(ActionTest, SequenceWithAnEndlessChildNeverFinishes) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
     EXPECT_NEAR(std::fmod(node->getRotation(), 360.0f), 0, 0.01);
+}
+
+TEST_F(ActionTest, EndlessActionsInsideWrappersKeepRunningOrAreRefused) {
+    Ptr<Node> other = Node::create();
+    scene()->addChild(other);
+    auto endless =
+        Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), RepeatForever::create(RotateBy::create(1.0f, 90)));
+    node->runAction(TargetedAction::create(other, endless));
+    step(60);
+    EXPECT_EQ(other->getPositionX(), 1);
+    EXPECT_GT(other->getRotation(), 80);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(Repeat::create(endless, 2), nullptr);
+    EXPECT_EQ(EaseSineIn::create(endless), nullptr);
 }
 
 TEST_F(ActionTest, RepeatForeverWrapsWithoutLosingTime) {

@@ -178,6 +178,14 @@ TEST_F(DrawTest, DamagedAtlasesAreRefused) {
         &error));
     EXPECT_FALSE(cache->addSpriteFramesWithFile(dir.file("absent.plist"), &error));
     EXPECT_EQ(cache->size(), 0u);
+    // Entries outside the picture or with absurd numbers are left out; the sound ones load.
+    std::string mixed = kAtlas;
+    mixed.replace(mixed.find("{{0,0},{2,1}}"), 13, "{{2,1},{9,9}}");
+    mixed.replace(mixed.find("{{1,1},{1,1}}"), 13, "{{1,1},{1e99,1}}");
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(dir.write("mixed.plist", mixed), &error));
+    EXPECT_EQ(cache->getSpriteFrameByName("plain.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("trimmed.png"), nullptr);
+    EXPECT_NE(cache->getSpriteFrameByName("turned.png"), nullptr);
 }
 
 TEST_F(DrawTest, GreyDrawingUsesLuminance) {

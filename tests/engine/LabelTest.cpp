@@ -135,6 +135,32 @@ TEST_F(LabelTest, UnchangedLabelsRenderNoText) {
     EXPECT_EQ(Label::getRenderCount(), before + 1);
 }
 
+TEST_F(LabelTest, ScaledLabelsRenderAtTheirOnScreenSizeOnlyWhenItGrows) {
+    auto parent = Node::create();
+    scene()->addChild(parent);
+    auto label = Label::createWithTTF("剑气", kFont, 20);
+    parent->addChild(label);
+    step();
+    unsigned long base = Label::getRenderCount();
+    for (float s : {1.05f, 1.1f, 1.2f, 1.1f, 1.0f}) {  // a button swelling and shrinking
+        parent->setScale(s);
+        step();
+    }
+    EXPECT_EQ(Label::getRenderCount(), base + 1);
+    parent->setScale(2);
+    step();
+    EXPECT_EQ(Label::getRenderCount(), base + 2);
+    // Sharper, not bigger: the text keeps its box on screen.
+    Size box = label->getContentSize();
+    Frame f = capture();
+    int inkRight = 0;
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < frameWidth; ++x)
+            if (f.at(x, y).r > 100) inkRight = std::max(inkRight, x);
+    EXPECT_LE(inkRight, int(box.width * 2 / 2 + 2));  // centred on the origin at scale 2
+    EXPECT_GT(inkRight, int(box.width * 2 / 2 - 8));
+}
+
 TEST_F(LabelTest, BitmapNumbersComeFromTheCharacterMap) {
     // Cells "0", "1", "2" of 2x3 pixels: red, green, blue.
     test::TempDir dir;
