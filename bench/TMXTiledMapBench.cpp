@@ -40,8 +40,10 @@ Ptr<TMXTiledMap> makeMap() {
     for (int l = 0; l < 3; ++l) {
         text +=
             "<layer name=\"l" + std::to_string(l) + "\" width=\"200\" height=\"200\"><data encoding=\"csv\">";
-        for (int i = 0; i < n * n; ++i)
-            text += (i ? "," : "") + std::to_string(1 + (i * 7 + l) % 64);
+        for (int i = 0; i < n * n; ++i) {
+            if (i) text += ',';
+            text += std::to_string(1 + (i * 7 + l) % 64);
+        }
         text += "</data></layer>";
     }
     text += "</map>";

@@ -108,6 +108,17 @@ TEST_F(ScrollViewTest, PastTheEndsItBouncesBackAndAFlingGlides) {
     EXPECT_EQ(view->getContentOffset().y, 0);
 }
 
+TEST_F(ScrollViewTest, ContentIsClippedToTheView) {
+    Ptr<LayerColor> red = LayerColor::create(Color4B(255, 0, 0, 255), 300, 400);
+    view->getContainer()->addChild(red);
+    Size frame = director()->getRenderView()->getFrameSize();
+    float px = frame.width / director()->getWinSize().width;
+    auto at = [&](float x, float y) { return pixelAt(int(x * px), int(frame.height - 1 - y * px)); };
+    EXPECT_EQ(at(250, 150), Color4B(255, 0, 0, 255));  // inside the view at (200, 100)
+    EXPECT_EQ(at(350, 150).r, 0);                      // the content goes on, the view does not
+    EXPECT_EQ(at(250, 250).r, 0);
+}
+
 namespace {
 
 // 100 rows of 40: row i holds a child tagged i, so the test sees which row a cell shows.

@@ -30,8 +30,10 @@ void writePng(const std::string& path, int w, int h, const std::function<Color4B
 
 std::string csvOf(int count, const std::function<uint32_t(int)>& gid) {
     std::string csv;
-    for (int i = 0; i < count; ++i)
-        csv += (i ? "," : "") + std::to_string(gid(i));
+    for (int i = 0; i < count; ++i) {
+        if (i) csv += ',';
+        csv += std::to_string(gid(i));
+    }
     return csv;
 }
 
