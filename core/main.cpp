@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     lodestar::FileUtils::getInstance().configure(argc, argv);
     CommandLine cl;
     if (!parse(argc, argv, cl)) return 2;
+    // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
+    // unless the caller chose a driver.
+    if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
     lodestar::AppDelegate game;
