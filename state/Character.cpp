@@ -168,6 +168,8 @@ void Character::setupBasicAttributes() {
     set(CharacterAttr::APGain, 7);
     set(CharacterAttr::UseItemAPGain, 0);
     set(CharacterAttr::PhysicalVampire, 0);
+    // Only bonuses give magic life steal; a basic 0 makes every panel rebuild start afresh.
+    set(CharacterAttr::MagicVampire, 0);
     set(CharacterAttr::DebuffImmunity, 0);
     set(CharacterAttr::DamageTakenPercent, 0);
 }

@@ -124,6 +124,20 @@ TEST(CharacterPanel, AcupointsTalentsEquipmentAndStarsAddUp) {
     }
 }
 
+TEST(CharacterPanel, BonusesWithoutABasicValueDoNotPileUp) {
+    newGame();
+    Ptr<Character> hero = heroFrom(heroJson(
+        20,
+        R"(,"equipments":[{"id":2001,"enchant":{"id":115,"attributes":{"MagicVampire":6}}},{},{},{},{}])"));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 6);
+    hero->setupPanelAttributes();
+    hero->addAttribute(A::Level, 1);
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 6);
+    EXPECT_TRUE(hero->replaceEquipment(0, nullptr));
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 0);
+}
+
 TEST(CharacterPanel, CurrentValuesNeverExceedTheirMaximum) {
     newGame();
     Ptr<Character> hero = heroFrom(R"({"id":1,"attributes":{"Level":1,"HP":5000,"MP":5000,"AP":500}})");
