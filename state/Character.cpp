@@ -1,5 +1,6 @@
 #include "state/Character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/DataContext.h"
@@ -65,7 +66,7 @@ bool Character::init(const JsonValue& json) {
         Ptr<SkillModel> record = model->getSkill(element.getInt("id"));
         if (!record) continue;  // a skill the hero's record no longer has
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;
-        table[record->getId()] = UserSkill::create(record, element.getInt("level"));
+        table[record->getId()] = UserSkill::create(record, std::max(0, element.getInt("level")));
     }
     for (const auto& [id, record] : model->getSkills()) {
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;
@@ -73,13 +74,14 @@ bool Character::init(const JsonValue& json) {
     }
 
     // Entries the hero's record does not know are dropped: they could never be shown or used.
+    // A negative level of a damaged save counts as not learnt (there is no level record before 1).
     for (JsonValue member : json.member("acupoints")) {
         std::optional<int> id = parseDecimal(member.name());
-        if (id && model->getAcupoint(*id)) acupointLevels_[*id] = member.asInt();
+        if (id && model->getAcupoint(*id)) acupointLevels_[*id] = std::max(0, member.asInt());
     }
     for (JsonValue member : json.member("talents")) {
         std::optional<int> id = parseDecimal(member.name());
-        if (id && model->getTalent(*id)) talentLevels_[*id] = member.asInt();
+        if (id && model->getTalent(*id)) talentLevels_[*id] = std::max(0, member.asInt());
     }
 
     inTeam_ = json.getInt("inTeam", 1) != 0;

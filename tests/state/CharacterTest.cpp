@@ -316,6 +316,20 @@ TEST(CharacterRecord, UnknownEntriesOfASaveAreSkipped) {
     EXPECT_FALSE(heroFrom(R"({"id":4040})"));
 }
 
+TEST(CharacterRecord, NegativeLevelsOfASaveCountAsNotLearnt) {
+    newGame();
+    Ptr<Character> hero = heroFrom(
+        R"({"id":1,"attributes":{"Level":30,"TalentPoint":9,"Energy":500},"talents":{"10001":-1},"acupoints":{"1001":-4},
+        "skills":[{"id":103,"level":-2}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getTalentLevel(10001), 0);
+    EXPECT_EQ(hero->getAcupointLevel(1001), 0);
+    EXPECT_EQ(hero->getSkill(103)->getLevel(), 0);
+    EXPECT_EQ(hero->canLearnTalent(*talentRecord(1, 10001)), 0);
+    EXPECT_TRUE(hero->learnTalent(*talentRecord(1, 10001)));
+    EXPECT_EQ(hero->getTalentLevel(10001), 1);
+}
+
 TEST(CharacterRecord, PicturesByHero) {
     newGame();
     Ptr<Character> hero = heroFrom(R"({"id":2})");
