@@ -4,6 +4,7 @@
 
 #include "StateTestSupport.h"
 #include "platform/Entropy.h"
+#include "platform/RandomEngine.h"
 
 using namespace lodestar;
 using namespace lodestar::test;
@@ -129,6 +130,20 @@ TEST(Enchant, GrantsRollTheirEnchantment) {
     int rolled = armour->getEnchant()->getAttribute(A::MaxHP);
     EXPECT_GE(rolled, 10);  // base 10 at level 1, factor in [1, 2)
     EXPECT_LT(rolled, 20);
+}
+
+TEST(Enchant, RollsDrawFromTheGamesOneRandomEngine) {
+    newGame();
+    setDeterministicEntropy(5);
+    reseedRandomEngine();
+    clearDeterministicEntropy();
+    std::mt19937 expected = randomEngine();  // the draws the roll must make
+    for (int i = 0; i < 8; ++i) {
+        float f = std::uniform_real_distribution<float>(0.f, 1.f)(expected);
+        float g = 1.f + f * (2.f - 1.f);  // enchantment 17: MaxHP in [1, 2), base 100 at level 20
+        EXPECT_EQ(UserEnchant::generate(17, 20)->getAttribute(A::MaxHP), static_cast<int>(100.f * g));
+    }
+    EXPECT_EQ(randomEngine(), expected);
 }
 
 TEST(Enchant, RandomDropsRollKindAndGrade) {
