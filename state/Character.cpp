@@ -139,7 +139,7 @@ void Character::addAttribute(CharacterAttr attr, int delta) {
     if (attr != CharacterAttr::Level) return;
     setupBasicAttributes();
     setupPanelAttributes();
-    HasAttributes::addAttribute(CharacterAttr::TalentPoint, 3 * delta);
+    HasAttributes::addAttribute(CharacterAttr::TalentPoint, clampToInt(int64_t{delta} * 3));
 }
 
 int Character::getBasicAttribute(CharacterAttr attr) const {
@@ -149,13 +149,13 @@ int Character::getBasicAttribute(CharacterAttr attr) const {
 
 int Character::calculateMaxExpByLevel(int level) {
     double l = level;
-    return static_cast<int>(2.7485 * l * l + 28.68 * l + 47.8);
+    return truncateToInt(2.7485 * l * l + 28.68 * l + 47.8);
 }
 
 void Character::setupBasicAttributes() {
     double l = getAttribute(CharacterAttr::Level);
     double sq = l * l;
-    auto set = [this](CharacterAttr attr, double value) { basic_[attr] = static_cast<int>(value); };
+    auto set = [this](CharacterAttr attr, double value) { basic_[attr] = truncateToInt(value); };
     basic_[CharacterAttr::MaxExp] = calculateMaxExpByLevel(static_cast<int>(l));
     set(CharacterAttr::MaxHP, 1.2 * sq + 99);
     set(CharacterAttr::MaxMP, 1.1 * sq + 79);
@@ -189,9 +189,9 @@ void Character::setupPanelAttributes() {
         float n = static_cast<float>(level);
         float v = acupoint->getValue();
         if (attr == CharacterAttr::Crit || attr == CharacterAttr::Dodge)
-            add(attr, static_cast<int>(n * v));
+            add(attr, truncateToInt(n * v));
         else
-            add(attr, static_cast<int>(static_cast<float>(getBasicAttribute(attr)) * ((n * v) / 100.f)));
+            add(attr, truncateToInt(static_cast<float>(getBasicAttribute(attr)) * ((n * v) / 100.f)));
     }
 
     for (const auto& [id, level] : talentLevels_) {
@@ -202,7 +202,7 @@ void Character::setupPanelAttributes() {
         CharacterAttr attr = record->getAttribute();
         float v = static_cast<float>(record->getValue());
         if (record->getValueType() == ValueType::Percent)
-            add(attr, static_cast<int>(static_cast<float>(getBasicAttribute(attr)) * (v / 100.f)));
+            add(attr, truncateToInt(static_cast<float>(getBasicAttribute(attr)) * (v / 100.f)));
         else
             add(attr, record->getValue());
     }
@@ -253,8 +253,8 @@ void Character::setupBuffs() {
 
 bool Character::gainExp(int amount) {
     Archive* archive = Archive::getInstance();
-    int total = getAttribute(CharacterAttr::Exp) + amount;
-    int need = getAttribute(CharacterAttr::MaxExp);
+    int64_t total = int64_t{getAttribute(CharacterAttr::Exp)} + amount;
+    int64_t need = getAttribute(CharacterAttr::MaxExp);
     bool levelled = false;
     while (total >= need) {
         bool raised = archive && archive->touchMissionStatus(kLevelCapMission) == MissionDone;
@@ -266,10 +266,10 @@ bool Character::gainExp(int amount) {
         total -= need;
         addAttribute(CharacterAttr::Level, 1);
         need = calculateMaxExpByLevel(getAttribute(CharacterAttr::Level));
-        setAttribute(CharacterAttr::MaxExp, need);
+        setAttribute(CharacterAttr::MaxExp, static_cast<int>(need));
         levelled = true;
     }
-    setAttribute(CharacterAttr::Exp, total);
+    setAttribute(CharacterAttr::Exp, clampToInt(total));
     if (levelled) {
         setAttribute(CharacterAttr::HP, getAttribute(CharacterAttr::MaxHP));
         setAttribute(CharacterAttr::MP, getAttribute(CharacterAttr::MaxMP));
@@ -398,7 +398,7 @@ void Character::resetTalent() {
     if (archive)
         for (const auto& pet : archive->getPets())
             pet->setupPanelAttributes();
-    setAttribute(CharacterAttr::TalentPoint, getAttribute(CharacterAttr::Level) * 3 - 3);
+    setAttribute(CharacterAttr::TalentPoint, clampToInt(int64_t{getAttribute(CharacterAttr::Level)} * 3 - 3));
     setAttribute(ShortcutMagicId, 0);
 }
 

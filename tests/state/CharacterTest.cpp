@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "StateTestSupport.h"
 
 using namespace lodestar;
@@ -337,6 +339,32 @@ TEST(CharacterRecord, PicturesByHero) {
     EXPECT_EQ(hero->getCombatHeadLightBackground(), "combat_window_status_background_light_body2.png");
     EXPECT_EQ(hero->getDeadAnimation(),
               (std::vector<std::string>{"battle_2_4_1.png", "battle_2_4_2.png", "battle_2_4_3.png"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged or edited save may hold numbers far beyond anything play reaches; the sums built on
+// them saturate instead of overflowing.
+TEST(CharacterRecord, HugeNumbersOfASaveSaturate) {
+    Archive& game = newGame();
+    Ptr<Character> hero = heroFrom(R"({"id":1,"attributes":{"Level":2000000000,"Exp":2147483647},
+        "acupoints":{"1001":2000000000},"talents":{"10001":1},
+        "equipments":[{"id":2001,"star":2147483647},{},{},{},{}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::MaxHP), INT_MAX);
+    EXPECT_EQ(hero->getAttribute(A::MaxExp), INT_MAX);
+    EXPECT_GT(hero->getAttribute(A::PhysicalAttack), 0);
+    EXPECT_FALSE(hero->gainExp(INT_MAX));
+    EXPECT_EQ(hero->getAttribute(A::Exp), INT_MAX - 1);
+    hero->resetTalent();
+    EXPECT_EQ(hero->getAttribute(A::TalentPoint), INT_MAX);
+
+    UserEquipment& sword = *hero->getEquipment(0);
+    EXPECT_EQ(sword.calculateForgeCost(), 1000);
+    EXPECT_EQ(sword.calculateForgeProbability(*game.getUserItem(itemRecord(50005))), 0);
+    EXPECT_EQ(sword.calculateStarAttr(A::PhysicalAttack), INT_MAX);
 }
 
 }  // namespace
