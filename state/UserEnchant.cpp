@@ -40,7 +40,7 @@ Ptr<UserEnchant> UserEnchant::generate(int enchantId, int level) {
         float f = unit(randomEngine());
         float g = range.min + f * (range.max - range.min);
         float base = static_cast<float>(config->getEnchantValue(attr, level).value_or(0));
-        enchant->setAttribute(attr, static_cast<int>(base * g));
+        enchant->setAttribute(attr, truncateToInt(base * g));
     }
     return enchant;
 }

@@ -111,7 +111,8 @@ TEST(Enchant, RolledValuesOfEveryAttributeSurviveSaving) {
     EXPECT_EQ(back->getAttributes(), want);
     EXPECT_EQ(back->getImagePath(), "title_affix_115.png");
 
-    EXPECT_EQ(UserEnchant::generate(115, 7)->getAttribute(A::PhysicalAttack), 0);  // level not listed
+    EXPECT_EQ(UserEnchant::generate(115, 7)->getAttribute(A::PhysicalAttack), 0);       // level not listed
+    EXPECT_EQ(UserEnchant::generate(115, 99)->getAttribute(A::MagicVampire), INT_MAX);  // 2e9 x 2 saturates
     EXPECT_FALSE(UserEnchant::generate(999, 20));
     Ptr<UserEnchant> unknown =
         UserEnchant::parse(parseJson(R"({"id":999,"attributes":{"Speed":3}})")->root());
