@@ -265,6 +265,33 @@ TEST(CharacterTalents, LearnSaveLoadAndResetAgree) {
     EXPECT_EQ(again->getAttribute(Character::ShortcutMagicId), 0);
 }
 
+// The market pets' share of the pets in combat and the talents' share add up in whichever order
+// they were gained, so a reload gives back what the player had.
+TEST(CharacterTalents, PetsInWarAgreeWhateverCameFirst) {
+    for (bool petsFirst : {true, false}) {
+        SCOPED_TRACE(petsFirst ? "pets first" : "talent first");
+        Archive& game = newGame();
+        Character* hero = game.getPartyMember(1);
+        hero->addAttribute(A::Level, 9);
+        auto learn = [&] {
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(hero->learnTalent(*talentRecord(1, 10007)));  // +1, then +2 in all
+        };
+        if (!petsFirst) learn();
+        for (int pet : {13, 14, 15})
+            game.petJoin(pet);
+        if (petsFirst) learn();
+        EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3 + 2);
+
+        ASSERT_TRUE(game.save(1));
+        ASSERT_TRUE(Archive::load(1));
+        Archive& loaded = *Archive::getInstance();
+        EXPECT_EQ(loaded.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3 + 2);
+        loaded.getPartyMember(1)->resetTalent();
+        EXPECT_EQ(loaded.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3);
+    }
+}
+
 TEST(CharacterAcupoints, PracticeNeedsLevelEnergyAndParentsAndCompletesMoves) {
     RecordingHooks hooks;
     newGame();
