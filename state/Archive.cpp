@@ -417,13 +417,13 @@ void Archive::obtainItem(ItemModel* record, int count) {
     if (record->isCanUseItem()) {
         auto& entry = canUseItems_[record->getId()];
         if (entry)
-            entry->setAmount(entry->getAmount() + count);
+            entry->setAmount(clampToInt(int64_t{entry->getAmount()} + count));
         else
             entry = UserCanUseItem::create(model, count);
     } else {
         auto& entry = otherItems_[record->getId()];
         if (entry)
-            entry->setAmount(entry->getAmount() + count);
+            entry->setAmount(clampToInt(int64_t{entry->getAmount()} + count));
         else
             entry = UserItem::create(model, count);
     }

@@ -47,7 +47,8 @@ bool Character::init(const JsonValue& json) {
     HasOwnBuff::init(json);
 
     JsonValue attributes = json.member("attributes");
-    setAttribute(CharacterAttr::Level, attributes.getInt("Level", 1));
+    // Levels start at 1; a lower one from a damaged save would send the level formulas astray.
+    setAttribute(CharacterAttr::Level, std::max(1, attributes.getInt("Level", 1)));
     for (CharacterAttr attr : kStoredAttributes)
         if (attr != CharacterAttr::Level) setAttribute(attr, attributes.getInt(getAttrSymbol(attr)));
     setupBasicAttributes();
@@ -452,6 +453,8 @@ bool Character::tryLearnSkill(const SkillModel& skill) {
     auto it = moves_.find(skill.getId());
     if (it == moves_.end()) return false;
     UserSkill& move = *it->second;
+    if (move.getLevel() >= skill.getLevelCount())
+        return false;  // at (or, from a damaged save, beyond) the top
     Ptr<SkillLevelModel> next = skill.getLevel(move.getLevel() + 1);
     if (!next) return false;
     for (const auto& [acupoint, needed] : next->getAcupointRequirements())
@@ -463,7 +466,8 @@ bool Character::tryLearnSkill(const SkillModel& skill) {
 
 const std::map<int, int>* Character::getAcupointRequirementsOfSkill(int skillId) const {
     auto it = moves_.find(skillId);
-    if (it == moves_.end()) return nullptr;
+    if (it == moves_.end() || it->second->getLevel() >= it->second->getRecord()->getLevelCount())
+        return nullptr;
     SkillLevelModel* next = it->second->getLevelModel(it->second->getLevel() + 1);
     return next ? &next->getAcupointRequirements() : nullptr;
 }

@@ -61,7 +61,7 @@ PetModel* Pet::getPetModel() const {
 bool Pet::init(const JsonValue& json) {
     if (!bind(json.getInt("id"))) return false;
     JsonValue attributes = json.member("attributes");
-    setAttribute(CharacterAttr::Level, attributes ? attributes.getInt("Level", 1) : 1);
+    setAttribute(CharacterAttr::Level, std::max(1, attributes.getInt("Level", 1)));  // levels start at 1
     if (attributes) setAttribute(CharacterAttr::Exp, attributes.getInt("Exp"));
     setupPanelAttributes();
     PetModel* model = getPetModel();

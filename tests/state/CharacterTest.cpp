@@ -359,6 +359,19 @@ TEST(CharacterRecord, NegativeLevelsOfASaveCountAsNotLearnt) {
     EXPECT_EQ(hero->getTalentLevel(10001), 1);
 }
 
+TEST(CharacterRecord, LevelsOfASaveBeyondTheirRangeAreHarmless) {
+    newGame();
+    Ptr<Character> hero =
+        heroFrom(R"({"id":1,"attributes":{"Level":-2000000000},"skills":[{"id":103,"level":2147483647}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::Level), 1);  // levels start at 1
+    EXPECT_EQ(hero->getAttribute(A::MaxHP), 100);
+    EXPECT_TRUE(hero->gainExp(79));
+    EXPECT_EQ(hero->getAttribute(A::Level), 2);
+    EXPECT_FALSE(hero->tryLearnSkill(*hero->getCharacterModel()->getSkill(103)));
+    EXPECT_EQ(hero->getAcupointRequirementsOfSkill(103), nullptr);
+}
+
 TEST(CharacterRecord, PicturesByHero) {
     newGame();
     Ptr<Character> hero = heroFrom(R"({"id":2})");

@@ -243,6 +243,16 @@ TEST(Package, LosingItemsByKind) {
     }
 }
 
+TEST(Package, AmountsSaturate) {
+    Archive& game = newGame();
+    game.obtainItem(itemRecord(50003), INT_MAX);
+    game.obtainItem(itemRecord(50003), 2);
+    game.obtainItem(itemRecord(9001), INT_MAX);
+    game.obtainItem(itemRecord(9001), INT_MAX);
+    EXPECT_EQ(game.getItemCount(itemRecord(50003)), INT_MAX);
+    EXPECT_EQ(game.getItemCount(itemRecord(9001)), INT_MAX);
+}
+
 TEST(Package, MoneyNeverGoesBelowZero) {
     Archive& game = newGame();  // 100 coins
     EXPECT_TRUE(game.addMoney(200));

@@ -130,6 +130,12 @@ TEST(Pet, HugeNumbersOfASaveSaturate) {
     pet->addAttribute(A::Exp, 1000);  // the sum saturates at MaxExp: one level
     EXPECT_EQ(pet->getAttribute(A::Level), 1000000001);
     EXPECT_EQ(pet->getAttribute(A::Exp), 0);
+
+    Ptr<Pet> low = petFrom(R"({"id":14,"attributes":{"Level":-2000000000}})");
+    EXPECT_EQ(low->getAttribute(A::Level), 1);  // levels start at 1
+    low->addAttribute(A::Exp, 150);
+    EXPECT_EQ(low->getAttribute(A::Level), 2);
+    EXPECT_EQ(low->getAttribute(A::Exp), 50);
 }
 
 }  // namespace
