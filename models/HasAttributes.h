@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "core/GameEnums.h"
 #include "platform/Json.h"
 
 namespace lodestar {
+
+// Attributes are 32-bit: sums and formula results beyond the range saturate at its ends (a
+// damaged save can hold any number). truncateToInt truncates toward zero; NaN gives 0.
+int clampToInt(int64_t value);
+int truncateToInt(double value);
 
 // A table of attribute values ("attributes": {"MaxHP": 1200, ...}). Runtime holders (party member,
 // pet, combat unit) override addAttribute or setAttribute to refresh what depends on a value.

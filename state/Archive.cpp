@@ -21,7 +21,8 @@ Ptr<Archive> currentArchive;
 
 // Materials of the forge and pet screens, always listed even at amount 0.
 constexpr int kAlwaysListed[] = {50001, 50002, 50003, 50004, 50005, 50006, 50101, 50102, 50103, 50104, 50105};
-// The pets sold in the market: owning one lets one more pet fight, up to kMaxPetsInWar.
+// The pets sold in the market: owning one lets one more pet fight, up to kMaxPetsInWar without
+// talents.
 constexpr int kMarketPets[] = {13, 14, 15};
 constexpr int kMaxPetsInWar = 4;
 constexpr int kForgeMission = 10015;
@@ -272,9 +273,14 @@ Pet* Archive::getPet(int roleId) const {
 void Archive::petJoin(Ptr<Pet> pet) {
     if (!pet) return;
     int id = pet->getId();
+    // The market pets' share is counted by the market pets owned, not by the current total, so
+    // it adds to the share of talents in whichever order both were gained (and a load, which
+    // reads the talents first, agrees with play).
+    auto marketPets =
+        std::count_if(pets_.begin(), pets_.end(), [](const Ptr<Pet>& p) { return isMarketPet(p->getId()); });
     pets_.push_back(std::move(pet));
     if (!isMarketPet(id)) return;
-    if (getAttribute(ArchiveAttr::PetMaxInWar) < kMaxPetsInWar) addAttribute(ArchiveAttr::PetMaxInWar, 1);
+    if (marketPets < kMaxPetsInWar - 1) addAttribute(ArchiveAttr::PetMaxInWar, 1);
     GlobalData::getInstance()->addPet(id);
 }
 
@@ -417,13 +423,13 @@ void Archive::obtainItem(ItemModel* record, int count) {
     if (record->isCanUseItem()) {
         auto& entry = canUseItems_[record->getId()];
         if (entry)
-            entry->setAmount(entry->getAmount() + count);
+            entry->setAmount(clampToInt(int64_t{entry->getAmount()} + count));
         else
             entry = UserCanUseItem::create(model, count);
     } else {
         auto& entry = otherItems_[record->getId()];
         if (entry)
-            entry->setAmount(entry->getAmount() + count);
+            entry->setAmount(clampToInt(int64_t{entry->getAmount()} + count));
         else
             entry = UserItem::create(model, count);
     }

@@ -1,5 +1,6 @@
 #include "state/Character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/DataContext.h"
@@ -46,7 +47,8 @@ bool Character::init(const JsonValue& json) {
     HasOwnBuff::init(json);
 
     JsonValue attributes = json.member("attributes");
-    setAttribute(CharacterAttr::Level, attributes.getInt("Level", 1));
+    // Levels start at 1; a lower one from a damaged save would send the level formulas astray.
+    setAttribute(CharacterAttr::Level, std::max(1, attributes.getInt("Level", 1)));
     for (CharacterAttr attr : kStoredAttributes)
         if (attr != CharacterAttr::Level) setAttribute(attr, attributes.getInt(getAttrSymbol(attr)));
     setupBasicAttributes();
@@ -65,7 +67,7 @@ bool Character::init(const JsonValue& json) {
         Ptr<SkillModel> record = model->getSkill(element.getInt("id"));
         if (!record) continue;  // a skill the hero's record no longer has
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;
-        table[record->getId()] = UserSkill::create(record, element.getInt("level"));
+        table[record->getId()] = UserSkill::create(record, std::max(0, element.getInt("level")));
     }
     for (const auto& [id, record] : model->getSkills()) {
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;
@@ -73,13 +75,14 @@ bool Character::init(const JsonValue& json) {
     }
 
     // Entries the hero's record does not know are dropped: they could never be shown or used.
+    // A negative level of a damaged save counts as not learnt (there is no level record before 1).
     for (JsonValue member : json.member("acupoints")) {
         std::optional<int> id = parseDecimal(member.name());
-        if (id && model->getAcupoint(*id)) acupointLevels_[*id] = member.asInt();
+        if (id && model->getAcupoint(*id)) acupointLevels_[*id] = std::max(0, member.asInt());
     }
     for (JsonValue member : json.member("talents")) {
         std::optional<int> id = parseDecimal(member.name());
-        if (id && model->getTalent(*id)) talentLevels_[*id] = member.asInt();
+        if (id && model->getTalent(*id)) talentLevels_[*id] = std::max(0, member.asInt());
     }
 
     inTeam_ = json.getInt("inTeam", 1) != 0;
@@ -137,7 +140,7 @@ void Character::addAttribute(CharacterAttr attr, int delta) {
     if (attr != CharacterAttr::Level) return;
     setupBasicAttributes();
     setupPanelAttributes();
-    HasAttributes::addAttribute(CharacterAttr::TalentPoint, 3 * delta);
+    HasAttributes::addAttribute(CharacterAttr::TalentPoint, clampToInt(int64_t{delta} * 3));
 }
 
 int Character::getBasicAttribute(CharacterAttr attr) const {
@@ -147,13 +150,13 @@ int Character::getBasicAttribute(CharacterAttr attr) const {
 
 int Character::calculateMaxExpByLevel(int level) {
     double l = level;
-    return static_cast<int>(2.7485 * l * l + 28.68 * l + 47.8);
+    return truncateToInt(2.7485 * l * l + 28.68 * l + 47.8);
 }
 
 void Character::setupBasicAttributes() {
     double l = getAttribute(CharacterAttr::Level);
     double sq = l * l;
-    auto set = [this](CharacterAttr attr, double value) { basic_[attr] = static_cast<int>(value); };
+    auto set = [this](CharacterAttr attr, double value) { basic_[attr] = truncateToInt(value); };
     basic_[CharacterAttr::MaxExp] = calculateMaxExpByLevel(static_cast<int>(l));
     set(CharacterAttr::MaxHP, 1.2 * sq + 99);
     set(CharacterAttr::MaxMP, 1.1 * sq + 79);
@@ -168,6 +171,8 @@ void Character::setupBasicAttributes() {
     set(CharacterAttr::APGain, 7);
     set(CharacterAttr::UseItemAPGain, 0);
     set(CharacterAttr::PhysicalVampire, 0);
+    // Only bonuses give magic life steal; a basic 0 makes every panel rebuild start afresh.
+    set(CharacterAttr::MagicVampire, 0);
     set(CharacterAttr::DebuffImmunity, 0);
     set(CharacterAttr::DamageTakenPercent, 0);
 }
@@ -185,9 +190,9 @@ void Character::setupPanelAttributes() {
         float n = static_cast<float>(level);
         float v = acupoint->getValue();
         if (attr == CharacterAttr::Crit || attr == CharacterAttr::Dodge)
-            add(attr, static_cast<int>(n * v));
+            add(attr, truncateToInt(n * v));
         else
-            add(attr, static_cast<int>(static_cast<float>(getBasicAttribute(attr)) * ((n * v) / 100.f)));
+            add(attr, truncateToInt(static_cast<float>(getBasicAttribute(attr)) * ((n * v) / 100.f)));
     }
 
     for (const auto& [id, level] : talentLevels_) {
@@ -198,7 +203,7 @@ void Character::setupPanelAttributes() {
         CharacterAttr attr = record->getAttribute();
         float v = static_cast<float>(record->getValue());
         if (record->getValueType() == ValueType::Percent)
-            add(attr, static_cast<int>(static_cast<float>(getBasicAttribute(attr)) * (v / 100.f)));
+            add(attr, truncateToInt(static_cast<float>(getBasicAttribute(attr)) * (v / 100.f)));
         else
             add(attr, record->getValue());
     }
@@ -249,8 +254,8 @@ void Character::setupBuffs() {
 
 bool Character::gainExp(int amount) {
     Archive* archive = Archive::getInstance();
-    int total = getAttribute(CharacterAttr::Exp) + amount;
-    int need = getAttribute(CharacterAttr::MaxExp);
+    int64_t total = int64_t{getAttribute(CharacterAttr::Exp)} + amount;
+    int64_t need = getAttribute(CharacterAttr::MaxExp);
     bool levelled = false;
     while (total >= need) {
         bool raised = archive && archive->touchMissionStatus(kLevelCapMission) == MissionDone;
@@ -262,10 +267,10 @@ bool Character::gainExp(int amount) {
         total -= need;
         addAttribute(CharacterAttr::Level, 1);
         need = calculateMaxExpByLevel(getAttribute(CharacterAttr::Level));
-        setAttribute(CharacterAttr::MaxExp, need);
+        setAttribute(CharacterAttr::MaxExp, static_cast<int>(need));
         levelled = true;
     }
-    setAttribute(CharacterAttr::Exp, total);
+    setAttribute(CharacterAttr::Exp, clampToInt(total));
     if (levelled) {
         setAttribute(CharacterAttr::HP, getAttribute(CharacterAttr::MaxHP));
         setAttribute(CharacterAttr::MP, getAttribute(CharacterAttr::MaxMP));
@@ -394,7 +399,7 @@ void Character::resetTalent() {
     if (archive)
         for (const auto& pet : archive->getPets())
             pet->setupPanelAttributes();
-    setAttribute(CharacterAttr::TalentPoint, getAttribute(CharacterAttr::Level) * 3 - 3);
+    setAttribute(CharacterAttr::TalentPoint, clampToInt(int64_t{getAttribute(CharacterAttr::Level)} * 3 - 3));
     setAttribute(ShortcutMagicId, 0);
 }
 
@@ -448,6 +453,8 @@ bool Character::tryLearnSkill(const SkillModel& skill) {
     auto it = moves_.find(skill.getId());
     if (it == moves_.end()) return false;
     UserSkill& move = *it->second;
+    if (move.getLevel() >= skill.getLevelCount())
+        return false;  // at (or, from a damaged save, beyond) the top
     Ptr<SkillLevelModel> next = skill.getLevel(move.getLevel() + 1);
     if (!next) return false;
     for (const auto& [acupoint, needed] : next->getAcupointRequirements())
@@ -459,7 +466,8 @@ bool Character::tryLearnSkill(const SkillModel& skill) {
 
 const std::map<int, int>* Character::getAcupointRequirementsOfSkill(int skillId) const {
     auto it = moves_.find(skillId);
-    if (it == moves_.end()) return nullptr;
+    if (it == moves_.end() || it->second->getLevel() >= it->second->getRecord()->getLevelCount())
+        return nullptr;
     SkillLevelModel* next = it->second->getLevelModel(it->second->getLevel() + 1);
     return next ? &next->getAcupointRequirements() : nullptr;
 }

@@ -61,7 +61,7 @@ PetModel* Pet::getPetModel() const {
 bool Pet::init(const JsonValue& json) {
     if (!bind(json.getInt("id"))) return false;
     JsonValue attributes = json.member("attributes");
-    setAttribute(CharacterAttr::Level, attributes ? attributes.getInt("Level", 1) : 1);
+    setAttribute(CharacterAttr::Level, std::max(1, attributes.getInt("Level", 1)));  // levels start at 1
     if (attributes) setAttribute(CharacterAttr::Exp, attributes.getInt("Exp"));
     setupPanelAttributes();
     PetModel* model = getPetModel();
@@ -87,18 +87,18 @@ std::string Pet::toJsonString() const {
 int Pet::calculateSpirit(int level) const {
     const Growth* g = growthOf(getId());
     double l = level;
-    return g ? static_cast<int>(g->spiritFactor * l * l + g->spiritBase) : 0;
+    return g ? truncateToInt(g->spiritFactor * l * l + g->spiritBase) : 0;
 }
 
 int Pet::calculateSpeed(int level) const {
     const Growth* g = growthOf(getId());
     double l = level;
-    return g ? static_cast<int>(g->speedFactor * l * l + g->speedBase) : 0;
+    return g ? truncateToInt(g->speedFactor * l * l + g->speedBase) : 0;
 }
 
 void Pet::setupPanelAttributes() {
     int level = getAttribute(CharacterAttr::Level);
-    setAttribute(CharacterAttr::MaxExp, level * 100);
+    setAttribute(CharacterAttr::MaxExp, clampToInt(int64_t{level} * 100));
     setAttribute(CharacterAttr::Spirit, calculateSpirit(level));
     setAttribute(CharacterAttr::Speed, calculateSpeed(level));
 
@@ -114,7 +114,8 @@ void Pet::setupPanelAttributes() {
         if (!record) continue;
         CharacterAttr attr = record->getAttribute();
         if (record->getValueType() == ValueType::Percent)
-            HasAttributes::addAttribute(attr, getAttribute(attr) * record->getValue() / 100);
+            HasAttributes::addAttribute(attr,
+                                        clampToInt(int64_t{getAttribute(attr)} * record->getValue() / 100));
         else
             HasAttributes::addAttribute(attr, record->getValue());
     }
@@ -125,7 +126,7 @@ int Pet::calculateMaxLevel() const {
     if (Archive* archive = Archive::getInstance())
         for (const auto& hero : archive->getParty())
             highest = std::max(highest, hero->getAttribute(CharacterAttr::Level));
-    return highest + 10;
+    return clampToInt(int64_t{highest} + 10);
 }
 
 void Pet::addAttribute(CharacterAttr attr, int delta) {
@@ -133,7 +134,7 @@ void Pet::addAttribute(CharacterAttr attr, int delta) {
         // At or above the cap (the highest hero may have left the party) nothing is gained.
         int maxLevel = calculateMaxLevel();
         if (getAttribute(CharacterAttr::Level) >= maxLevel) return;
-        setAttribute(CharacterAttr::Exp, getAttribute(CharacterAttr::Exp) + delta);
+        setAttribute(CharacterAttr::Exp, clampToInt(int64_t{getAttribute(CharacterAttr::Exp)} + delta));
         while (getAttribute(CharacterAttr::Exp) >= getAttribute(CharacterAttr::MaxExp) &&
                getAttribute(CharacterAttr::Level) < maxLevel) {
             setAttribute(CharacterAttr::Exp,

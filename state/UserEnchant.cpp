@@ -4,18 +4,12 @@
 
 #include "core/Config.h"
 #include "core/GameEnums.h"
-#include "platform/Entropy.h"
 #include "platform/JsonWriter.h"
+#include "platform/RandomEngine.h"
 
 namespace lodestar {
 
 namespace {
-
-// The one engine of the rolled enchantment values, seeded once per process.
-std::mt19937& enchantEngine() {
-    static std::mt19937 engine(platformEntropy32());
-    return engine;
-}
 
 // The symbol that reads back as `attr`. Three attributes that enchantments can carry have no
 // display symbol; they are written under the symbols the reader knows them by.
@@ -43,10 +37,10 @@ Ptr<UserEnchant> UserEnchant::generate(int enchantId, int level) {
     enchant->record_ = record;
     std::uniform_real_distribution<float> unit(0.f, 1.f);
     for (const auto& [attr, range] : record->getRanges()) {
-        float f = unit(enchantEngine());
+        float f = unit(randomEngine());
         float g = range.min + f * (range.max - range.min);
         float base = static_cast<float>(config->getEnchantValue(attr, level).value_or(0));
-        enchant->setAttribute(attr, static_cast<int>(base * g));
+        enchant->setAttribute(attr, truncateToInt(base * g));
     }
     return enchant;
 }

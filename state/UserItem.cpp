@@ -133,19 +133,19 @@ int UserEquipment::getLevel() const {
 
 int UserEquipment::calculateStarAttr(CharacterAttr attr) const {
     double value = getEquipmentRecord()->getAttribute(attr);
-    int bonus = static_cast<int>(value * star_ * 0.1);
+    int bonus = truncateToInt(value * star_ * 0.1);
     return bonus == 0 ? 1 : bonus;
 }
 
 int UserEquipment::calculateForgeCost() const {
     int price = record_->getCost();
-    return std::min(price, price * (star_ + 1) / 5);
+    return clampToInt(std::min<int64_t>(price, int64_t{price} * (int64_t{star_} + 1) / 5));
 }
 
 int UserEquipment::calculateForgeProbability(const UserItem& material) const {
     static constexpr std::pair<int, int> kStoneChance[] = {
         {50001, 100}, {50002, 145}, {50003, 190}, {50004, 280}, {50005, 370}};
-    int chance = 0;
+    int64_t chance = 0;
     for (auto [id, base] : kStoneChance)
         if (material.getId() == id) chance = base;
     int rounds = std::min(getLevel() / 10, 6);
@@ -153,8 +153,7 @@ int UserEquipment::calculateForgeProbability(const UserItem& material) const {
         chance -= chance <= 100 ? 20 : 45;
     Archive* archive = Archive::getInstance();
     if (archive) chance += archive->getAttribute(ArchiveAttr::ForgeSuccessRate);
-    chance -= 10 * star_;
-    return std::clamp(chance, 0, 100);
+    return static_cast<int>(std::clamp<int64_t>(chance - int64_t{10} * star_, 0, 100));
 }
 
 ForgeResult UserEquipment::forge(UserItem* material, UserItem* protection) {

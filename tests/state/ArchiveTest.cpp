@@ -146,16 +146,18 @@ TEST(ArchiveParty, MarketPetsRaiseThePetsInWarUpToFour) {
     game.petJoin(11);
     EXPECT_EQ(game.getPets().size(), 1u);
     EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 1);
-    game.setAttribute(ArchiveAttr::PetMaxInWar, 2);
     game.petJoin(14);
-    EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 3);
+    EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 2);
     EXPECT_EQ(GlobalData::getInstance()->getPets(), std::vector<int>{14});
-    game.setAttribute(ArchiveAttr::PetMaxInWar, 4);
+    game.petJoin(13);
+    EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 3);
     game.petJoin(15);
+    EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 4);
+    game.petJoin(Pet::create(14));  // a second pet 14 at 4 leaves it at 4
     EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 4);
     game.petJoin(900);  // not a pet
     game.petJoin(2);
-    EXPECT_EQ(game.getPets().size(), 3u);
+    EXPECT_EQ(game.getPets().size(), 5u);
 }
 
 TEST(ArchiveSave, RoundTripKeepsEveryRecord) {

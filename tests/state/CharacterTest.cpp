@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "StateTestSupport.h"
 
 using namespace lodestar;
@@ -122,6 +124,20 @@ TEST(CharacterPanel, AcupointsTalentsEquipmentAndStarsAddUp) {
         ASSERT_TRUE(hero);
         EXPECT_EQ(hero->getAttribute(r.attr), r.want);
     }
+}
+
+TEST(CharacterPanel, BonusesWithoutABasicValueDoNotPileUp) {
+    newGame();
+    Ptr<Character> hero = heroFrom(heroJson(
+        20,
+        R"(,"equipments":[{"id":2001,"enchant":{"id":115,"attributes":{"MagicVampire":6}}},{},{},{},{}])"));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 6);
+    hero->setupPanelAttributes();
+    hero->addAttribute(A::Level, 1);
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 6);
+    EXPECT_TRUE(hero->replaceEquipment(0, nullptr));
+    EXPECT_EQ(hero->getAttribute(A::MagicVampire), 0);
 }
 
 TEST(CharacterPanel, CurrentValuesNeverExceedTheirMaximum) {
@@ -249,6 +265,33 @@ TEST(CharacterTalents, LearnSaveLoadAndResetAgree) {
     EXPECT_EQ(again->getAttribute(Character::ShortcutMagicId), 0);
 }
 
+// The market pets' share of the pets in combat and the talents' share add up in whichever order
+// they were gained, so a reload gives back what the player had.
+TEST(CharacterTalents, PetsInWarAgreeWhateverCameFirst) {
+    for (bool petsFirst : {true, false}) {
+        SCOPED_TRACE(petsFirst ? "pets first" : "talent first");
+        Archive& game = newGame();
+        Character* hero = game.getPartyMember(1);
+        hero->addAttribute(A::Level, 9);
+        auto learn = [&] {
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(hero->learnTalent(*talentRecord(1, 10007)));  // +1, then +2 in all
+        };
+        if (!petsFirst) learn();
+        for (int pet : {13, 14, 15})
+            game.petJoin(pet);
+        if (petsFirst) learn();
+        EXPECT_EQ(game.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3 + 2);
+
+        ASSERT_TRUE(game.save(1));
+        ASSERT_TRUE(Archive::load(1));
+        Archive& loaded = *Archive::getInstance();
+        EXPECT_EQ(loaded.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3 + 2);
+        loaded.getPartyMember(1)->resetTalent();
+        EXPECT_EQ(loaded.getAttribute(ArchiveAttr::PetMaxInWar), 1 + 3);
+    }
+}
+
 TEST(CharacterAcupoints, PracticeNeedsLevelEnergyAndParentsAndCompletesMoves) {
     RecordingHooks hooks;
     newGame();
@@ -302,6 +345,33 @@ TEST(CharacterRecord, UnknownEntriesOfASaveAreSkipped) {
     EXPECT_FALSE(heroFrom(R"({"id":4040})"));
 }
 
+TEST(CharacterRecord, NegativeLevelsOfASaveCountAsNotLearnt) {
+    newGame();
+    Ptr<Character> hero = heroFrom(
+        R"({"id":1,"attributes":{"Level":30,"TalentPoint":9,"Energy":500},"talents":{"10001":-1},"acupoints":{"1001":-4},
+        "skills":[{"id":103,"level":-2}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getTalentLevel(10001), 0);
+    EXPECT_EQ(hero->getAcupointLevel(1001), 0);
+    EXPECT_EQ(hero->getSkill(103)->getLevel(), 0);
+    EXPECT_EQ(hero->canLearnTalent(*talentRecord(1, 10001)), 0);
+    EXPECT_TRUE(hero->learnTalent(*talentRecord(1, 10001)));
+    EXPECT_EQ(hero->getTalentLevel(10001), 1);
+}
+
+TEST(CharacterRecord, LevelsOfASaveBeyondTheirRangeAreHarmless) {
+    newGame();
+    Ptr<Character> hero =
+        heroFrom(R"({"id":1,"attributes":{"Level":-2000000000},"skills":[{"id":103,"level":2147483647}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::Level), 1);  // levels start at 1
+    EXPECT_EQ(hero->getAttribute(A::MaxHP), 100);
+    EXPECT_TRUE(hero->gainExp(79));
+    EXPECT_EQ(hero->getAttribute(A::Level), 2);
+    EXPECT_FALSE(hero->tryLearnSkill(*hero->getCharacterModel()->getSkill(103)));
+    EXPECT_EQ(hero->getAcupointRequirementsOfSkill(103), nullptr);
+}
+
 TEST(CharacterRecord, PicturesByHero) {
     newGame();
     Ptr<Character> hero = heroFrom(R"({"id":2})");
@@ -309,6 +379,32 @@ TEST(CharacterRecord, PicturesByHero) {
     EXPECT_EQ(hero->getCombatHeadLightBackground(), "combat_window_status_background_light_body2.png");
     EXPECT_EQ(hero->getDeadAnimation(),
               (std::vector<std::string>{"battle_2_4_1.png", "battle_2_4_2.png", "battle_2_4_3.png"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged or edited save may hold numbers far beyond anything play reaches; the sums built on
+// them saturate instead of overflowing.
+TEST(CharacterRecord, HugeNumbersOfASaveSaturate) {
+    Archive& game = newGame();
+    Ptr<Character> hero = heroFrom(R"({"id":1,"attributes":{"Level":2000000000,"Exp":2147483647},
+        "acupoints":{"1001":2000000000},"talents":{"10001":1},
+        "equipments":[{"id":2001,"star":2147483647},{},{},{},{}]})");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->getAttribute(A::MaxHP), INT_MAX);
+    EXPECT_EQ(hero->getAttribute(A::MaxExp), INT_MAX);
+    EXPECT_GT(hero->getAttribute(A::PhysicalAttack), 0);
+    EXPECT_FALSE(hero->gainExp(INT_MAX));
+    EXPECT_EQ(hero->getAttribute(A::Exp), INT_MAX - 1);
+    hero->resetTalent();
+    EXPECT_EQ(hero->getAttribute(A::TalentPoint), INT_MAX);
+
+    UserEquipment& sword = *hero->getEquipment(0);
+    EXPECT_EQ(sword.calculateForgeCost(), 1000);
+    EXPECT_EQ(sword.calculateForgeProbability(*game.getUserItem(itemRecord(50005))), 0);
+    EXPECT_EQ(sword.calculateStarAttr(A::PhysicalAttack), INT_MAX);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "StateTestSupport.h"
 #include "platform/Entropy.h"
+#include "platform/RandomEngine.h"
 
 using namespace lodestar;
 using namespace lodestar::test;
@@ -110,7 +111,8 @@ TEST(Enchant, RolledValuesOfEveryAttributeSurviveSaving) {
     EXPECT_EQ(back->getAttributes(), want);
     EXPECT_EQ(back->getImagePath(), "title_affix_115.png");
 
-    EXPECT_EQ(UserEnchant::generate(115, 7)->getAttribute(A::PhysicalAttack), 0);  // level not listed
+    EXPECT_EQ(UserEnchant::generate(115, 7)->getAttribute(A::PhysicalAttack), 0);       // level not listed
+    EXPECT_EQ(UserEnchant::generate(115, 99)->getAttribute(A::MagicVampire), INT_MAX);  // 2e9 x 2 saturates
     EXPECT_FALSE(UserEnchant::generate(999, 20));
     Ptr<UserEnchant> unknown =
         UserEnchant::parse(parseJson(R"({"id":999,"attributes":{"Speed":3}})")->root());
@@ -129,6 +131,20 @@ TEST(Enchant, GrantsRollTheirEnchantment) {
     int rolled = armour->getEnchant()->getAttribute(A::MaxHP);
     EXPECT_GE(rolled, 10);  // base 10 at level 1, factor in [1, 2)
     EXPECT_LT(rolled, 20);
+}
+
+TEST(Enchant, RollsDrawFromTheGamesOneRandomEngine) {
+    newGame();
+    setDeterministicEntropy(5);
+    reseedRandomEngine();
+    clearDeterministicEntropy();
+    std::mt19937 expected = randomEngine();  // the draws the roll must make
+    for (int i = 0; i < 8; ++i) {
+        float f = std::uniform_real_distribution<float>(0.f, 1.f)(expected);
+        float g = 1.f + f * (2.f - 1.f);  // enchantment 17: MaxHP in [1, 2), base 100 at level 20
+        EXPECT_EQ(UserEnchant::generate(17, 20)->getAttribute(A::MaxHP), static_cast<int>(100.f * g));
+    }
+    EXPECT_EQ(randomEngine(), expected);
 }
 
 TEST(Enchant, RandomDropsRollKindAndGrade) {
@@ -225,6 +241,16 @@ TEST(Package, LosingItemsByKind) {
         EXPECT_EQ(game.getUserItem(itemRecord(r.id)) != nullptr, r.listed);
         EXPECT_EQ(game.getItemCount(itemRecord(r.id)), r.left);
     }
+}
+
+TEST(Package, AmountsSaturate) {
+    Archive& game = newGame();
+    game.obtainItem(itemRecord(50003), INT_MAX);
+    game.obtainItem(itemRecord(50003), 2);
+    game.obtainItem(itemRecord(9001), INT_MAX);
+    game.obtainItem(itemRecord(9001), INT_MAX);
+    EXPECT_EQ(game.getItemCount(itemRecord(50003)), INT_MAX);
+    EXPECT_EQ(game.getItemCount(itemRecord(9001)), INT_MAX);
 }
 
 TEST(Package, MoneyNeverGoesBelowZero) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "StateTestSupport.h"
 
 using namespace lodestar;
@@ -111,6 +113,29 @@ TEST(Pet, SavedSkillsAndUnknownOnes) {
     EXPECT_EQ(bare->getAttribute(A::Level), 1);
     EXPECT_TRUE(bare->getSkills().empty());  // skills come from the saved list only
     EXPECT_FALSE(bare->isInWar());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pet, HugeNumbersOfASaveSaturate) {
+    Archive& game = newGame();
+    game.getPartyMember(1)->addAttribute(A::Level, 2000000000);
+    Ptr<Pet> pet = petFrom(R"({"id":14,"attributes":{"Level":1000000000,"Exp":2147483600}})");
+    ASSERT_TRUE(pet);
+    EXPECT_EQ(pet->getAttribute(A::MaxExp), INT_MAX);
+    EXPECT_EQ(pet->getAttribute(A::Spirit), INT_MAX);
+    EXPECT_EQ(pet->calculateMaxLevel(), 2000000011);
+    pet->addAttribute(A::Exp, 1000);  // the sum saturates at MaxExp: one level
+    EXPECT_EQ(pet->getAttribute(A::Level), 1000000001);
+    EXPECT_EQ(pet->getAttribute(A::Exp), 0);
+
+    Ptr<Pet> low = petFrom(R"({"id":14,"attributes":{"Level":-2000000000}})");
+    EXPECT_EQ(low->getAttribute(A::Level), 1);  // levels start at 1
+    low->addAttribute(A::Exp, 150);
+    EXPECT_EQ(low->getAttribute(A::Level), 2);
+    EXPECT_EQ(low->getAttribute(A::Exp), 50);
 }
 
 }  // namespace
