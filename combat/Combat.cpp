@@ -54,10 +54,15 @@ float effectBase(const AttrEffect* effect, const CombatUnit& actor, const Combat
     return effect->calculateValue(effect->isFromTarget() ? target : actor);
 }
 
-// A value drawn within 10 % of x, at least 1.
+// A damage drawn within 10 % of x, at least 1; the bounds are worked out in double.
 int spread(float x) {
     const double v = static_cast<double>(x);
     return std::max(gameRand(static_cast<int>(v * 0.9), static_cast<int>(v * 1.1)), 1);
+}
+
+// A heal drawn within 10 % of x, at least 1; unlike damage, its bounds stay in single float.
+int healSpread(float x) {
+    return std::max(gameRand(static_cast<int>(x * 0.9f), static_cast<int>(x * 1.1f)), 1);
 }
 
 void moveBetween(std::vector<Ptr<CombatItem>>& from, std::vector<Ptr<CombatItem>>& to, const CombatItem& f) {
@@ -386,7 +391,7 @@ void Combat::heal(CombatUnit& actor, CombatUnit& target, const UserSkill& skill)
             target.addUnit();
             continue;
         }
-        const int v = spread(std::fabs(effectBase(effect, actor, target)));
+        const int v = healSpread(std::fabs(effectBase(effect, actor, target)));
         t.addAttribute(CharacterAttr::HP, v);
         target.setAttribute(static_cast<size_t>(k), CharacterAttr::HP, v, t.getAttribute(CharacterAttr::HP));
         healed = true;

@@ -1,6 +1,7 @@
 #include "combat/CombatQueue.h"
 #include "combat/CombatTestSupport.h"
 #include "core/Config.h"
+#include "core/GameRand.h"
 #include "models/SkillModel.h"
 #include "platform/Entropy.h"
 #include "state/UserSkill.h"
@@ -238,6 +239,20 @@ TEST_F(CombatResolutionTest, HealsSpreadAndNeverFallBelowOne) {
     units = hit(*mend, {other});
     EXPECT_TRUE(units[0]->getHits().empty());
     EXPECT_FALSE(other->containsBuff(0));
+}
+
+TEST_F(CombatResolutionTest, HealSpreadIsWorkedOutInSingleFloat) {
+    // 1572869 x 1.1 is 1730155.9 in double but rounds to 1730156 in single float, so the top of
+    // a heal's range is 1730156 while a damage of the same size could reach only 1730155.
+    Ptr<UserSkill> mend = skillOf(R"({"id": 905, "category": "Rehabilitate", "targetType": "Enemy",
+        "list": [{"effects": [{"factors": {"Constant": 1572869}}]}]})");
+    target->setAttribute(CharacterAttr::MaxHP, 10000000);
+    target->setAttribute(CharacterAttr::HP, 1);
+    setDeterministicEntropy(49341);
+    ASSERT_EQ(gameRand(1415582, 1730156), 1730156);  // this seed draws the top of the range
+    setDeterministicEntropy(49341);
+    auto units = hit(*mend, {target});
+    EXPECT_EQ(units[0]->getHits().at(0).changes.at(CharacterAttr::HP), 1730156);
 }
 
 TEST_F(CombatResolutionTest, KilledEnemyLeavesTheFieldAndTheQueue) {
