@@ -169,6 +169,26 @@ TEST_F(CombatResolutionTest, LifeStealAddsUpOverTargetsAndApIsGained) {
     EXPECT_EQ(actorUnit->getHits()[0].changes.count(CharacterAttr::HP), 0u);  // nothing stolen, nothing shown
 }
 
+TEST_F(CombatResolutionTest, HugeValuesFromADamagedSaveStayInRange) {
+    // An attack of two billion makes a spread whose top passes the 32-bit range and a life steal
+    // whose product does: both are held at the range instead of wrapping.
+    Ptr<UserSkill> skill = skillOf(attackSkill("Attack", "PhysicalAttack"));
+    actor->setAttribute(CharacterAttr::PhysicalAttack, 2000000000);
+    actor->setAttribute(CharacterAttr::PhysicalVampire, 50);
+    actor->setAttribute(CharacterAttr::MaxHP, 2147483647);
+    actor->setAttribute(CharacterAttr::HP, 1);
+    target->setAttribute(CharacterAttr::MaxHP, 2147483647);
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        setDeterministicEntropy(seed);
+        target->setAttribute(CharacterAttr::HP, 2147483647);
+        actor->setAttribute(CharacterAttr::HP, 1);
+        auto units = hit(*skill, {target});
+        const int damage = -units[0]->getHits().at(0).changes.at(CharacterAttr::HP);
+        EXPECT_GE(damage, 1800000000) << "seed " << seed;
+        EXPECT_EQ(actorUnit->getHits().at(0).changes.at(CharacterAttr::HP), damage / 2);
+    }
+}
+
 TEST_F(CombatResolutionTest, BuffsRunAtTheMomentsTheirModesName) {
     // 2015 runs on HPDown, Attack, HPUp and Death; each run shows as a hit and refreshes key 4.
     auto watch = [&](CombatItem& f) { f.addBuff(f.generateBuff(&f, Config::getInstance()->getBuff(2015))); };
