@@ -1,7 +1,9 @@
 #include "combat/Combat.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "combat/BattleStarter.h"
@@ -56,10 +58,22 @@ float effectBase(const AttrEffect* effect, const CombatUnit& actor, const Combat
     return effect->calculateValue(effect->isFromTarget() ? target : actor);
 }
 
-// A value drawn within 10 % of x, at least 1.
+// Truncates toward zero, holding what passes the 32-bit range (a damaged save's huge attack) at
+// its end instead of leaving the conversion undefined.
+int truncated(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// A damage drawn within 10 % of x, at least 1; the bounds are worked out in double.
 int spread(float x) {
     const double v = static_cast<double>(x);
-    return std::max(gameRand(static_cast<int>(v * 0.9), static_cast<int>(v * 1.1)), 1);
+    return std::max(gameRand(truncated(v * 0.9), truncated(v * 1.1)), 1);
+}
+
+// A heal drawn within 10 % of x, at least 1; unlike damage, its bounds stay in single float.
+int healSpread(float x) {
+    return std::max(gameRand(truncated(x * 0.9f), truncated(x * 1.1f)), 1);
 }
 
 void moveBetween(std::vector<Ptr<CombatItem>>& from, std::vector<Ptr<CombatItem>>& to, const CombatItem& f) {
@@ -389,7 +403,7 @@ void Combat::heal(CombatUnit& actor, CombatUnit& target, const UserSkill& skill)
             target.addUnit();
             continue;
         }
-        const int v = spread(std::fabs(effectBase(effect, actor, target)));
+        const int v = healSpread(std::fabs(effectBase(effect, actor, target)));
         t.addAttribute(CharacterAttr::HP, v);
         target.setAttribute(static_cast<size_t>(k), CharacterAttr::HP, v, t.getAttribute(CharacterAttr::HP));
         healed = true;
@@ -436,7 +450,9 @@ bool Combat::attack(CombatUnit& actor, CombatUnit& target, const UserSkill& skil
         t.addAttribute(CharacterAttr::HP, -damage);
         target.setAttribute(hit, CharacterAttr::HP, -damage, t.getAttribute(CharacterAttr::HP));
         landed = true;
-        const int heal = damage * vampire / 100;
+        // Worked out in 64 bits: a large hit times the steal percentage passes the 32-bit range.
+        const int heal =
+            static_cast<int>(std::clamp<int64_t>(int64_t{damage} * vampire / 100, INT_MIN, INT_MAX));
         if (heal != 0) {
             a.addAttribute(CharacterAttr::HP, heal);
             actor.addChange(hit, CharacterAttr::HP, heal, a.getAttribute(CharacterAttr::HP));

@@ -1,6 +1,8 @@
 #include "combat/CombatItem.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 
 #include "combat/CombatBuff.h"
@@ -79,7 +81,10 @@ Ptr<CombatBuff> CombatItem::generateBuff(const CombatItem* target, const Ptr<Buf
                              : static_cast<float>(source.getRoleAttribute(attr)) * factor;
             }
         }
-        return ValueCombatBuff::create(model, static_cast<int>(value));
+        // Truncated toward zero; an amount beyond the int range (a huge factor in the data) stops
+        // at its end instead of making the conversion undefined.
+        const double amount = std::isnan(value) ? 0.0 : std::clamp<double>(value, INT_MIN, INT_MAX);
+        return ValueCombatBuff::create(model, static_cast<int>(amount));
     }
     return CombatBuff::create(model->getId());
 }

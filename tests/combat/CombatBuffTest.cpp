@@ -95,6 +95,23 @@ TEST_F(CombatBuffTest, ValueComesFromTheRolesOwnValues) {
     EXPECT_EQ(fromCaster->getValue(), 3);  // trunc(5 * 0.5 + 1)
 }
 
+TEST_F(CombatBuffTest, HugeValueIsHeldAtTheIntRange) {
+    // Five billion and its negative do not fit an int: the amount stops at the range's ends.
+    Ptr<CombatItem> caster = enemyFighter(5002);  // the role's attack is 5
+    for (const auto& [factor, expected] :
+         {std::pair{"1e9", 2147483647}, std::pair{"-1e9", -2147483647 - 1}, std::pair{"0.5", 2}}) {
+        Ptr<JsonDocument> doc = JsonDocument::parse(
+            std::string(
+                R"({"id": 2901, "flag": "PhysicalAttack", "effects": [{"factors": {"PhysicalAttack": )") +
+                factor + R"(}, "targetAttribute": "PhysicalAttack"}]})",
+            "huge buff");
+        Ptr<ValueCombatBuff> huge = dynamicPtrCast<ValueCombatBuff>(
+            caster->generateBuff(caster.get(), BuffModel::parse(doc->root())));
+        ASSERT_TRUE(huge);
+        EXPECT_EQ(huge->getValue(), expected) << factor;
+    }
+}
+
 TEST_F(CombatBuffTest, ExecutionCountsDownAndExpires) {
     Ptr<CombatItem> f = enemyFighter(5002);
     f->addBuff(buff(*f, 2001));  // times 2, Round

@@ -1,6 +1,7 @@
 #include "combat/CombatQueue.h"
 #include "combat/CombatTestSupport.h"
 #include "core/Config.h"
+#include "core/GameRand.h"
 #include "models/SkillModel.h"
 #include "platform/Entropy.h"
 #include "state/UserSkill.h"
@@ -168,6 +169,26 @@ TEST_F(CombatResolutionTest, LifeStealAddsUpOverTargetsAndApIsGained) {
     EXPECT_EQ(actorUnit->getHits()[0].changes.count(CharacterAttr::HP), 0u);  // nothing stolen, nothing shown
 }
 
+TEST_F(CombatResolutionTest, HugeValuesFromADamagedSaveStayInRange) {
+    // An attack of two billion makes a spread whose top passes the 32-bit range and a life steal
+    // whose product does: both are held at the range instead of wrapping.
+    Ptr<UserSkill> skill = skillOf(attackSkill("Attack", "PhysicalAttack"));
+    actor->setAttribute(CharacterAttr::PhysicalAttack, 2000000000);
+    actor->setAttribute(CharacterAttr::PhysicalVampire, 50);
+    actor->setAttribute(CharacterAttr::MaxHP, 2147483647);
+    actor->setAttribute(CharacterAttr::HP, 1);
+    target->setAttribute(CharacterAttr::MaxHP, 2147483647);
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        setDeterministicEntropy(seed);
+        target->setAttribute(CharacterAttr::HP, 2147483647);
+        actor->setAttribute(CharacterAttr::HP, 1);
+        auto units = hit(*skill, {target});
+        const int damage = -units[0]->getHits().at(0).changes.at(CharacterAttr::HP);
+        EXPECT_GE(damage, 1800000000) << "seed " << seed;
+        EXPECT_EQ(actorUnit->getHits().at(0).changes.at(CharacterAttr::HP), damage / 2);
+    }
+}
+
 TEST_F(CombatResolutionTest, BuffsRunAtTheMomentsTheirModesName) {
     // 2015 runs on HPDown, Attack, HPUp and Death; each run shows as a hit and refreshes key 4.
     auto watch = [&](CombatItem& f) { f.addBuff(f.generateBuff(&f, Config::getInstance()->getBuff(2015))); };
@@ -238,6 +259,20 @@ TEST_F(CombatResolutionTest, HealsSpreadAndNeverFallBelowOne) {
     units = hit(*mend, {other});
     EXPECT_TRUE(units[0]->getHits().empty());
     EXPECT_FALSE(other->containsBuff(0));
+}
+
+TEST_F(CombatResolutionTest, HealSpreadIsWorkedOutInSingleFloat) {
+    // 1572869 x 1.1 is 1730155.9 in double but rounds to 1730156 in single float, so the top of
+    // a heal's range is 1730156 while a damage of the same size could reach only 1730155.
+    Ptr<UserSkill> mend = skillOf(R"({"id": 905, "category": "Rehabilitate", "targetType": "Enemy",
+        "list": [{"effects": [{"factors": {"Constant": 1572869}}]}]})");
+    target->setAttribute(CharacterAttr::MaxHP, 10000000);
+    target->setAttribute(CharacterAttr::HP, 1);
+    setDeterministicEntropy(49341);
+    ASSERT_EQ(gameRand(1415582, 1730156), 1730156);  // this seed draws the top of the range
+    setDeterministicEntropy(49341);
+    auto units = hit(*mend, {target});
+    EXPECT_EQ(units[0]->getHits().at(0).changes.at(CharacterAttr::HP), 1730156);
 }
 
 TEST_F(CombatResolutionTest, KilledEnemyLeavesTheFieldAndTheQueue) {
