@@ -90,8 +90,10 @@ void WoundBonusBuff::execute(CombatUnit& unit, BuffExeMode mode) {
         maxHP > 0 ? 1.0f - static_cast<float>(live(bearer, CharacterAttr::HP)) / static_cast<float>(maxHP)
                   : 0.f;
     const float share = lost / 5.0f;
-    for (CharacterAttr attr : attrs_)
-        bonus_.add(bearer, attr, static_cast<int>(static_cast<float>(base(bearer, attr)) * share));
+    for (CharacterAttr attr : attrs_) {
+        const float own = static_cast<float>(base(bearer, attr));
+        bonus_.add(bearer, attr, static_cast<int>(fifthOfShare_ ? own * share : own * lost / 5.0f));
+    }
 }
 
 void ChargeBuff::execute(CombatUnit& unit, BuffExeMode mode) {

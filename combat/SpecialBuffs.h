@@ -77,26 +77,30 @@ class PlayerBuff1 : public SpecialBuff {
 };
 
 // Attributes raised by a fifth of their base value times the share of life lost, renewed each run.
+// The attack bonus multiplies before taking the fifth, the defence bonuses take a fifth of the
+// share first; the float truncation differs, so each keeps its own order.
 class WoundBonusBuff : public SpecialBuff {
   public:
-    explicit WoundBonusBuff(std::vector<CharacterAttr> attrs) : attrs_(std::move(attrs)) {}
+    WoundBonusBuff(std::vector<CharacterAttr> attrs, bool fifthOfShare)
+        : attrs_(std::move(attrs)), fifthOfShare_(fifthOfShare) {}
     void execute(CombatUnit& unit, BuffExeMode mode) override;
 
   private:
     std::vector<CharacterAttr> attrs_;
+    bool fifthOfShare_;
     AppliedChanges bonus_;
 };
 
 // 100003: physical attack.
 class PlayerBuff2 : public WoundBonusBuff {
   public:
-    PlayerBuff2() : WoundBonusBuff({CharacterAttr::PhysicalAttack}) {}
+    PlayerBuff2() : WoundBonusBuff({CharacterAttr::PhysicalAttack}, false) {}
 };
 
 // 100004: physical and magic defence.
 class PlayerBuff3 : public WoundBonusBuff {
   public:
-    PlayerBuff3() : WoundBonusBuff({CharacterAttr::PhysicalDefense, CharacterAttr::MagicDefense}) {}
+    PlayerBuff3() : WoundBonusBuff({CharacterAttr::PhysicalDefense, CharacterAttr::MagicDefense}, true) {}
 };
 
 // A meter filled by a random amount each run, at most 100; it never runs out and shows the charge.

@@ -59,7 +59,10 @@ TEST_F(SpecialBuffsTest, WoundBonusesGrowWithLifeLostAndAreRenewedEachRun) {
         {1000, 100, 200, 100},  // nothing at full life
         {500, 110, 220, 110},   // half the life lost: a tenth
         {750, 105, 210, 105},   // renewed, not added up
-        {1, 119, 239, 119},     // near 0: almost a fifth
+        // The attack takes the product before the fifth, the defences a fifth of the share:
+        // truncated, 40 % of life lost gives 7 of attack but 8 of magic defence.
+        {600, 107, 216, 108},
+        {1, 119, 239, 119},  // near 0: almost a fifth
     };
     Ptr<CombatItem> f = enemy(8100);
     give(*f, 100003);
