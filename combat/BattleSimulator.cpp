@@ -6,6 +6,7 @@
 #include "combat/BattleStarter.h"
 #include "combat/Combat.h"
 #include "combat/CombatItem.h"
+#include "combat/CombatResult.h"
 #include "combat/CombatUnit.h"
 #include "models/SkillModel.h"
 #include "platform/Entropy.h"
@@ -224,6 +225,10 @@ SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed
     result.outcome = combat->getOutcome();
     result.turns = combat->getActionCount();
     if (log_) *log_ << outcomeName(result.outcome) << " after " << result.turns << " turns\n";
+    // The rewards of a won battle, paid into the saved game as the victory screen does.
+    if (log_ && result.outcome == CombatOutcome::Victory) {
+        if (Ptr<CombatResult> rewards = CombatResult::create(*combat)) *log_ << rewards->describe();
+    }
     return result;
 }
 

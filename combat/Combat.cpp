@@ -11,6 +11,8 @@
 #include "combat/CombatQueue.h"
 #include "combat/CombatUnit.h"
 #include "combat/Enemy.h"
+#include "combat/GameAI.h"
+#include "combat/SpecialBuffs.h"
 #include "core/Config.h"
 #include "core/GameRand.h"
 #include "models/BuffModel.h"
@@ -86,7 +88,8 @@ bool Combat::init(StarterHandle starter, Ptr<CombatPresenter> presenter, Ptr<Com
     if (!starter) return false;
     starter_ = std::move(starter);
     presenter_ = presenter ? std::move(presenter) : make<CombatPresenter>();
-    ai_ = ai ? std::move(ai) : CombatAI::create();
+    ai_ = ai ? std::move(ai) : GameAI::create();
+    SpecialBuffs::registerAll();  // before the first buff of the battle is made
     queue_ = CombatQueue::create();
     formParty();
     formEnemies();

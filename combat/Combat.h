@@ -41,7 +41,7 @@ class Combat : public Ref {
     static constexpr int AndroidModeBuffId = 900002;
 
     // Forms both sides from the saved game and the starter. A null presenter shows nothing and
-    // completes every step at once; a null AI uses the plain choices.
+    // completes every step at once; a null AI uses the game's (bosses, pets and the weighted draw).
     static Ptr<Combat> create(StarterHandle starter, Ptr<CombatPresenter> presenter = nullptr,
                               Ptr<CombatAI> ai = nullptr);
 
