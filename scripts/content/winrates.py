@@ -55,8 +55,15 @@ def hero(hid, level, equipment, skills):
             "inTeam": 1}
 
 
+def pet(pid, level):
+    """A pet at `level` with every skill learnt by then, all switched on."""
+    learnt = [s["id"] for s in roles[pid]["skills"] if s["list"][0].get("levelRequirement", 0) <= level]
+    return {"id": pid, "attributes": {"Level": level}, "skills": [{"id": s, "inUse": 1} for s in learnt],
+            "inWar": 1}
+
+
 def game(heroes, package=(), pets=(), mode=0):
-    return {"roles": heroes, "pets": [{"id": p, "attributes": {"Level": l}, "inWar": 1} for p, l in pets],
+    return {"roles": heroes, "pets": [pet(p, l) for p, l in pets],
             "package": [{"id": i, "amount": n} for i, n in package], "money": 0, "mode": mode}
 
 
