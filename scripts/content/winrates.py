@@ -28,13 +28,14 @@ roles = {r["id"]: r for r in json.load(open(os.path.join(CFG, "role.dat"), encod
 START_GEAR = {1: [10001, 10301], 2: [10102, 10402], 3: [10221, 10321, 10521]}
 # Weapon, clothes (by hero), shoes: kinds 0-2 weapons, 3 men's and 4 women's clothes, 5 shoes.
 GEAR_KINDS = {1: (0, 3, 5), 2: (1, 4, 5), 3: (2, 3, 5)}
-MOVE_STEPS = [1, 6, 12, 20, 30]  # hero level from which a move's levels are open (plus 2 per move)
+# Acupoint levels that open a move's levels (plus 2 for each later move); taken as the hero's level.
+MOVE_STEPS = [1, 6, 12, 20, 30]
 
 
 def gear(hero, level):
     """One piece of each kind at the highest equipment level (10b or 10b + 5) the hero may wear."""
     b = min(6, level // 10)
-    n = 2 if level % 10 >= 5 or b == 6 else 1
+    n = 2 if level % 10 >= 5 else 1
     return [10000 + 100 * k + 10 * b + n for k in GEAR_KINDS[hero]]
 
 
