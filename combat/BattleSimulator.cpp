@@ -200,7 +200,9 @@ void SimulationPresenter::commandNeeded(Combat& combat, const Ptr<CombatItem>& a
             }
             if (Ptr<UserCanUseItem> medicine = bestMedicine(*low)) {
                 combat.setCommand({CombatOperation::Item, nullptr, medicine});
-                combat.processRound(actor, {low});
+                combat.processRound(actor, medicine->getCanUseRecord()->isTargetAll()
+                                               ? combat.getParty()
+                                               : std::vector<Ptr<CombatItem>>{low});
                 return;
             }
         }
