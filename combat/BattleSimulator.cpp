@@ -8,8 +8,10 @@
 #include "combat/CombatItem.h"
 #include "combat/CombatResult.h"
 #include "combat/CombatUnit.h"
+#include "models/ItemModel.h"
 #include "models/SkillModel.h"
 #include "platform/Entropy.h"
+#include "state/Archive.h"
 #include "state/Character.h"
 #include "state/UserItem.h"
 #include "state/UserSkill.h"
@@ -28,6 +30,66 @@ float expectedDamage(const UserSkill& skill, const CombatItem& actor, const Comb
     const float perHit = std::fabs(effect.calculateValue(effect.isFromTarget() ? target : actor));
     return perHit * static_cast<float>(level->getTimes()) *
            static_cast<float>(record->isTargetAll() ? enemies : 1);
+}
+
+// The living hero with the smallest share of MaxHP, when it is below 40 %.
+Ptr<CombatItem> heroInDanger(const Combat& combat) {
+    Ptr<CombatItem> low;
+    float lowShare = 0.4f;
+    for (const Ptr<CombatItem>& hero : combat.getParty()) {
+        const int maxHp = hero->getAttribute(CharacterAttr::MaxHP);
+        const int hp = hero->getAttribute(CharacterAttr::HP);
+        if (maxHp <= 0 || hp <= 0) continue;
+        const float share = static_cast<float>(hp) / static_cast<float>(maxHp);
+        if (share < lowShare) {
+            lowShare = share;
+            low = hero;
+        }
+    }
+    return low;
+}
+
+// The actor's usable skill that heals the most on `target`, or none.
+Ptr<UserSkill> bestHealingSkill(const Character& hero, const CombatItem& actor, const CombatItem& target) {
+    Ptr<UserSkill> best;
+    float most = 0.f;
+    for (const auto* skills : {&hero.getMagicSkills(), &hero.getMoves()}) {
+        for (const auto& [id, skill] : *skills) {
+            const SkillModel* record = skill->getRecord();
+            if (!skill->isLearnt() || !skill->getLevelModel() || !record ||
+                record->getCategory() != SkillCategory::Rehabilitate ||
+                record->getTargetType() != RoleType::Player || !actor.canUse(*skill)) {
+                continue;
+            }
+            const float amount = expectedDamage(*skill, actor, target, 1);
+            if (amount > most) {
+                most = amount;
+                best = skill;
+            }
+        }
+    }
+    return best;
+}
+
+// The medicine in the package that restores the most HP on `target`, or none.
+Ptr<UserCanUseItem> bestMedicine(const CombatItem& target) {
+    const Archive* archive = Archive::getInstance();
+    if (!archive) return nullptr;
+    Ptr<UserCanUseItem> best;
+    float most = 0.f;
+    for (const auto& [id, item] : archive->getCanUseItems()) {
+        const CanUseItemModel* record = item->getCanUseRecord();
+        if (!record || item->getAmount() <= 0 || item->getType() != ItemType::Medicine) continue;
+        for (const Ptr<AttrEffect>& effect : record->getEffects()) {
+            if (effect->getTargetAttribute() != CharacterAttr::HP) continue;
+            const float amount = effect->calculateValue(target);
+            if (amount > most) {
+                most = amount;
+                best = item;
+            }
+        }
+    }
+    return best;
 }
 
 const char* kindName(int kind) {
@@ -125,7 +187,27 @@ void SimulationPresenter::commandNeeded(Combat& combat, const Ptr<CombatItem>& a
     }
     CombatCommand command{CombatOperation::Attack, nullptr, nullptr};
     const auto* hero = dynamic_cast<const Character*>(actor->getRole().get());
-    if (policy_ == PartyPolicy::StrongestSkill && hero) {
+    if (policy_ == PartyPolicy::Careful && hero) {
+        if (Ptr<CombatItem> low = heroInDanger(combat)) {
+            if (Ptr<UserSkill> heal = bestHealingSkill(*hero, *actor, *low)) {
+                const SkillModel* record = heal->getRecord();
+                combat.setCommand(
+                    {record->getType() == SkillType::Magic ? CombatOperation::Magic : CombatOperation::Skill,
+                     heal, nullptr});
+                combat.processRound(
+                    actor, record->isTargetAll() ? combat.getParty() : std::vector<Ptr<CombatItem>>{low});
+                return;
+            }
+            if (Ptr<UserCanUseItem> medicine = bestMedicine(*low)) {
+                combat.setCommand({CombatOperation::Item, nullptr, medicine});
+                combat.processRound(actor, medicine->getCanUseRecord()->isTargetAll()
+                                               ? combat.getParty()
+                                               : std::vector<Ptr<CombatItem>>{low});
+                return;
+            }
+        }
+    }
+    if (policy_ != PartyPolicy::Attack && hero) {
         float best = hero->getBasicAttack()
                          ? expectedDamage(*hero->getBasicAttack(), *actor, *weakest, enemies.size())
                          : 0.f;
@@ -238,6 +320,8 @@ bool BattleSimulator::parsePolicy(const std::string& text, PartyPolicy& policy) 
         policy = PartyPolicy::Attack;
     } else if (text == "skill") {
         policy = PartyPolicy::StrongestSkill;
+    } else if (text == "careful") {
+        policy = PartyPolicy::Careful;
     } else {
         return false;
     }

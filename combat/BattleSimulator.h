@@ -15,8 +15,10 @@ class CombatItem;
 
 // How the simulated player chooses the party's commands.
 enum class PartyPolicy {
-    Attack,         // the plain attack on the weakest enemy
-    StrongestSkill  // the usable attack skill with the highest expected damage (the plain attack included)
+    Attack,          // the plain attack on the weakest enemy
+    StrongestSkill,  // the usable attack skill with the highest expected damage (the plain attack included)
+    Careful          // as StrongestSkill, but first heals a hero below 40 % of MaxHP: a healing skill
+                     // of the actor, else the medicine of the package that restores the most HP
 };
 
 // What one simulated battle ended with.

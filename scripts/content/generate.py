@@ -410,9 +410,10 @@ def talents(hero):
     return out
 
 
-def fight(prefix, count=4, interval=0.15, atlas=None):
-    return {"interval": interval, "path": atlas or "data/images/%s.plist" % prefix,
-            "list": ["%s_1_%d.png" % (prefix, i) for i in range(1, count + 1)]}
+def fight(prefix, atlas, count=4, interval=0.15, pose="1"):
+    """A stance animation: frames <prefix>_<pose>_<k>.png, k = 1 … count, in one atlas."""
+    return {"interval": interval, "path": atlas,
+            "list": ["%s_%s_%d.png" % (prefix, pose, i) for i in range(1, count + 1)]}
 
 
 HEROES = {
@@ -425,7 +426,7 @@ for hero, (name, desc) in HEROES.items():
     roles.append({
         "id": hero, "name": name, "type": "Player", "avatarBig": "data/images/avatar_%d.png" % hero,
         "combatQueueHeadPath": "queue_head_%d.png" % hero,
-        "fightPrepare": fight("battle_%d" % hero, atlas="data/images/battle_common.plist"),
+        "fightPrepare": fight("battle_%d" % hero, "data/images/battle_common.plist"),
         "photo": "data/images/photo_%d.png" % hero, "description": desc,
         "useItemAnimationId": 9100 + hero,
         "skills": hero_skills[hero], "talents": talents(hero), "acupoints": acupoints(hero)})
@@ -468,8 +469,9 @@ PETS = [
         pskill(4501, "羽刃", 1, "Attack", "Enemy", 0, 1.5), pskill(4502, "青鸾风暴", 10, "Attack", "Enemy", 1, 1.0)]),
 ]
 for pid, name, desc, skills in PETS:
-    roles.append({"id": pid, "name": name, "type": "Pet", "combatQueueHeadPath": "queue_head_%d.png" % pid,
-                  "fightPrepare": fight("pet_%d" % pid), "photo": "data/images/pet_photo_%d.png" % pid,
+    roles.append({"id": pid, "name": name, "type": "Pet", "combatQueueHeadPath": "queue_head_pet_%d.png" % pid,
+                  "fightPrepare": fight("pet_%d" % pid, "data/images/combat_pet.plist", pose="stand"),
+                  "photo": "data/images/photo_pet_%d.png" % pid,
                   "description": desc, "skills": skills})
 
 # Story persons (plain roles: name and portrait).
@@ -653,8 +655,10 @@ enemies = []
 
 def enemy(id, name, L, skills, trophy=(), hp=1.0, atk=1.0, spd=1.0, magic=False, reward=1.0, own=(),
           sprite=None, extra=None):
-    e = {"id": id, "name": name, "type": "Enemy", "combatQueueHeadPath": "queue_head_%d.png" % (sprite or id),
-         "fightPrepare": fight("monster_%d" % (sprite or id)), "attributes": mob_stats(L, hp, atk, spd, magic),
+    e = {"id": id, "name": name, "type": "Enemy",
+         "combatQueueHeadPath": "queue_head_enemy_%d.png" % (sprite or id),
+         "fightPrepare": fight("enemy_%d" % (sprite or id), "data/images/combat_enemy.plist", pose="stand"),
+         "attributes": mob_stats(L, hp, atk, spd, magic),
          "skills": skills, "trophy": [dict(t) for t in trophy]}
     if extra:
         e["attributes"].update(extra)
@@ -722,16 +726,16 @@ BOSS1 = [es(190001, "双煞刀", 1.2, 100), es(190003, "猛虎下山", 0, 30, ca
          es(190004, "兄弟同心", 0, 20, category="Rehabilitate", target="Enemy", all=1,
             heal_factors={"MaxHP": 0.12}, add=[(69001, 100)])]
 enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30)],
-      hp=9.5, atk=1.5, reward=6.0, sprite=190001)
+      hp=9.5, atk=2.7, reward=6.0, sprite=190001)
 enemy(191002, "黑风二煞·小宝", 10, [dict(s) for s in BOSS1], [drop(50001, 60), drop(10402, 30)],
-      hp=7.0, atk=1.4, spd=1.2, reward=5.0, sprite=191002)
+      hp=7.0, atk=2.6, spd=1.2, reward=5.0, sprite=191002)
 # Hell mode's extra chapter-one boss: the hidden master of 黑风寨.
 enemy(192001, "黑风老祖", 13, [
     es(192001, "黑煞掌", 1.2, 60, attr="MagicAttack"), es(192002, "血煞功", 0, 40, category="Assist", target="Enemy",
                                                         add=[(69002, 100)]),
     es(192003, "血煞千刃", 0.8, 0, all=1, times=2), es(192004, "吸星回元", 0, 0, category="Rehabilitate",
                                                      target="Enemy", heal_factors={"MaxHP": 0.1})],
-    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=14.0, atk=1.3, magic=True, reward=8.0)
+    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=12.0, atk=5.5, magic=True, reward=8.0)
 
 # Later chapters: one band of ordinary enemies each, and their bosses.
 CHAPTERS = [
@@ -801,34 +805,35 @@ tower_mob(700031, "刀魔", 25)
 tower_mob(700032, "影刺", 26, hp=1.0)
 tower_mob(700041, "铁甲尸", 30, hp=1.8)
 tower_mob(700042, "噬魂蝠", 31, magic=True)
-enemy(700051, "狼群首领", 35, [es(1, "群狼噬", 1.0, 100)], [drop(50002, 50), drop(50301, 40)], hp=6, reward=4)
+enemy(700051, "狼群首领", 35, [es(1, "群狼噬", 1.0, 100)], [drop(50002, 50), drop(50301, 40)], hp=10, atk=4.3,
+      reward=4)
 enemy(700052, "毒蛛", 34, [es(1, "蛛丝", 0.8, 100), es(700052, "麻痹毒", 0.6, 0, add=[(11020, 80)])],
       [drop(50301, 20)], hp=2, reward=2)
 enemy(700061, "蛊母", 40, [es(700061, "蛊毒", 1.0, 100, attr="MagicAttack", add=[(11015, 40)]),
                          es(700064, "孵化毒蝎", 0, 30, category="Summon", summon=700062),
                          es(700065, "孵化毒蛛", 0, 30, category="Summon", summon=700063)],
-      [drop(50003, 50), drop(50301, 40)], hp=8, magic=True, reward=5)
-enemy(700062, "毒蝎", 38, [es(1, "蝎尾", 1.0, 100)], [drop(50301, 10)], hp=1.2, reward=1)
+      [drop(50003, 50), drop(50301, 40)], hp=20, atk=6.0, magic=True, reward=5)
+enemy(700062, "毒蝎", 38, [es(1, "蝎尾", 1.0, 100)], [drop(50301, 10)], hp=1.2, atk=1.8, reward=1)
 enemy(700063, "毒蛛", 38, [es(1, "蛛丝", 0.8, 100), es(700063, "麻痹毒", 0.6, 0, add=[(11020, 80)])],
-      [drop(50301, 10)], hp=1.2, reward=1)
+      [drop(50301, 10)], hp=1.2, atk=1.8, reward=1)
 enemy(700071, "炎魔护卫", 46, [es(1, "炎拳", 1.1, 100)], [drop(50301, 15)], hp=3, reward=2)
 enemy(700072, "冰魔护卫", 46, [es(1, "冰拳", 1.0, 100, add=[(11014, 30)])], [drop(50301, 15)], hp=3, reward=2)
 enemy(700073, "冰火魔君", 48, [es(700073, "冰火两重天", 1.2, 100, attr="MagicAttack", all=1),
                              es(700074, "召炎魔", 0, 35, category="Summon", summon=700071),
                              es(700075, "魔君庇护", 0, 35, category="Rehabilitate", target="Enemy", all=1,
                                 heal_factors={"MaxHP": 0.08})],
-      [drop(50004, 50), drop(50301, 40)], hp=10, magic=True, reward=6)
+      [drop(50004, 50), drop(50301, 40)], hp=16, atk=3.8, magic=True, reward=6)
 enemy(700082, "机关傀儡", 53, [es(1, "铁拳", 1.0, 100)], [drop(50301, 10)], hp=1.5, reward=1)
 enemy(700081, "机关宗师", 55, [
     es(700081, "连弩", 0.7, 40, times=2), es(700082, "火雷", 0.9, 30, attr="MagicAttack", all=1),
     es(700083, "铁锤", 1.4, 30),
     *[es(700083 + n, "机关·%s" % "一二三四五六"[n - 1], 0, 0, category="Summon", summon=700082) for n in (1, 2, 3, 4)],
     es(700088, "铁壁阵", 0, 0, category="Summon", summon=700082), es(700089, "万弩齐发", 1.0, 0, all=1)],
-    [drop(50004, 60), drop(50301, 50)], hp=10, reward=7)
+    [drop(50004, 60), drop(50301, 50)], hp=10, atk=5.5, reward=7)
 enemy(710094, "血傀", 60, [es(1, "血爪", 1.1, 100)], [drop(50301, 15)], hp=3, reward=2)
 enemy(700091, "塔主·无相", 62, [
     es(700091, "无相掌", 1.2, 40), es(700092, "无相剑气", 0.8, 30, attr="MagicAttack", all=1),
-    es(700093, "夺魄指", 0.9, 30, add=[(100017, 40)]), es(700094, "召血傀", 0, 0, category="Summon", summon=710094),
+    es(700093, "夺魄指", 0.9, 30, add=[(100017, 25)]), es(700094, "召血傀", 0, 0, category="Summon", summon=710094),
     es(700095, "血祭", 2.0, 0, all=1)], [drop(50005, 60), drop(50301, 60), drop(10062, 20)], hp=14, reward=9)
 
 # Summoned helpers of the story bosses use ordinary enemies: 410005 (chapter 4), 510004, 610001.
@@ -962,7 +967,7 @@ tower = [
 # Picture story of a new game.
 
 def cg(n, lines):
-    return {"type": "CG", "path": "data/images/cg/cg_%d.png" % n,
+    return {"type": "CG", "path": "data/images/cg_%d.png" % n,
             "child": {"type": "Dialog", "content": [{"id": 0, "content": t} for t in lines]}}
 
 

@@ -15,12 +15,14 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs the built lodestar-sim over the combat fixture data with the example party and battle.
-ToolRun simulate(const std::string& args) {
+// Runs the built lodestar-sim over the combat fixture data with the example battle and a party
+// (the example one unless given).
+ToolRun simulate(const std::string& args, std::string party = "") {
     const std::string examples = sourceDir() + "/tools/lodestar-sim/examples/";
+    if (party.empty()) party = examples + "party.json";
     const std::string command = "'" + buildDir() + "/lodestar-sim' --data '" + sourceDir() +
-                                "/tests/combat/fixture'" + " --party '" + examples +
-                                "party.json' --battle '" + examples + "battle.json' " + args + " 2>/dev/null";
+                                "/tests/combat/fixture'" + " --party '" + party + "' --battle '" + examples +
+                                "battle.json' " + args + " 2>/dev/null";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -48,6 +50,20 @@ TEST(SimulatorTool, RunsReportWinRateAndLength) {
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("runs 5  wins ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("average length"), std::string::npos);
+}
+
+TEST(SimulatorTool, CarefulPartyTendsAWoundedHero) {
+    // Hero 1 starts nearly dead with two medicines in the package; the careful player spends
+    // them on him before fighting, the skill player never does.
+    TempDir dir;
+    const std::string party = dir.write("party.json", R"({"roles": [{"id": 1,
+      "attributes": {"Level": 10, "HP": 10, "MP": 100, "AP": 0}, "skills": [{"id": 101, "level": 1}],
+      "equipments": [{}, {}, {}, {}, {}], "inTeam": 1}],
+      "package": [{"id": 30001, "amount": 2}], "money": 0, "mode": 0})");
+    const ToolRun careful = simulate("--seed 2 --policy careful", party);
+    ASSERT_EQ(careful.status, 0) << careful.out;
+    EXPECT_NE(careful.out.find(" item 30001"), std::string::npos) << careful.out;
+    EXPECT_EQ(simulate("--seed 2 --policy skill", party).out.find(" item "), std::string::npos);
 }
 
 TEST(SimulatorTool, BadArgumentsAreRefused) {

@@ -1,7 +1,7 @@
 // lodestar-sim: fights a battle headless from the game's data, a party and a battle starter.
 //
 //   lodestar-sim --data DIR (--party GAME.json | --slot N [--home DIR]) --battle BATTLE.json
-//                [--seed S] [--policy attack|skill] [--runs N]
+//                [--seed S] [--policy attack|skill|careful] [--runs N]
 //
 // DIR is the asset root holding data/config/. GAME.json is a saved game (heroes, pets, package,
 // mode, missions) as the game writes it; --slot reads a save slot of the store in --home.
@@ -37,7 +37,7 @@ int usage(const char* message) {
     std::fprintf(
         stderr,
         "usage: lodestar-sim --data DIR (--party GAME.json | --slot N [--home DIR]) --battle BATTLE.json\n"
-        "                    [--seed S] [--policy attack|skill] [--runs N]\n");
+        "                    [--seed S] [--policy attack|skill|careful] [--runs N]\n");
     return 2;
 }
 
@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
         }
     }
     PartyPolicy policy;
-    if (!BattleSimulator::parsePolicy(policyText, policy)) return usage("--policy is attack or skill");
+    if (!BattleSimulator::parsePolicy(policyText, policy))
+        return usage("--policy is attack, skill or careful");
     if (battleFile.empty()) return usage("--battle is required");
     if (partyFile.empty() == (slot < 0)) return usage("give either --party or --slot");
 

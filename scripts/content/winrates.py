@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Win rates of chapter one's battles and the tower floors, fought by the game's own combat engine.
+
+Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
+it over the shipped data for many seeds with the careful player (heals below 40 % HP with a
+healing skill, else the best medicine, otherwise the strongest attack). Prints a Markdown table.
+
+Run from the repository root after a build:
+    scripts/content/winrates.py [--sim build/rel/lodestar-sim] [--runs 200] [--only PREFIX]
+    scripts/content/winrates.py --trace N [--seed S]     (one battle of case N, action by action)
+"""
+import argparse
+import glob
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CFG = os.path.join(ROOT, "data", "config")
+tower = json.load(open(os.path.join(CFG, "tower.dat"), encoding="utf-8"))
+enemies = {e["id"]: e for e in json.load(open(os.path.join(CFG, "enemy.dat"), encoding="utf-8"))}
+roles = {r["id"]: r for r in json.load(open(os.path.join(CFG, "role.dat"), encoding="utf-8"))}
+
+START_GEAR = {1: [10001, 10301], 2: [10102, 10402], 3: [10221, 10321, 10521]}
+# Weapon, clothes (by hero), shoes: kinds 0-2 weapons, 3 men's and 4 women's clothes, 5 shoes.
+GEAR_KINDS = {1: (0, 3, 5), 2: (1, 4, 5), 3: (2, 3, 5)}
+# Acupoint levels that open a move's levels (plus 2 for each later move); taken as the hero's level.
+MOVE_STEPS = [1, 6, 12, 20, 30]
+
+
+def gear(hero, level):
+    """One piece of each kind at the highest equipment level (10b or 10b + 5) the hero may wear."""
+    b = min(6, level // 10)
+    n = 2 if level % 10 >= 5 else 1
+    return [10000 + 100 * k + 10 * b + n for k in GEAR_KINDS[hero]]
+
+
+def moves(hero, level, count):
+    """The hero's first `count` moves at the level their acupoints allow by `level`."""
+    out = []
+    for j in range(count):
+        lv = sum(1 for t in MOVE_STEPS if t + 2 * j <= level)
+        if lv:
+            out.append((1000 * hero + 100 + j + 1, lv))
+    return out
+
+
+def hero(hid, level, equipment, skills):
+    return {"id": hid, "attributes": {"Level": level, "HP": 10 ** 6, "MP": 10 ** 6, "AP": 0},
+            "skills": [{"id": s, "level": l} for s, l in skills],
+            "equipments": [{"id": e, "characterId": hid} for e in equipment] + [{}] * (5 - len(equipment)),
+            "inTeam": 1}
+
+
+def pet(pid, level):
+    """A pet at `level` with every skill learnt by then, all switched on."""
+    learnt = [s["id"] for s in roles[pid]["skills"] if s["list"][0].get("levelRequirement", 0) <= level]
+    return {"id": pid, "attributes": {"Level": level}, "skills": [{"id": s, "inUse": 1} for s in learnt],
+            "inWar": 1}
+
+
+def game(heroes, package=(), pets=(), mode=0):
+    return {"roles": heroes, "pets": [pet(p, l) for p, l in pets],
+            "package": [{"id": i, "amount": n} for i, n in package], "money": 0, "mode": mode}
+
+
+def battle(ids, boss_index=0):
+    return {"enemy": [{"id": e, "position": i} for i, e in enumerate(ids)], "canEscape": 0,
+            "bossIndex": boss_index}
+
+
+def pair(level, equip, extra2=(), package=(), pets=((11, 3),), mode=0, moves1=1):
+    """Heroes 1 and 2 at one level, with the given gear ("start", "shop") and package."""
+    g1, g2 = (START_GEAR[1], START_GEAR[2]) if equip == "start" else (gear(1, level), gear(2, level))
+    return game([hero(1, level, g1, moves(1, level, moves1)),
+                 hero(2, level, g2, moves(2, level, moves1) + list(extra2))], package, pets, mode)
+
+
+TWINS = battle([190001, 191002], boss_index=1)
+CASES = [
+    ("10004 山贼 ×2", "hero 1 alone, level 4, starting gear, 5 止血散",
+     game([hero(1, 4, START_GEAR[1], [(1101, 1)])], [(30001, 5)]), battle([110004, 110004])),
+    ("10010 狼王", "pair level 6, level-5 gear, 3 止血散",
+     pair(6, "shop", package=[(30001, 3)]), battle([110006])),
+    ("10011 夜袭 1 (山贼 ×3)", "pair level 7, level-5 gear, 2 金创药",
+     pair(7, "shop", package=[(30002, 2)]), battle([110004, 110004, 110004])),
+    ("10011 夜袭 2 (头目 + 山贼 ×2)", "pair level 7, level-5 gear, 2 金创药",
+     pair(7, "shop", package=[(30002, 2)]), battle([110005, 110004, 110004])),
+    ("10012 刀手 ×2", "pair level 8, level-5 gear, 2 金创药",
+     pair(8, "shop", package=[(30002, 2)]), battle([110007, 110007])),
+    ("10013 狼王 + 灰狼 ×2", "pair level 8, level-5 gear, 2 金创药",
+     pair(8, "shop", package=[(30002, 2)]), battle([110006, 110001, 110001])),
+    ("10017 寨门之战", "pair level 9, level-5 gear, 3 金创药",
+     pair(9, "shop", package=[(30002, 3)]), battle([110007, 110007, 110008, 110009])),
+    ("10018 黑风双煞", "prepared: pair level 10, level-10 gear, 回春曲, 3 金创药",
+     pair(10, "shop", [(2201, 1)], [(30002, 3)], pets=((11, 5),)), TWINS),
+    ("10018 黑风双煞", "level 10, level-10 gear, 回春曲, no medicine",
+     pair(10, "shop", [(2201, 1)], pets=((11, 5),)), TWINS),
+    ("10018 黑风双煞", "unprepared: pair level 8, starting gear, no 回春曲, 5 止血散",
+     pair(8, "start", package=[(30001, 5)]), TWINS),
+    ("10018 黑风双煞 (hell)", "pair level 14, level-10 gear, 回春曲, 6 金创药",
+     pair(14, "shop", [(2201, 1)], [(30002, 6)], pets=((11, 5),), mode=1), TWINS),
+    ("10018 黑风双煞 (hell)", "pair level 16, level-15 gear, 回春曲 2, 6 金创药",
+     pair(16, "shop", [(2201, 2)], [(30002, 6)], pets=((11, 5),), mode=1), TWINS),
+    ("10018 黑风双煞 (hell)", "pair level 10, level-10 gear, 回春曲, 3 金创药",
+     pair(10, "shop", [(2201, 1)], [(30002, 3)], pets=((11, 5),), mode=1), TWINS),
+    ("10019 黑风老祖 (hell)", "pair level 14, level-10 gear, 回春曲, 6 金创药",
+     pair(14, "shop", [(2201, 1)], [(30002, 6)], pets=((11, 5),), mode=1), battle([192001])),
+    ("10019 黑风老祖 (hell)", "pair level 14, level-10 gear, 回春曲, no medicine",
+     pair(14, "shop", [(2201, 1)], pets=((11, 5),), mode=1), battle([192001])),
+    ("10019 黑风老祖 (hell)", "pair level 12, level-10 gear, 回春曲, 3 金创药",
+     pair(12, "shop", [(2201, 1)], [(30002, 3)], pets=((11, 5),), mode=1), battle([192001])),
+]
+
+
+def tower_party(level):
+    """The party a floor is meant for: heroes at the floor's level (hero 3 from level 24), the
+    shop's gear of their bracket, the moves their level allows, the healer's magic, medicine of
+    the level and one pet."""
+    heal = [(2201, min(3, 1 + level // 20)), (2202, 1)] if level >= 20 else [(2201, 2)]
+    medicine = 30002 if level < 30 else 30003 if level < 50 else 30004
+    members = [hero(1, level, gear(1, level), moves(1, level, 4)),
+               hero(2, level, gear(2, level), moves(2, level, 4) + heal)]
+    if level >= 24:
+        members.append(hero(3, level, gear(3, level), moves(3, level, 4)))
+    return game(members, [(medicine, 5)], [(11, min(40, level))])
+
+
+for f in tower:
+    lead = max(f["combat"]["enemy"], key=lambda e: enemies[e["id"]]["attributes"]["MaxHP"])
+    level = enemies[lead["id"]]["attributes"]["Level"]
+    CASES.append(("tower floor %d" % f["floor"], "party at level %d (%d heroes), gear, 5 medicines" %
+                  (level, 3 if level >= 24 else 2), tower_party(level), dict(f["combat"], towerFloor=f["floor"])))
+    CASES.append(("tower floor %d" % f["floor"], "party 5 levels lower", tower_party(level - 5),
+                  dict(f["combat"], towerFloor=f["floor"])))
+
+
+def level_curve():
+    """How chapter one's experience reaches the boss level (the battle rewards are the engine's)."""
+    missions = json.load(open(os.path.join(CFG, "mission.dat"), encoding="utf-8"))
+    max_exp = lambda L: int(2.7485 * L * L + 28.68 * L + 47.8)
+    need = sum(max_exp(L) for L in range(1, 10))
+    before_boss = [m for k, m in missions.items() if 10001 <= int(k) <= 10017]
+    main = sum(m["reward"].get("exp", 0) for m in before_boss if m["isMain"])
+    side = sum(m["reward"].get("exp", 0) for m in before_boss if not m["isMain"])
+    # A typical battle: the band's middle enemy, 2.5 of them, shared by a party of two.
+    per_battle = 2.5 * enemies[110004]["exp"] / 2
+    print("level 1 -> 10 needs %d exp; missions before the boss give %d (main) + %d (side);" % (need, main, side))
+    print("the rest is about %d battles of 2.5 level-5 enemies shared by two heroes" %
+          math.ceil((need - main - side) / per_battle))
+    print()
+
+
+def find_sim():
+    """The newest built simulator, an optimised build before the sanitizer one (which is far slower)."""
+    found = sorted(glob.glob(os.path.join(ROOT, "build", "*", "lodestar-sim")),
+                   key=lambda p: ("/check/" not in p, os.path.getmtime(p)))
+    return found[-1] if found else None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--sim", default=find_sim())
+    ap.add_argument("--runs", type=int, default=200)
+    ap.add_argument("--only", default="")
+    ap.add_argument("--trace", type=int, help="print the log of case N (counted from 0) for --seed")
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+    if not args.sim:
+        sys.exit("winrates: no lodestar-sim built; give --sim")
+    if args.trace is None:
+        level_curve()
+        print("| Battle | Party | Runs | Win rate | Average turns |")
+        print("|---|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as tmp:
+        for n, (name, who, party, fight) in enumerate(CASES):
+            if not name.startswith(args.only):
+                continue
+            pf, bf = os.path.join(tmp, "p%d.json" % n), os.path.join(tmp, "b%d.json" % n)
+            json.dump(party, open(pf, "w"), ensure_ascii=False)
+            json.dump(fight, open(bf, "w"), ensure_ascii=False)
+            command = [args.sim, "--data", ROOT, "--party", pf, "--battle", bf, "--policy", "careful",
+                       "--seed", str(args.seed)]
+            if args.trace is not None:
+                if n == args.trace:
+                    subprocess.run(command)
+                continue
+            out = subprocess.run(command + ["--runs", str(args.runs)], capture_output=True, text=True)
+            m = re.search(r"runs (\d+)  wins \d+ \(([\d.]+) %\)  average length ([\d.]+) turns", out.stdout)
+            if not m:
+                sys.exit("winrates: %s: %s" % (name, out.stderr.strip() or out.stdout.strip()))
+            print("| %s | %s | %s | %s %% | %s |" % (name, who, m.group(1), m.group(2), m.group(3)), flush=True)
+
+
+if __name__ == "__main__":
+    main()
