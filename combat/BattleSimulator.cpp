@@ -273,7 +273,8 @@ void SimulationPresenter::playAction(const CombatAction& action, std::function<v
 }
 
 void SimulationPresenter::statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {
-    costs_ += " " + attrText(attr) + "=" + std::to_string(value);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained temporaries.
+    costs_.append(" ").append(attrText(attr)).append("=").append(std::to_string(value));
 }
 
 void SimulationPresenter::enemyAdded(const Ptr<CombatItem>& fighter) {

@@ -448,8 +448,8 @@ void ContentChecker::checkCondition(std::string_view file, const std::string& me
                    (std::isdigit(static_cast<unsigned char>(text[sep])) || (sep == 0 && text[0] == '-')))
                 ++sep;
             auto mission = parseId(std::string_view(text).substr(0, sep));
-            auto status =
-                sep + 1 < text.size() ? parseId(std::string_view(text).substr(sep + 1)) : std::nullopt;
+            std::optional<int> status;
+            if (sep + 1 < text.size()) status = parseId(std::string_view(text).substr(sep + 1));
             std::string m = at(dot(member, key), i);
             if (!mission || !status)
                 error(file, m, "condition \"" + text + "\" is not mission:status");
