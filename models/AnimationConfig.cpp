@@ -16,4 +16,14 @@ Ptr<AnimationConfig> AnimationConfig::parse(const JsonValue& json) {
     return config;
 }
 
+Ptr<Animate> AnimationConfig::getAnimation() const {
+    Ptr<Animation> animation = Animation::create();
+    animation->setDelayPerUnit(interval_);
+    animation->setRestoreOriginalFrame(true);
+    for (const std::string& name : frames_)
+        if (!animation->addSpriteFrameWithName(name))
+            DataContext::report("fightPrepare.list", "frame " + name + " is not in any loaded atlas");
+    return Animate::create(animation);
+}
+
 }  // namespace lodestar

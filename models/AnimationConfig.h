@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Animation.h"
 #include "platform/Json.h"
 #include "platform/Ref.h"
 
@@ -20,6 +21,10 @@ class AnimationConfig : public Ref {
     float getInterval() const { return interval_; }       // seconds per frame
     const std::string& getPath() const { return path_; }  // the .plist atlas holding the frames
     const std::vector<std::string>& getFrames() const { return frames_; }
+    // The frames looked up in the sprite-frame cache, one per interval, played once; the sprite
+    // shows its own frame again at the end. Frames the loaded atlases lack are reported and left
+    // out, so a missing picture shortens the animation instead of blanking the fighter.
+    Ptr<Animate> getAnimation() const;
 
   private:
     float interval_ = 0.f;

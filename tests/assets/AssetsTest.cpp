@@ -2,6 +2,7 @@
 // decode and loops join smoothly, and the generator is repeatable byte for byte.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <tinyxml2.h>
 #include <vorbis/vorbisfile.h>
 
@@ -276,10 +277,87 @@ TEST(GeneratedAssets, EverySoundDecodesAndTunesLoopWithoutAClick) {
     }
 }
 
+// The validator on the generated tree: every picture, frame, atlas, sound and tune the data
+// files name exists (frames are checked here, where the atlases are).
+TEST(GeneratedAssets, TheDataFindsEveryPictureAndSoundItNames) {
+    std::string cmd = "\"" + buildDir() + "/content-check\" \"" + dataDir() + "\" 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    int status = ::pclose(pipe);
+    ASSERT_TRUE(fs::is_directory(dataDir() + "/images"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+// Names that only the data uses get pictures and sounds of their own, in the atlas the data says;
+// a name the manifest has in another atlas goes into the data's atlas as well.
+TEST(GeneratedAssets, GeneratorDrawsWhatTheDataNames) {
+    TempDir dir;
+    fs::copy_file(sourceDir() + "/tools/assetgen/palette.json", dir.file("palette.json"));
+    dir.write("manifest.json", R"({"pictures": [
+        {"name": "queue_head_1.png", "atlases": ["data/images/elsewhere.plist"], "size": [56, 56],
+         "recipe": "head", "hero": 1}],
+      "numberFonts": [], "particles": [],
+      "sounds": [{"name": "sound15", "recipe": "sfx", "notes": [["bell", "E5", 0, 0.1, 0.6]]},
+                 {"name": "bgm01", "recipe": "tune", "mode": "yu", "root": "A4", "tempo": 240, "bars": 1,
+                  "lead": "dizi", "bass": "qin", "loop": true}]})");
+    dir.write("data/config/role.dat", R"([{"id": 1, "name": "甲", "type": "Player",
+        "avatarBig": "data/images/fixture_avatar.png", "combatQueueHeadPath": "queue_head_1.png",
+        "fightPrepare": {"interval": 0.1, "path": "data/images/fixture_hero.plist",
+                         "list": ["hero_a_1.png", "hero_a_2.png"]},
+        "skills": [{"id": 77}]},
+      {"id": 11, "name": "狐", "type": "Pet", "photo": "data/images/fixture_pet.png",
+       "fightPrepare": {"path": "data/images/fixture_pet.plist", "list": ["pet_a_1.png"]},
+       "skills": [{"id": 88}]}])");
+    dir.write("data/config/enemy.dat", R"([{"id": 5, "name": "山贼", "type": "Enemy",
+        "combatQueueHeadPath": "queue_head_5.png",
+        "fightPrepare": {"path": "data/images/fixture_enemy.plist", "list": ["bandit_1.png"]}}])");
+    dir.write("data/config/item.dat", R"({"10025": {"type": "Sword", "imagePath": "item_x.png"}})");
+    dir.write("data/config/buff.dat", R"([{"id": 3, "name": "毒", "path": "buff_x.png"}])");
+    dir.write("data/config/enchanting.dat", R"([{"id": 99, "name": "坚韧"}])");
+    dir.write("data/config/cg.dat", R"({"list": [{"type": "CG", "path": "data/images/cg/one.png"}]})");
+    dir.write("data/config/tower.dat", R"({"floors": [{"music": "bgm_fixture"}]})");
+    dir.write("data/animations/combat/a.dat", R"({"paths": ["data/images/fixture_fx.plist"],
+        "actions": {"type": "Sequence", "children": [
+          {"type": "Animation", "content": {"fx_1.png": 0.1, "fx_2.png": 0.1}},
+          {"type": "SoundEffect", "path": "sound99"}]}})");
+    std::string cmd = "\"" + buildDir() + "/tools/assetgen/assetgen\" --manifest \"" +
+                      dir.file("manifest.json") + "\" --data \"" + dir.file("data") + "\" --out \"" +
+                      dir.file("out") + "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    std::map<std::string, std::vector<std::string>> expected = {
+        {"data/images/fixture_hero.plist", {"hero_a_1.png", "hero_a_2.png"}},
+        {"data/images/fixture_pet.plist", {"pet_a_1.png"}},
+        {"data/images/fixture_enemy.plist", {"bandit_1.png"}},
+        {"data/images/fixture_fx.plist", {"fx_1.png", "fx_2.png"}},
+        {"data/images/battle_queue.plist", {"queue_head_1.png", "queue_head_5.png"}},
+        {"data/images/elsewhere.plist", {"queue_head_1.png"}},
+        {"data/images/skill_icon.plist",
+         {"system_skill_77.png", "system_skill_77_s.png", "combat_skill_77.png", "pet_skill_88.png"}},
+        {"data/images/itemIcon.plist", {"item_x.png"}},
+        {"data/images/battle_common.plist", {"buff_x.png"}},
+        {"data/images/affix.plist", {"title_affix_99.png"}},
+    };
+    for (const auto& [path, frames] : expected) {
+        Atlas atlas;
+        ASSERT_TRUE(loadAtlas(dir.file("out/" + path), atlas));
+        for (const auto& frame : frames)
+            EXPECT_TRUE(atlas.frames.count(frame)) << frame << " is not in " << path;
+    }
+    for (const char* file : {"images/fixture_avatar.png", "images/fixture_pet.png", "images/cg/one.png",
+                             "audio/sound99.ogg", "audio/bgm_fixture.ogg"})
+        EXPECT_TRUE(fs::is_regular_file(dir.file("out/data/") + file)) << file;
+}
+
 TEST(GeneratedAssets, GeneratorIsRepeatableByteForByte) {
     TempDir out;
     std::string cmd = "\"" + buildDir() + "/tools/assetgen/assetgen\" --manifest \"" + sourceDir() +
-                      "/tools/assetgen/manifest.json\" --out \"" + out.path() + "\" > /dev/null";
+                      "/tools/assetgen/manifest.json\" --data \"" + sourceDir() + "/data\" --out \"" +
+                      out.path() + "\" > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto files = generatedFiles();
     ASSERT_GT(files.size(), 60u);

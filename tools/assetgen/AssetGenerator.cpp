@@ -11,6 +11,7 @@
 
 #include "tools/assetgen/AtlasWriter.h"
 #include "tools/assetgen/AudioRecipes.h"
+#include "tools/assetgen/DataAssets.h"
 #include "tools/assetgen/PictureRecipes.h"
 
 namespace lodestar::assetgen {
@@ -40,6 +41,7 @@ AssetGenerator::~AssetGenerator() {
 bool AssetGenerator::run(const Options& options, std::string& error) {
     opt_ = options;
     if (!loadManifest(error)) return false;
+    if (!opt_.dataDir.empty() && !DataAssets(manifest_, opt_.dataDir).merge(error)) return false;
     brush_ = TTF_OpenFont(opt_.brushFont.c_str(), 96);
     plain_ = TTF_OpenFont(opt_.plainFont.c_str(), 96);
     label_ = TTF_OpenFont(opt_.plainFont.c_str(), 12);
@@ -78,7 +80,6 @@ bool AssetGenerator::loadManifest(std::string& error) {
 }
 
 bool AssetGenerator::drawPictures(std::string& error) {
-    PictureRecipes recipes(palette_, brush_, plain_);
     std::map<std::string, bool> seen;
     auto& list = manifest_["pictures"];
     pictures_.resize(list.Size());
@@ -96,17 +97,45 @@ bool AssetGenerator::drawPictures(std::string& error) {
         }
         seen[name] = true;
     }
-    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-        auto& e = list[i];
-        std::string name = e["name"].GetString();
-        Canvas c(e["size"][0].GetInt(), e["size"][1].GetInt());
-        std::string why;
-        if (!recipes.draw(e, c, why)) {
-            error = name + ": " + why;
+    // Pictures are independent: draw them on several threads. A font is not safe to share between
+    // threads, so every worker draws with faces (and a palette) of its own.
+    unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<TTF_Font*> fonts;
+    for (unsigned w = 0; w < workers; ++w) {
+        fonts.push_back(TTF_OpenFont(opt_.brushFont.c_str(), 96));
+        fonts.push_back(TTF_OpenFont(opt_.plainFont.c_str(), 96));
+    }
+    std::vector<std::string> errors(list.Size());
+    std::atomic<rapidjson::SizeType> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers && fonts[2 * w] && fonts[2 * w + 1]; ++w)
+        pool.emplace_back([&, w] {
+            Palette palette = palette_;
+            PictureRecipes recipes(palette, fonts[2 * w], fonts[2 * w + 1]);
+            for (rapidjson::SizeType i = next++; i < list.Size(); i = next++) {
+                auto& e = list[i];
+                std::string name = e["name"].GetString();
+                Canvas c(e["size"][0].GetInt(), e["size"][1].GetInt());
+                std::string why;
+                if (!recipes.draw(e, c, why))
+                    errors[i] = name + ": " + why;
+                else
+                    pictures_[i] = {name, std::move(c)};
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    for (TTF_Font* f : fonts)
+        if (f) TTF_CloseFont(f);
+    if (pool.size() < workers) {
+        error = std::string("cannot open the fonts: ") + TTF_GetError();
+        return false;
+    }
+    for (auto& why : errors)
+        if (!why.empty()) {
+            error = why;
             return false;
         }
-        pictures_[i] = {name, std::move(c)};
-    }
     return true;
 }
 

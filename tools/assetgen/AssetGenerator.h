@@ -18,6 +18,7 @@ class AssetGenerator {
   public:
     struct Options {
         std::string manifest;
+        std::string dataDir;      // the game's data folder, whose names are added; empty for none
         std::string outRoot;      // the folder that receives data/...
         std::string brushFont;    // display face for words and titles
         std::string plainFont;    // plain face for digits and small labels

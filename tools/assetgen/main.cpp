@@ -1,7 +1,8 @@
 // assetgen: draws, packs and synthesises every picture, atlas, number font, particle system,
 // sound and tune the game loads, from manifest.json, into <out>/data/.
 //
-//   assetgen --manifest tools/assetgen/manifest.json [--out build] [--sheet sheet.png [--sheet-filter text]]
+//   assetgen --manifest tools/assetgen/manifest.json [--data data] [--out build] [--sheet sheet.png
+//   [--sheet-filter text]]
 //   [--no-audio]
 //            [--brush-font ukai.ttc] [--plain-font wqy-zenhei.ttc]
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--manifest")
             opt.manifest = value();
+        else if (a == "--data")
+            opt.dataDir = value();
         else if (a == "--out")
             opt.outRoot = value();
         else if (a == "--sheet")
@@ -41,9 +44,9 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.manifest.empty() || (opt.outRoot.empty() && opt.sheet.empty())) {
-        std::fprintf(
-            stderr,
-            "usage: assetgen --manifest manifest.json [--out dir] [--sheet sheet.png] [--no-audio]\n");
+        std::fprintf(stderr,
+                     "usage: assetgen --manifest manifest.json [--data dir] [--out dir] [--sheet sheet.png] "
+                     "[--no-audio]\n");
         return 2;
     }
     if (TTF_Init() != 0) {

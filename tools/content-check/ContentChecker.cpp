@@ -284,6 +284,12 @@ void ContentChecker::checkFrame(std::string_view file, std::string_view member, 
     if (!it->second.count(frame)) error(file, member, "frame " + frame + " is not in atlas " + atlas);
 }
 
+void ContentChecker::checkPicture(std::string_view file, std::string_view member, const std::string& path) {
+    if (!haveAtlases_ || path.empty()) return;
+    if (!exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
+        error(file, member, "picture " + path + " does not exist");
+}
+
 void ContentChecker::loadScripts() {
     if (!dirExists("animations/combat")) return;
     std::vector<fs::path> files;
@@ -677,6 +683,8 @@ void ContentChecker::checkEnchantments() {
         std::string m = e.hasMember("id") ? std::to_string(id) : "#" + std::to_string(index);
         ++index;
         if (!enchantments_.insert(id).second) error(kEnchantFile, m, "duplicate enchantment id");
+        // An enchanted piece shows the plate named after its enchantment.
+        checkFrame(kEnchantFile, m, "data/images/affix.plist", "title_affix_" + std::to_string(id) + ".png");
         JsonValue ranges = e.member("attributes");
         if (!ranges.isArray() || ranges.size() == 0)
             error(kEnchantFile, dot(m, "attributes"), "required member missing");
@@ -779,6 +787,23 @@ void ContentChecker::checkRoles() {
             if (haveAtlases_)
                 checkFrame(file, dot(m, "combatQueueHeadPath"), "data/images/battle_queue.plist",
                            role.json.getString("combatQueueHeadPath"));
+        }
+        for (const char* key : {"avatarBig", "photo"})
+            checkPicture(file, dot(m, key), role.json.getString(key));
+        // The screens name skill icons by skill id: the heroes' skill lists, chooser and
+        // shortcuts, and the pets' panel.
+        JsonValue skills = role.json.member("skills");
+        for (size_t i = 0; i < skills.size(); ++i) {
+            std::string sid = std::to_string(skills.at(i).getInt("id"));
+            std::string s = at(dot(m, "skills"), i);
+            const char* atlas = "data/images/skill_icon.plist";
+            if (role.type == "Player")
+                for (const std::string& icon :
+                     {"system_skill_" + sid + ".png", "system_skill_" + sid + "_s.png",
+                      "combat_skill_" + sid + ".png"})
+                    checkFrame(file, s, atlas, icon);
+            else if (role.type == "Pet")
+                checkFrame(file, s, atlas, "pet_skill_" + sid + ".png");
         }
         if (role.type == "Player")
             checkHero(id, role);
@@ -1173,8 +1198,8 @@ void ContentChecker::checkPictureStory() {
         std::string path = e.getString("path");
         if (path.empty())
             error(kCgFile, dot(m, "path"), "required member missing");
-        else if (haveAtlases_ && !exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
-            error(kCgFile, dot(m, "path"), "picture " + path + " does not exist");
+        else
+            checkPicture(kCgFile, dot(m, "path"), path);
         checkEntity(kCgFile, m, e);
     }
 }

@@ -53,6 +53,8 @@ class ContentChecker {
     void loadAtlases();
     void checkFrame(std::string_view file, std::string_view member, const std::string& atlas,
                     const std::string& frame);
+    // A picture loaded as a texture of its own, by its path from the asset root ("data/...").
+    void checkPicture(std::string_view file, std::string_view member, const std::string& path);
     void loadScripts();
     void checkScriptNode(const std::string& file, const std::string& member, JsonValue node,
                          const std::vector<std::string>& atlases, Script& script);
