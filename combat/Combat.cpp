@@ -617,9 +617,14 @@ void Combat::playerRevive(CombatItem& fighter) {
 }
 
 void Combat::roundPost(bool removeFront) {
-    // The turn's own entry is dropped, never another fighter's: the actor may already have left
-    // the queue by dying.
-    if (removeFront && !queue_->empty() && queue_->front() == turnEntry_) queue_->remove(size_t{0});
+    // The turn's own entry is dropped wherever it now stands, never another fighter's: a summon or
+    // a revive may have put a fresh entry in front of it, and the actor may already have left the
+    // queue by dying.
+    if (removeFront && turnEntry_) {
+        const auto& entries = queue_->entries();
+        auto played = std::find(entries.begin(), entries.end(), turnEntry_);
+        if (played != entries.end()) queue_->remove(static_cast<size_t>(played - entries.begin()));
+    }
     turnEntry_ = nullptr;
     if (starter_->getBossIndex() == 1 && enemies_.size() == 1 &&
         !enemies_.front()->containsBuff(BossRageBuffId)) {

@@ -92,6 +92,27 @@ TEST_F(CombatFlowTest, LastEnemyOfABossBattleRagesOnce) {
     EXPECT_EQ(presenter->lines.size(), 1u);
 }
 
+TEST_F(CombatFlowTest, TurnEntryGoesEvenWhenANewcomerLandsInFrontOfIt) {
+    loadGame(heroGame());
+    Ptr<Combat> combat = battle({{5006, 0}}, presenter);
+    Ptr<CombatItem> caller = combat->getEnemies()[0];
+    CombatQueue& queue = combat->getQueue();
+    // The caller acts first with an AT above every fresh draw, so the very fast fighter it calls
+    // takes the place in front of the turn being played.
+    queue.remove(caller.get());
+    queue.insert(QueueItem::create(caller, 2301));
+    ASSERT_EQ(queue.front()->getFighter(), caller);
+    combat->begin();
+    combat->roundSchedule();
+    ASSERT_EQ(combat->getEnemies().size(), 2u);
+    EXPECT_EQ(queue.front()->getFighter(), combat->getEnemies()[1]);
+    int callerEntries = 0;
+    for (const Ptr<QueueItem>& e : queue.entries())
+        callerEntries += e->getFighter() == caller ? 1 : 0;
+    EXPECT_EQ(callerEntries, 1);  // only the entry for its next turn
+    EXPECT_EQ(queue.entries().size(), 3u);
+}
+
 TEST_F(CombatFlowTest, BattleWithoutAnyKnownEnemyIsWonAtOnce) {
     loadGame(heroGame());
     Ptr<Combat> combat = battle({{4242, 0}, {4343, 1}}, presenter);
