@@ -38,6 +38,9 @@ constexpr int kSpeedKey = static_cast<int>(BuffFlag::Speed);
 constexpr int kLostTurnCost = 1500;
 constexpr int kPassCost = 2000;
 constexpr int kItemCost = 2000;
+// What a skill costs when its level names no stall time (0 or less): a plain attack's. Without it
+// the user would keep the front of the queue and act again and again without end.
+constexpr int kDefaultStallTime = 2000;
 constexpr int kDefaultItemAnimation = 9001;
 constexpr int kAndroidMission = 20022;
 constexpr int kMarketPets[] = {13, 14, 15};
@@ -318,7 +321,9 @@ void Combat::processRound(const Ptr<CombatUnit>& actor, const std::vector<Ptr<Co
         case CombatOperation::Magic:
         case CombatOperation::Skill:
             if (chosen) {
-                queue_->insert(QueueItem::create(fighter, remaining + chosen->getStallTime()));
+                const int stall = chosen->getStallTime();
+                queue_->insert(
+                    QueueItem::create(fighter, remaining + (stall > 0 ? stall : kDefaultStallTime)));
                 queue_->refreshWidget(nullptr);
                 skill(actor, targets, *chosen);
                 break;

@@ -315,6 +315,15 @@ TEST_F(CombatFlowTest, ItemsHealFromTheirEffectsAndLeaveThePackage) {
     EXPECT_EQ(presenter->actions[1].targets.size(), 1u);
 }
 
+TEST_F(CombatFlowTest, EnemyWhoseSkillNamesNoStallTimeStillLetsOthersAct) {
+    loadGame(heroGame());
+    // Its only skill costs no time by the data; the battle must still be fought to its end.
+    SimulatedBattle result =
+        BattleSimulator(PartyPolicy::Attack, nullptr).run(FixedBattleStarter::create({{5007, 0}}), 3);
+    EXPECT_EQ(result.outcome, CombatOutcome::Victory);
+    EXPECT_LT(result.turns, 100);
+}
+
 TEST_F(CombatFlowTest, SimulatedBattleReplaysIdentically) {
     loadGame(heroGame());
     Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5001, 0}, {5002, 1}, {5002, 2}});
