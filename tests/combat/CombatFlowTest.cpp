@@ -77,6 +77,21 @@ TEST_F(CombatFlowTest, ModeBuffsGoOnEveryEnemy) {
     }
 }
 
+TEST_F(CombatFlowTest, ModeBuffsGoOnTheStartersEnemiesNotOnSummonedOnes) {
+    std::string game = heroGame(10, 219, "", "", 1);
+    game.insert(game.size() - 1, R"(, "mission": {"20022": 3})");
+    loadGame(game);
+    Ptr<Combat> combat = battle({{5004, 0}}, presenter);
+    Ptr<CombatItem> warden = combat->getEnemies()[0];
+    ASSERT_TRUE(warden->containsBuff(Combat::HardModeBuffId));
+    ASSERT_TRUE(warden->containsBuff(Combat::AndroidModeBuffId));
+    combat->skill(CombatUnit::create(warden), {}, *Enemy::create(5004)->getSkill(540));
+    ASSERT_EQ(combat->getEnemies().size(), 2u);
+    const CombatItem& called = *combat->getEnemies()[1];
+    EXPECT_FALSE(called.containsBuff(Combat::HardModeBuffId));
+    EXPECT_FALSE(called.containsBuff(Combat::AndroidModeBuffId));
+}
+
 TEST_F(CombatFlowTest, LastEnemyOfABossBattleRagesOnce) {
     loadGame(heroGame());
     Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5003, 0}});
