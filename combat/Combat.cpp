@@ -38,6 +38,9 @@ constexpr int kSpeedKey = static_cast<int>(BuffFlag::Speed);
 constexpr int kLostTurnCost = 1500;
 constexpr int kPassCost = 2000;
 constexpr int kItemCost = 2000;
+// What a skill costs when its level names no stall time (0 or less): a plain attack's. Without it
+// the user would keep the front of the queue and act again and again without end.
+constexpr int kDefaultStallTime = 2000;
 constexpr int kDefaultItemAnimation = 9001;
 constexpr int kAndroidMission = 20022;
 constexpr int kMarketPets[] = {13, 14, 15};
@@ -318,7 +321,9 @@ void Combat::processRound(const Ptr<CombatUnit>& actor, const std::vector<Ptr<Co
         case CombatOperation::Magic:
         case CombatOperation::Skill:
             if (chosen) {
-                queue_->insert(QueueItem::create(fighter, remaining + chosen->getStallTime()));
+                const int stall = chosen->getStallTime();
+                queue_->insert(
+                    QueueItem::create(fighter, remaining + (stall > 0 ? stall : kDefaultStallTime)));
                 queue_->refreshWidget(nullptr);
                 skill(actor, targets, *chosen);
                 break;
@@ -617,9 +622,14 @@ void Combat::playerRevive(CombatItem& fighter) {
 }
 
 void Combat::roundPost(bool removeFront) {
-    // The turn's own entry is dropped, never another fighter's: the actor may already have left
-    // the queue by dying.
-    if (removeFront && !queue_->empty() && queue_->front() == turnEntry_) queue_->remove(size_t{0});
+    // The turn's own entry is dropped wherever it now stands, never another fighter's: a summon or
+    // a revive may have put a fresh entry in front of it, and the actor may already have left the
+    // queue by dying.
+    if (removeFront && turnEntry_) {
+        const auto& entries = queue_->entries();
+        auto played = std::find(entries.begin(), entries.end(), turnEntry_);
+        if (played != entries.end()) queue_->remove(static_cast<size_t>(played - entries.begin()));
+    }
     turnEntry_ = nullptr;
     if (starter_->getBossIndex() == 1 && enemies_.size() == 1 &&
         !enemies_.front()->containsBuff(BossRageBuffId)) {

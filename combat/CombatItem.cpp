@@ -60,6 +60,19 @@ std::string CombatItem::getName() const {
     return model ? model->getName() : std::string();
 }
 
+void CombatItem::addAttribute(CharacterAttr attr, int delta) {
+    HasAttributes::addAttribute(attr, delta);
+    static constexpr std::pair<CharacterAttr, CharacterAttr> kBounded[] = {
+        {CharacterAttr::MaxHP, CharacterAttr::HP},
+        {CharacterAttr::MaxMP, CharacterAttr::MP},
+        {CharacterAttr::MaxAP, CharacterAttr::AP},
+    };
+    for (const auto& [max, current] : kBounded) {
+        if (attr == max && getAttribute(current) > getAttribute(max))
+            setAttribute(current, getAttribute(max));
+    }
+}
+
 bool CombatItem::canUse(const UserSkill& skill) const {
     return getAttribute(CharacterAttr::HP) > skill.getConsume(CharacterAttr::HP) &&
            getAttribute(CharacterAttr::MP) >= skill.getConsume(CharacterAttr::MP) &&

@@ -21,6 +21,10 @@ class CombatItem : public Ref, public HasAttributes {
   public:
     static Ptr<CombatItem> create(Ptr<CombatRole> role, int position);
 
+    // A lowered MaxHP, MaxMP or MaxAP cuts HP, MP or AP down to it; raising it again later gives
+    // nothing of the cut back.
+    void addAttribute(CharacterAttr attr, int delta) override;
+
     // HP above the HP cost, MP and AP at least their costs.
     bool canUse(const UserSkill& skill) const;
 

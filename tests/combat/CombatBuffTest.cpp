@@ -81,6 +81,32 @@ TEST_F(CombatBuffTest, PenaltyCutAtZeroIsTakenBackExactly) {
     EXPECT_EQ(f->getAttribute(CharacterAttr::MagicDefense), 4);
 }
 
+TEST_F(CombatBuffTest, LoweredMaximumCutsTheCurrentValueForGood) {
+    Ptr<CombatItem> f = enemyFighter(5001);  // HP 500 of 500, MaxAP 100
+    f->setAttribute(CharacterAttr::MaxMP, 150);
+    f->setAttribute(CharacterAttr::MP, 120);
+    f->setAttribute(CharacterAttr::AP, 100);
+    ASSERT_EQ(f->addBuff(buff(*f, 2016)), 1);  // -100 on MaxHP, MaxMP and MaxAP
+    struct Case {
+        CharacterAttr max, current;
+        int maxWith, currentWith, maxAfter, currentAfter;
+    } cases[] = {
+        {CharacterAttr::MaxHP, CharacterAttr::HP, 400, 400, 500, 400},
+        {CharacterAttr::MaxMP, CharacterAttr::MP, 50, 50, 150, 50},
+        {CharacterAttr::MaxAP, CharacterAttr::AP, 0, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f->getAttribute(c.max), c.maxWith);
+        EXPECT_EQ(f->getAttribute(c.current), c.currentWith);
+    }
+    // Taking the penalty off restores the maximum but gives nothing back of what was cut.
+    ASSERT_TRUE(f->removeBuff(1));
+    for (const Case& c : cases) {
+        EXPECT_EQ(f->getAttribute(c.max), c.maxAfter);
+        EXPECT_EQ(f->getAttribute(c.current), c.currentAfter);
+    }
+}
+
 TEST_F(CombatBuffTest, ValueComesFromTheRolesOwnValues) {
     Ptr<CombatItem> caster = enemyFighter(5002);
     Ptr<CombatItem> target = enemyFighter(5004);

@@ -77,6 +77,21 @@ TEST_F(CombatFlowTest, ModeBuffsGoOnEveryEnemy) {
     }
 }
 
+TEST_F(CombatFlowTest, ModeBuffsGoOnTheStartersEnemiesNotOnSummonedOnes) {
+    std::string game = heroGame(10, 219, "", "", 1);
+    game.insert(game.size() - 1, R"(, "mission": {"20022": 3})");
+    loadGame(game);
+    Ptr<Combat> combat = battle({{5004, 0}}, presenter);
+    Ptr<CombatItem> warden = combat->getEnemies()[0];
+    ASSERT_TRUE(warden->containsBuff(Combat::HardModeBuffId));
+    ASSERT_TRUE(warden->containsBuff(Combat::AndroidModeBuffId));
+    combat->skill(CombatUnit::create(warden), {}, *Enemy::create(5004)->getSkill(540));
+    ASSERT_EQ(combat->getEnemies().size(), 2u);
+    const CombatItem& called = *combat->getEnemies()[1];
+    EXPECT_FALSE(called.containsBuff(Combat::HardModeBuffId));
+    EXPECT_FALSE(called.containsBuff(Combat::AndroidModeBuffId));
+}
+
 TEST_F(CombatFlowTest, LastEnemyOfABossBattleRagesOnce) {
     loadGame(heroGame());
     Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5003, 0}});
@@ -90,6 +105,27 @@ TEST_F(CombatFlowTest, LastEnemyOfABossBattleRagesOnce) {
     combat->roundSchedule();
     combat->roundSchedule();
     EXPECT_EQ(presenter->lines.size(), 1u);
+}
+
+TEST_F(CombatFlowTest, TurnEntryGoesEvenWhenANewcomerLandsInFrontOfIt) {
+    loadGame(heroGame());
+    Ptr<Combat> combat = battle({{5006, 0}}, presenter);
+    Ptr<CombatItem> caller = combat->getEnemies()[0];
+    CombatQueue& queue = combat->getQueue();
+    // The caller acts first with an AT above every fresh draw, so the very fast fighter it calls
+    // takes the place in front of the turn being played.
+    queue.remove(caller.get());
+    queue.insert(QueueItem::create(caller, 2301));
+    ASSERT_EQ(queue.front()->getFighter(), caller);
+    combat->begin();
+    combat->roundSchedule();
+    ASSERT_EQ(combat->getEnemies().size(), 2u);
+    EXPECT_EQ(queue.front()->getFighter(), combat->getEnemies()[1]);
+    int callerEntries = 0;
+    for (const Ptr<QueueItem>& e : queue.entries())
+        callerEntries += e->getFighter() == caller ? 1 : 0;
+    EXPECT_EQ(callerEntries, 1);  // only the entry for its next turn
+    EXPECT_EQ(queue.entries().size(), 3u);
 }
 
 TEST_F(CombatFlowTest, BattleWithoutAnyKnownEnemyIsWonAtOnce) {
@@ -292,6 +328,15 @@ TEST_F(CombatFlowTest, ItemsHealFromTheirEffectsAndLeaveThePackage) {
     EXPECT_EQ(game->getItemCount(30002), 0);
     EXPECT_EQ(presenter->actions[1].externScript, "phoenix.dat");
     EXPECT_EQ(presenter->actions[1].targets.size(), 1u);
+}
+
+TEST_F(CombatFlowTest, EnemyWhoseSkillNamesNoStallTimeStillLetsOthersAct) {
+    loadGame(heroGame());
+    // Its only skill costs no time by the data; the battle must still be fought to its end.
+    SimulatedBattle result =
+        BattleSimulator(PartyPolicy::Attack, nullptr).run(FixedBattleStarter::create({{5007, 0}}), 3);
+    EXPECT_EQ(result.outcome, CombatOutcome::Victory);
+    EXPECT_LT(result.turns, 100);
 }
 
 TEST_F(CombatFlowTest, SimulatedBattleReplaysIdentically) {

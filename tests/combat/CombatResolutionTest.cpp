@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "combat/CombatQueue.h"
 #include "combat/CombatTestSupport.h"
 #include "core/Config.h"
@@ -218,6 +220,28 @@ TEST_F(CombatResolutionTest, BuffsRunAtTheMomentsTheirModesName) {
     units = hit(*strike, {target});
     EXPECT_TRUE(units[0]->isDead());
     EXPECT_FALSE(target->containsBuff(4));  // it ran on Death, then went with the other removable buffs
+}
+
+TEST_F(CombatResolutionTest, SkillWithoutStallTimeStillPushesItsUserBack) {
+    struct Case {
+        const char* st;
+        int cost;
+    } cases[] = {{"", 2000}, {R"("ST": 0, )", 2000}, {R"("ST": -300, )", 2000}, {R"("ST": 700, )", 700}};
+    for (const Case& c : cases) {
+        Ptr<UserSkill> skill = skillOf(std::string(R"({"id": 901, "category": "Assist", "targetType": "Enemy",
+                                                       "list": [{)") +
+                                       c.st + R"("times": 1}]})");
+        std::vector<Ptr<QueueItem>> before = combat->getQueue().entries();
+        combat->setCommand({CombatOperation::Skill, skill, nullptr});
+        combat->processRound(CombatUnit::create(actor), {CombatUnit::create(actor)});
+        Ptr<QueueItem> added;
+        for (const Ptr<QueueItem>& e : combat->getQueue().entries()) {
+            if (std::find(before.begin(), before.end(), e) == before.end()) added = e;
+        }
+        ASSERT_TRUE(added) << c.st;
+        EXPECT_EQ(added->getFighter(), actor);
+        EXPECT_EQ(added->getAT(), combat->getQueue().front()->getAT() + c.cost) << c.st;
+    }
 }
 
 TEST_F(CombatResolutionTest, SkillCostsArePaid) {
