@@ -108,6 +108,9 @@ TEST_F(AccountTest, StoredValuesReadBackWithDefaultsAndLimits) {
         EXPECT_EQ(data->getPowerObtainTime(), c.powerTime) << c.json;
         EXPECT_EQ(data->getPets().size(), c.pets) << c.json;
     }
+    // A damaged or crafted value nested far deeper than any account: defaults, not a crash.
+    storeJson("globalData", std::string(200000, '[') + std::string(200000, ']'));
+    EXPECT_EQ(loadData()->getPower(), 12);
     // A value that does not decode at all: defaults, overwritten at the next save.
     store->setString(CryptoUtils::encodeWithBase64("globalData"), "%%% damaged %%%");
     auto data = loadData();
