@@ -272,11 +272,19 @@ TEST_F(AccountTest, UnreadableStoreIsNeverOverwrittenWithDefaults) {
     Ptr<GlobalData> data = loadData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->getDiamond(), 0);  // this session plays with defaults
-    EXPECT_TRUE(createWithInit<GlobalSettings>(store.get()));
+    Ptr<GlobalSettings> settings = createWithInit<GlobalSettings>(store.get());
+    EXPECT_TRUE(settings);
     testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kv_hidden RENAME TO kv", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    // The store is readable again, but these defaults never replace what it holds: the login of
+    // the title screen and a flipped switch later in the session store nothing.
+    testing::internal::CaptureStderr();
+    data->login(1766400000);
+    EXPECT_FALSE(data->save());
+    settings->changeMusicState();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(storedJson("globalData"), R"({"diamond":77})");
     EXPECT_EQ(storedJson("globalSettings"), R"({"MusicState":0})");
 }
