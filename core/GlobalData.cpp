@@ -67,6 +67,7 @@ bool GlobalData::init(KeyValueStore* store) {
         return true;
     }
     // An unreadable store may still hold the account: play on with defaults, store nothing.
+    loadFailed_ = failed;
     if (!failed) save();
     return true;
 }
@@ -113,6 +114,11 @@ std::string GlobalData::toJsonString() const {
 
 bool GlobalData::save() {
     if (!store_) return false;
+    if (loadFailed_) {
+        std::fprintf(stderr, "lodestar: \"%s\" is not saved: the store could not be read at launch\n",
+                     kStoreKey);
+        return false;
+    }
     return EncodedStore::write(*store_, kStoreKey, toJsonString());
 }
 

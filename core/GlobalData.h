@@ -63,6 +63,8 @@ class GlobalData : public Ref {
 
   private:
     Ptr<KeyValueStore> store_;
+    // The store could not be read at load: what it holds is unknown, so this session never saves.
+    bool loadFailed_ = false;
     int diamond_ = 0;
     int rechargeAmount_ = 0;
     int isShared_ = 0;

@@ -1,5 +1,7 @@
 #include "core/GlobalSettings.h"
 
+#include <cstdio>
+
 #include "core/EncodedStore.h"
 #include "platform/AudioEngine.h"
 #include "platform/Json.h"
@@ -19,7 +21,7 @@ bool GlobalSettings::init(KeyValueStore* store) {
     bool failed = false;
     if (std::optional<std::string> text = EncodedStore::read(*store_, kStoreKey, &failed))
         init(*text);
-    else if (!failed)  // an unreadable store may still hold the settings: never write over them
+    else if (!(loadFailed_ = failed))  // an unreadable store may still hold the settings
         save();
     applyVolumes();
     return true;
@@ -47,6 +49,11 @@ std::string GlobalSettings::toJsonString() const {
 
 bool GlobalSettings::save() {
     if (!store_) return false;
+    if (loadFailed_) {
+        std::fprintf(stderr, "lodestar: \"%s\" is not saved: the store could not be read at launch\n",
+                     kStoreKey);
+        return false;
+    }
     return EncodedStore::write(*store_, kStoreKey, toJsonString());
 }
 

@@ -40,6 +40,8 @@ class GlobalSettings : public Ref {
     void applyVolumes() const;
 
     Ptr<KeyValueStore> store_;
+    // The store could not be read at load: what it holds is unknown, so this session never saves.
+    bool loadFailed_ = false;
     bool musicState_ = true;
     bool soundEffectState_ = true;
     int playtime_ = 0;

@@ -39,15 +39,50 @@ Int clampToInt(double d, Int def) {
     return static_cast<Int>(d);
 }
 
+// The reader and every walk over a document recurse once per level: text nested deeper than any
+// of the game's files (a damaged store value, a hostile service answer) would overflow the stack.
+constexpr size_t kMaxNesting = 512;
+
+// The offset of the bracket that opens level kMaxNesting + 1, or npos.
+size_t tooDeepAt(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 struct JsonParseAccess {
     static Ptr<JsonDocument> run(std::string_view text, std::string_view source, bool report) {
         Ptr<JsonDocument> doc = make<JsonDocument>();
         auto& d = doc->impl_->doc;
+        char buf[64];
+        if (size_t deep = tooDeepAt(text); deep != std::string_view::npos) {
+            std::snprintf(buf, sizeof buf, ": offset %zu: ", deep);
+            doc->error_ =
+                std::string(source) + buf + "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            if (report) std::fprintf(stderr, "lodestar: bad JSON in %s\n", doc->error_.c_str());
+            return doc;
+        }
         d.Parse(text.data(), text.size());
         if (d.HasParseError()) {
-            char buf[64];
             std::snprintf(buf, sizeof buf, ": offset %zu: ", d.GetErrorOffset());
             doc->error_ = std::string(source) + buf + rapidjson::GetParseError_En(d.GetParseError());
             d.SetNull();

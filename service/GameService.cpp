@@ -99,6 +99,16 @@ void GameService::route() {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // The game never compresses its bodies, and a compressed one would be inflated past the size
+    // limit before any handler sees it: refused before it is read.
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        std::string encoding = req.get_header_value("Content-Encoding");
+        if (encoding.empty() || encoding == "identity") return httplib::Server::HandlerResponse::Unhandled;
+        refuse(res, "compressed bodies are not accepted");
+        res.status = 415;
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // Each path serves several methods, told by the "method" query parameter.
     auto byMethod = [this](std::vector<std::pair<std::string, Handler>> methods) {
         return [this, methods](const httplib::Request& req, httplib::Response& res) {

@@ -108,6 +108,9 @@ TEST_F(AccountTest, StoredValuesReadBackWithDefaultsAndLimits) {
         EXPECT_EQ(data->getPowerObtainTime(), c.powerTime) << c.json;
         EXPECT_EQ(data->getPets().size(), c.pets) << c.json;
     }
+    // A damaged or crafted value nested far deeper than any account: defaults, not a crash.
+    storeJson("globalData", std::string(200000, '[') + std::string(200000, ']'));
+    EXPECT_EQ(loadData()->getPower(), 12);
     // A value that does not decode at all: defaults, overwritten at the next save.
     store->setString(CryptoUtils::encodeWithBase64("globalData"), "%%% damaged %%%");
     auto data = loadData();
@@ -269,11 +272,19 @@ TEST_F(AccountTest, UnreadableStoreIsNeverOverwrittenWithDefaults) {
     Ptr<GlobalData> data = loadData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->getDiamond(), 0);  // this session plays with defaults
-    EXPECT_TRUE(createWithInit<GlobalSettings>(store.get()));
+    Ptr<GlobalSettings> settings = createWithInit<GlobalSettings>(store.get());
+    EXPECT_TRUE(settings);
     testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE kv_hidden RENAME TO kv", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    // The store is readable again, but these defaults never replace what it holds: the login of
+    // the title screen and a flipped switch later in the session store nothing.
+    testing::internal::CaptureStderr();
+    data->login(1766400000);
+    EXPECT_FALSE(data->save());
+    settings->changeMusicState();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(storedJson("globalData"), R"({"diamond":77})");
     EXPECT_EQ(storedJson("globalSettings"), R"({"MusicState":0})");
 }

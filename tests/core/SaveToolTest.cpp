@@ -153,6 +153,7 @@ TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
         {"{\"diamond\": 9}}", {}, "offset"},
         {"", {}, "offset"},
         {"[1, 2]", {}, "not a JSON object"},
+        {"{\"a\":" + std::string(200000, '['), {}, "nested deeper"},
         {"{\"diamond\": 9}", {"LODESTAR_STORAGE_KEY=0011"}, "32 hexadecimal digits"},
     };
     for (const auto& c : cases) {

@@ -140,6 +140,17 @@ TEST_F(GameServiceTest, MalformedBodiesAreRefusedAndChangeNothing) {
     EXPECT_EQ(test::dumpDatabase(database()), before);
     // A body too large for any request is refused before it is read.
     EXPECT_EQ(postRaw(kExchange, std::string(GameService::kMaxBodyBytes + 1, 'A')).first, 413);
+    // So is a compressed one, which would be inflated past that limit before any check: the game
+    // never compresses its bodies. Here a device report padded to several times the limit.
+    {
+        httplib::Client client(server->url());
+        client.set_compress(true);
+        std::string padded =
+            R"({"idfa":"device-9","pad":")" + std::string(4 * GameService::kMaxBodyBytes, 'x') + "\"}";
+        auto res = client.Post(kRegister, CryptoUtils::encodeWithBase64(padded), "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 415);
+    }
     // Unknown methods and paths.
     EXPECT_EQ(get("/RX9/servlet/exchange?method=drop").first, 404);
     EXPECT_EQ(get("/RX9/servlet/tower").first, 404);
