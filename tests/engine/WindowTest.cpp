@@ -1,0 +1,111 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Scene.h"
+#include "support/ScreenTest.h"
+
+using namespace lodestar;
+
+namespace {
+
+// A real window (on SDL's dummy video driver, so no display is needed) driven through the
+// platform's event queue, as the desktop delivers minimising, restoring and resizing.
+class WindowTest : public test::ScreenTest {
+  protected:
+    void SetUp() override {
+        test::ScreenTest::SetUp();  // brings SDL's video up on the dummy driver
+        Ptr<RenderView> view = RenderView::createWithSize("Lodestar", 200, 100);
+        ASSERT_TRUE(view) << SDL_GetError();
+        ASSERT_FALSE(view->isHeadless());
+        director()->setRenderView(view);
+        window = view->getWindow();
+    }
+
+    void pushWindowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window);
+        e.window.event = event;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    Color4B windowPixel(int x, int y) {
+        director()->drawScene();
+        SDL_Rect r{x, y, 1, 1};
+        uint8_t p[4] = {0, 0, 0, 0};
+        SDL_RenderReadPixels(director()->getRenderer()->getSDLRenderer(), &r, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(WindowTest, MinimisingStopsTheFrameLoopThroughTheGameAndRestoringStartsIt) {
+    std::vector<std::string> calls;
+    // The game's own handlers stop and start the frame loop, as the launch code does.
+    director()->setLifecycleHandlers(
+        [&] {
+            calls.push_back("background");
+            director()->stopAnimation();
+        },
+        [&] {
+            calls.push_back("foreground");
+            director()->startAnimation();
+        });
+    boot();
+    int ticks = 0;
+    scene()->schedule([&](float) { ++ticks; }, 0, "tick");
+    director()->run(2);
+    int running = ticks;
+    EXPECT_GT(running, 0);
+
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    director()->run(3);
+    EXPECT_EQ(calls, std::vector<std::string>{"background"});
+    EXPECT_FALSE(director()->isAnimating());
+    EXPECT_EQ(ticks, running) << "nothing runs while the window is minimised";
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    director()->run(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_TRUE(director()->isAnimating());
+    EXPECT_GT(ticks, running);
+}
+
+TEST_F(WindowTest, AResizedWindowKeepsTheLaunchSizeAndScalesTheFrameWithoutBorders) {
+    // The game lays its screens out once, from the frame size at launch.
+    RenderView* view = director()->getRenderView();
+    view->setDesignResolutionSize(200, 100, ResolutionPolicy::NO_BORDER);
+    boot();
+    scene()->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 200, 100));
+
+    SDL_SetWindowSize(window, 400, 100);  // the desktop resizes the window and says so
+    director()->run(1);
+    ASSERT_EQ(view->getFrameSize(), Size(400, 100));
+    EXPECT_EQ(director()->getWinSize(), Size(200, 100)) << "the game keeps seeing the launch size";
+    // Twice as wide and as high as before: the design area covers the frame, its top and
+    // bottom quarters cropped.
+    EXPECT_EQ(director()->getVisibleSize(), Size(200, 50));
+    EXPECT_EQ(view->getFrameTransform().apply(Vec2(100, 50)), Vec2(200, 50));
+    EXPECT_EQ(view->windowToDesign(0, 0), Vec2(0, 75));
+    for (int x : {0, 200, 399})
+        for (int y : {0, 50, 99})
+            EXPECT_EQ(windowPixel(x, y).r, 255) << x << "," << y << ": no bars anywhere";
+
+    SDL_SetWindowSize(window, 100, 100);  // narrower than the launch size
+    director()->run(1);
+    ASSERT_EQ(view->getFrameSize(), Size(100, 100));
+    EXPECT_EQ(director()->getWinSize(), Size(200, 100));
+    EXPECT_EQ(director()->getVisibleSize(), Size(100, 100));
+    EXPECT_EQ(director()->getVisibleOrigin(), Vec2(50, 0));
+    for (int x : {0, 99})
+        for (int y : {0, 99})
+            EXPECT_EQ(windowPixel(x, y).r, 255) << x << "," << y;
+}
+
+}  // namespace
