@@ -194,8 +194,16 @@ void Director::pollEvents() {
                 end();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                // Un-maximising also reports a restore, and minimising may be reported twice:
+                // the game hears one background and one foreground per stay away.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
+                    inBackground_ = true;
+                    if (onBackground_) onBackground_();
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground_) {
+                    inBackground_ = false;
+                    if (onForeground_) onForeground_();
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && view_ && !fade_.active) {
@@ -272,6 +280,7 @@ void Director::reset() {
     ending_ = false;
     frames_ = 0;
     mouseDown_ = false;
+    inBackground_ = false;
 }
 
 bool Director::saveScreenshot(const std::string& path, std::string* error) {

@@ -77,6 +77,26 @@ TEST_F(WindowTest, MinimisingStopsTheFrameLoopThroughTheGameAndRestoringStartsIt
     EXPECT_GT(ticks, running);
 }
 
+TEST_F(WindowTest, OnlyARestoreFromMinimisedBringsTheGameToTheForeground) {
+    std::vector<std::string> calls;
+    director()->setLifecycleHandlers([&] { calls.push_back("background"); },
+                                     [&] { calls.push_back("foreground"); });
+    boot();
+    // Un-maximising a window is reported as a restore too: the game was never in the background
+    // (its paused music must stay paused).
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    director()->run(1);
+    EXPECT_TRUE(calls.empty());
+    // Minimised twice in a row (some desktops repeat the event) still means one stay away.
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    director()->run(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+}
+
 TEST_F(WindowTest, AResizedWindowKeepsTheLaunchSizeAndScalesTheFrameWithoutBorders) {
     // The game lays its screens out once, from the frame size at launch.
     RenderView* view = director()->getRenderView();
