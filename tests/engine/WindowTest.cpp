@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/EventDispatcher.h"
+#include "platform/EventListener.h"
 #include "platform/Scene.h"
 #include "support/ScreenTest.h"
 
@@ -126,6 +128,94 @@ TEST_F(WindowTest, AResizedWindowKeepsTheLaunchSizeAndScalesTheFrameWithoutBorde
     for (int x : {0, 99})
         for (int y : {0, 99})
             EXPECT_EQ(windowPixel(x, y).r, 255) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+class WindowInputTest : public WindowTest {
+  protected:
+    void pushMouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window);
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushKey(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+};
+
+TEST_F(WindowInputTest, TheMouseIsTheFingerInDesignUnitsAlsoAfterAResize) {
+    director()->getRenderView()->setDesignResolutionSize(200, 100, ResolutionPolicy::NO_BORDER);
+    boot();
+    std::vector<std::string> phases;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        phases.push_back("began " + std::to_string(int(t->getLocation().x)) + "," +
+                         std::to_string(int(t->getLocation().y)));
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) {
+        phases.push_back("moved " + std::to_string(int(t->getLocation().x)) + "," +
+                         std::to_string(int(t->getLocation().y)));
+    };
+    listener->onTouchEnded = [&](Touch* t, Event*) {
+        phases.push_back("ended " + std::to_string(int(t->getLocation().x)) + "," +
+                         std::to_string(int(t->getLocation().y)));
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene());
+
+    pushMouse(SDL_MOUSEMOTION, 5, 5);  // hovering is not touching
+    pushMouse(SDL_MOUSEBUTTONDOWN, 20, 10);
+    pushMouse(SDL_MOUSEMOTION, 40, 30);
+    pushMouse(SDL_MOUSEBUTTONUP, 60, 90);
+    director()->run(1);
+    EXPECT_EQ(phases, (std::vector<std::string>{"began 20,90", "moved 40,70", "ended 60,10"}));
+
+    phases.clear();
+    SDL_SetWindowSize(window, 400, 100);  // design y 25..75 on screen, two pixels per unit
+    pushMouse(SDL_MOUSEBUTTONDOWN, 200, 50);
+    pushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+    director()->run(1);
+    EXPECT_EQ(phases, (std::vector<std::string>{"began 100,50", "ended 0,75"}));
+}
+
+TEST_F(WindowInputTest, F11TogglesFullscreenAndEscapeIsTheBackKey) {
+    boot();
+    std::vector<int> keys;
+    auto listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](KeyCode k, Event*) { keys.push_back(int(k)); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene());
+    RenderView* view = director()->getRenderView();
+    ASSERT_FALSE(view->isFullscreen());
+    pushKey(SDL_KEYDOWN, SDLK_F11);
+    pushKey(SDL_KEYUP, SDLK_F11);
+    director()->run(1);
+    EXPECT_TRUE(view->isFullscreen());
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    pushKey(SDL_KEYDOWN, SDLK_F11);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    director()->run(1);
+    EXPECT_FALSE(view->isFullscreen());
+    EXPECT_EQ(keys, (std::vector<int>{15, 15, 6}));
 }
 
 }  // namespace
