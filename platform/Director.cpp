@@ -246,11 +246,12 @@ void Director::run(long maxFrames) {
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     for (long n = 0; !ending_ && (maxFrames < 0 || n < maxFrames); ++n) {
+        pollEvents();  // headless too: Ctrl-C arrives as a quit event
+        if (ending_) break;
         if (headless) {
             mainLoop(interval_);
             continue;
         }
-        pollEvents();
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = std::min(0.25f, float(double(start - last) / freq));  // a stall is not a leap
         last = start;

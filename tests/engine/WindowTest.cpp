@@ -219,3 +219,20 @@ TEST_F(WindowInputTest, F11TogglesFullscreenAndEscapeIsTheBackKey) {
 }
 
 }  // namespace
+
+namespace {
+
+class HeadlessRunTest : public test::ScreenTest {};
+
+TEST_F(HeadlessRunTest, AQuitRequestEndsAHeadlessRun) {
+    // Ctrl-C reaches an SDL program as a quit event: a long headless run must stop on it.
+    boot();
+    unsigned long before = director()->getTotalFrames();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+    director()->run(1000);
+    EXPECT_LE(director()->getTotalFrames() - before, 1u);
+}
+
+}  // namespace
