@@ -64,12 +64,15 @@ int drawTilesOnTheGpu() {
     director->drawScene();
     std::vector<uint8_t> px(320 * 180 * 4);
     SDL_RenderReadPixels(view->getSDLRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 320 * 4);
-    // The tiles cover frame x 0..144, y 0..72 from the bottom; inside them only red may show.
-    int green = 0;
+    // The tiles cover frame x 0..144, y 0..72 from the bottom: pure red there, no fringe of the
+    // neighbour's green and no gap between tiles.
+    int off = 0;
     for (int y = 180 - 70; y < 178; ++y)
-        for (int x = 2; x < 140; ++x)
-            green += px[size_t(y * 320 + x) * 4 + 1] > 20;
-    return green == 0 ? kClean : kBleeds;
+        for (int x = 2; x < 140; ++x) {
+            const uint8_t* p = &px[size_t(y * 320 + x) * 4];
+            off += p[0] < 250 || p[1] > 5 || p[2] > 5;
+        }
+    return off == 0 ? kClean : kBleeds;
 }
 
 // GPU renderers filter linearly in earnest: a tile cut from a tileset must not pick up the colour
@@ -82,7 +85,7 @@ TEST(AcceleratedDrawTest, LinearTilesTakeNothingFromTheirNeighboursInTheTileset)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "the drawing child crashed";
     if (WEXITSTATUS(status) == kNoGpu) GTEST_SKIP() << "no GPU renderer on SDL's offscreen driver here";
-    EXPECT_EQ(WEXITSTATUS(status), kClean) << "neighbouring texels bleed into the tiles";
+    EXPECT_EQ(WEXITSTATUS(status), kClean) << "seams or neighbouring texels show between the tiles";
 }
 
 }  // namespace
