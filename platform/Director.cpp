@@ -194,13 +194,16 @@ void Director::pollEvents() {
                 end();
                 break;
             case SDL_WINDOWEVENT:
-                // Un-maximising also reports a restore, and minimising may be reported twice:
-                // the game hears one background and one foreground per stay away.
+                // Un-maximising also reports a restore, minimising may be reported twice, and a
+                // window minimised from maximised may come back as maximised only: the game hears
+                // one background and one foreground per stay away.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
                     inBackground_ = true;
                     if (onBackground_) onBackground_();
                 }
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED && inBackground_) {
+                if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                    inBackground_) {
                     inBackground_ = false;
                     if (onForeground_) onForeground_();
                 }

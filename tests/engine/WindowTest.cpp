@@ -97,6 +97,11 @@ TEST_F(WindowTest, OnlyARestoreFromMinimisedBringsTheGameToTheForeground) {
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     director()->run(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+    // A window minimised from maximised may come back reported as maximised only.
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    director()->run(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
 }
 
 TEST_F(WindowTest, AResizedWindowKeepsTheLaunchSizeAndScalesTheFrameWithoutBorders) {
