@@ -194,8 +194,19 @@ void Director::pollEvents() {
                 end();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                // Un-maximising also reports a restore, minimising may be reported twice, and a
+                // window minimised from maximised may come back as maximised only: the game hears
+                // one background and one foreground per stay away.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_) {
+                    inBackground_ = true;
+                    if (onBackground_) onBackground_();
+                }
+                if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                    inBackground_) {
+                    inBackground_ = false;
+                    if (onForeground_) onForeground_();
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && view_ && !fade_.active) {
@@ -238,11 +249,12 @@ void Director::run(long maxFrames) {
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     for (long n = 0; !ending_ && (maxFrames < 0 || n < maxFrames); ++n) {
+        pollEvents();  // headless too: Ctrl-C arrives as a quit event
+        if (ending_) break;
         if (headless) {
             mainLoop(interval_);
             continue;
         }
-        pollEvents();
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = std::min(0.25f, float(double(start - last) / freq));  // a stall is not a leap
         last = start;
@@ -272,6 +284,7 @@ void Director::reset() {
     ending_ = false;
     frames_ = 0;
     mouseDown_ = false;
+    inBackground_ = false;
 }
 
 bool Director::saveScreenshot(const std::string& path, std::string* error) {

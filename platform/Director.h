@@ -101,6 +101,7 @@ class Director {
     unsigned long frames_ = 0;
     std::function<void()> onBackground_, onForeground_;
     bool mouseDown_ = false;
+    bool inBackground_ = false;  // minimised, the background handler has run
 };
 
 }  // namespace lodestar

@@ -344,6 +344,7 @@ void PhysicsBody::syncFromNode() {
     cpFloat angle = -node->getRotation() * kPi / 180;
     cpVect now = cpBodyGetPosition(body_);
     syncedPosition_ = p;
+    syncedNodePosition_ = node->getPosition();
     if (now.x == target.x && now.y == target.y && cpBodyGetAngle(body_) == angle) return;
     cpBodySetPosition(body_, target);
     cpBodySetAngle(body_, angle);
@@ -355,8 +356,11 @@ void PhysicsBody::syncToNode() {
     if (!node || !dynamic_) return;
     Node* parent = node->getParent();
     Vec2 p = fromCp(cpBodyGetPosition(body_));
-    // A body the step left where the node put it leaves the node alone (no rounding drift).
-    if (p != syncedPosition_) node->setPosition(parent ? parent->convertToNodeSpace(p) : p);
+    // A body the step left where the node put it leaves the node alone (no rounding drift); a
+    // node the game placed inside the step (a trigger jumping a figure) stays where it was put,
+    // and its body follows on the next step.
+    if (p != syncedPosition_ && node->getPosition() == syncedNodePosition_)
+        node->setPosition(parent ? parent->convertToNodeSpace(p) : p);
     if (rotationEnabled_) node->setRotation(static_cast<float>(-cpBodyGetAngle(body_) * 180 / kPi));
 }
 

@@ -165,7 +165,8 @@ class PhysicsBody : public Node {
     std::vector<Ptr<PhysicsShape>> shapes_;
     PhysicsWorld* world_ = nullptr;
     Vec2 builtScale_{1, 1};
-    Vec2 syncedPosition_;  // scene position taken from the node before the step
+    Vec2 syncedPosition_;      // scene position taken from the node before the step
+    Vec2 syncedNodePosition_;  // the node's own position at that moment
     bool dynamic_ = true;
     bool rotationEnabled_ = true;
     bool enabled_ = true;

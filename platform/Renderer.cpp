@@ -1,5 +1,6 @@
 #include "platform/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lodestar {
@@ -23,6 +24,38 @@ SDL_BlendMode toSDL(BlendMode mode) {
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    // The software renderer samples geometry nearest whatever the texture asks for.
+    SDL_RendererInfo info{};
+    filtersLinearly_ =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// Linear filtering blends in the texels around each sample: at the edge of a frame inside an atlas
+// (or a tile inside a tileset) half of them belong to the neighbour, which shows as seams of its
+// colour between map tiles. Edges inside the texture are pulled half a texel in; edges on the
+// texture's border are clamped by the GPU already.
+void Renderer::insetEdges(Texture2D* texture, SDL_Vertex quad[4]) const {
+    if (!filtersLinearly_ || !texture || texture->getFilter() != Texture2D::Filter::Linear) return;
+    float u0 = quad[0].tex_coord.x, u1 = u0, v0 = quad[0].tex_coord.y, v1 = v0;
+    for (int i = 1; i < 4; ++i) {
+        u0 = std::min(u0, quad[i].tex_coord.x);
+        u1 = std::max(u1, quad[i].tex_coord.x);
+        v0 = std::min(v0, quad[i].tex_coord.y);
+        v1 = std::max(v1, quad[i].tex_coord.y);
+    }
+    const float du = std::min(0.5f / float(texture->getPixelsWide()), (u1 - u0) / 2);
+    const float dv = std::min(0.5f / float(texture->getPixelsHigh()), (v1 - v0) / 2);
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint& t = quad[i].tex_coord;
+        if (t.x == u0 && u0 > 0)
+            t.x += du;
+        else if (t.x == u1 && u1 < 1)
+            t.x -= du;
+        if (t.y == v0 && v0 > 0)
+            t.y += dv;
+        else if (t.y == v1 && v1 < 1)
+            t.y -= dv;
+    }
 }
 
 int Renderer::getTargetWidth() const {
@@ -54,28 +87,26 @@ void Renderer::drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode 
     // An upright quad gets whole-pixel edges: neighbours (map tiles) then share their edges
     // exactly at any scale, and the software renderer, which copies upright quads as rectangles,
     // rounds nothing apart.
-    const SDL_FPoint &a = quad[0].position, &b = quad[1].position, &c = quad[2].position,
-                     &d = quad[3].position;
+    SDL_Vertex v[4] = {quad[0], quad[1], quad[2], quad[3]};
+    insetEdges(texture, v);
+    const SDL_FPoint &a = v[0].position, &b = v[1].position, &c = v[2].position, &d = v[3].position;
     if (a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x) {
-        SDL_Vertex snapped[4] = {quad[0], quad[1], quad[2], quad[3]};
-        for (auto& v : snapped)
-            v.position = SDL_FPoint{std::round(v.position.x), std::round(v.position.y)};
-        drawTriangles(texture, snapped, 4, kQuadIndices, 6, blend);
-    } else {
-        drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+        for (auto& p : v)
+            p.position = SDL_FPoint{std::round(p.position.x), std::round(p.position.y)};
     }
+    drawTriangles(texture, v, 4, kQuadIndices, 6, blend);
     ++quads_;
 }
 
 void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend) {
     static const int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
     SDL_Vertex v[5] = {quad[0], quad[1], quad[2], quad[3], quad[0]};
+    insetEdges(texture, v);
     auto mid = [](float a, float b, float c, float d) { return (a + b + c + d) / 4; };
     v[4].position = {mid(quad[0].position.x, quad[1].position.x, quad[2].position.x, quad[3].position.x),
                      mid(quad[0].position.y, quad[1].position.y, quad[2].position.y, quad[3].position.y)};
-    v[4].tex_coord = {
-        mid(quad[0].tex_coord.x, quad[1].tex_coord.x, quad[2].tex_coord.x, quad[3].tex_coord.x),
-        mid(quad[0].tex_coord.y, quad[1].tex_coord.y, quad[2].tex_coord.y, quad[3].tex_coord.y)};
+    v[4].tex_coord = {mid(v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x, v[3].tex_coord.x),
+                      mid(v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y, v[3].tex_coord.y)};
     drawTriangles(texture, v, 5, kFanIndices, 12, blend);
     ++quads_;
 }

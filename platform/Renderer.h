@@ -56,7 +56,9 @@ class Renderer {
 
   private:
     void applyClip();
+    void insetEdges(Texture2D* texture, SDL_Vertex quad[4]) const;
     SDL_Renderer* renderer_;
+    bool filtersLinearly_ = false;  // a GPU renderer: linear textures blend neighbouring texels
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;

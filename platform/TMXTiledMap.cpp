@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/Director.h"
 #include "platform/Renderer.h"
@@ -27,31 +28,32 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     layer->setContentSize({layer->width_ * layer->tileWidth_, layer->height_ * layer->tileHeight_});
     layer->setPosition(info.offset.x, -info.offset.y);
 
-    // One picture per tile id the layer uses, looked up once here instead of per frame.
-    uint32_t maxId = 0;
-    for (uint32_t gid : info.gids)
-        maxId = std::max(maxId, tmxTileId(gid));
-    layer->images_.resize(maxId + 1);
+    // One picture per tile id the layer uses, looked up once here instead of per frame. Cells
+    // refer to them by a dense index: gids may lie anywhere in the 29-bit range.
     const std::vector<TMXTilesetInfo>& tilesets = map.getTilesets();
-    for (uint32_t gid : info.gids) {
-        uint32_t id = tmxTileId(gid);
-        TileImage& image = layer->images_[id];
-        if (id == 0 || image.texture) continue;
-        const TMXTilesetInfo* ts = map.tilesetForGid(id);
-        if (!ts) continue;
-        Texture2D* texture = textures[ts - tilesets.data()].get();
-        if (!texture) continue;
-        TMXRect r = ts->rectForGid(id);
-        float w = static_cast<float>(texture->getPixelsWide()),
-              h = static_cast<float>(texture->getPixelsHigh());
-        image = {texture,
-                 r.x / w,
-                 r.y / h,
-                 (r.x + r.width) / w,
-                 (r.y + r.height) / h,
-                 static_cast<float>(r.width),
-                 static_cast<float>(r.height)};
-        layer->overhang_ = std::max(layer->overhang_, image.height - layer->tileHeight_);
+    std::unordered_map<uint32_t, uint32_t> slots;
+    layer->images_.resize(1);  // slot 0: nothing to draw
+    layer->cells_.assign(info.gids.size(), 0);
+    for (size_t i = 0; i < info.gids.size(); ++i) {
+        uint32_t id = tmxTileId(info.gids[i]);
+        if (id == 0) continue;
+        auto [slot, added] = slots.try_emplace(id, 0);
+        if (added) {
+            const TMXTilesetInfo* ts = map.tilesetForGid(id);
+            Texture2D* texture = ts ? textures[ts - tilesets.data()].get() : nullptr;
+            if (texture) {
+                TMXRect r = ts->rectForGid(id);
+                float w = static_cast<float>(texture->getPixelsWide()),
+                      h = static_cast<float>(texture->getPixelsHigh());
+                slot->second = static_cast<uint32_t>(layer->images_.size());
+                layer->images_.push_back({texture, r.x / w, r.y / h, (r.x + r.width) / w,
+                                          (r.y + r.height) / h, static_cast<float>(r.width),
+                                          static_cast<float>(r.height)});
+                layer->overhang_ =
+                    std::max(layer->overhang_, static_cast<float>(r.height) - layer->tileHeight_);
+            }
+        }
+        layer->cells_[i] = slot->second;
     }
     return layer;
 }
@@ -86,11 +88,11 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     for (int b = b0; b <= b1; ++b) {  // b counts cell rows from the bottom
         int row = height_ - 1 - b;
         const uint32_t* line = &gids_[static_cast<size_t>(row) * width_];
+        const uint32_t* slots = &cells_[static_cast<size_t>(row) * width_];
         for (int c = c0; c <= c1; ++c) {
+            if (slots[c] == 0) continue;
             uint32_t gid = line[c];
-            uint32_t id = tmxTileId(gid);
-            if (id == 0 || id >= images_.size() || !images_[id].texture) continue;
-            const TileImage& img = images_[id];
+            const TileImage& img = images_[slots[c]];
             float x = c * tileWidth_, y = b * tileHeight_;
             // Corners bottom-left, bottom-right, top-left, top-right as (column, row) of the
             // tile picture, 0/1 from its top-left; diagonal flip first, then horizontal, vertical.

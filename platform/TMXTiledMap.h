@@ -41,7 +41,8 @@ class TMXLayer : public Node {
     float opacity_ = 1;
     float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
     std::vector<uint32_t> gids_;
-    std::vector<TileImage> images_;  // indexed by tile id (gid without flip bits)
+    std::vector<uint32_t> cells_;    // per cell, the index of its picture in images_ (0: none)
+    std::vector<TileImage> images_;  // the pictures of the tile ids the layer uses; [0] is none
     std::vector<Ptr<Texture2D>> textures_;
     int drawnTiles_ = 0;
 };

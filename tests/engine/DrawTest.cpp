@@ -6,6 +6,7 @@
 
 #include "platform/Camera.h"
 #include "platform/ClippingNode.h"
+#include "platform/IntervalActions.h"
 #include "platform/Plist.h"
 #include "platform/RenderView.h"
 #include "platform/Scale9Sprite.h"
@@ -268,6 +269,51 @@ TEST_F(DrawTest, UserCameraDrawsOnlyMatchingNodesThroughItsView) {
     EXPECT_TRUE(sameColor(at(305, 5), RED));
     cam->setPosition(0, 0);
     EXPECT_TRUE(sameColor(at(45, 30), GREEN));
+}
+
+// Records which camera draws it, as the exploration layer asks before it draws the map.
+class CameraProbe : public Node {
+  public:
+    void visit(Renderer& renderer, const AffineTransform& parent, uint8_t opacity, Color3B color) override {
+        const Camera* cam = Camera::getVisitingCamera();
+        seen.push_back(cam && cam->isDefaultCamera() ? "default" : "user");
+        Node::visit(renderer, parent, opacity, color);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(DrawTest, TheCameraRunsActionsAndCarriesChildrenThatStayOnScreen) {
+    scene()->removeAllChildren();
+    auto map = Node::create();
+    map->setScale(2);
+    scene()->addChild(map);
+    auto cam = Camera::createOrthographic(160, 90, 0, 1);
+    cam->setCameraFlag(CameraFlag::USER1);
+    map->addChild(cam);
+    auto tile = LayerColor::create(Color4B(0, 255, 0, 255), 10, 10);
+    tile->setPosition(60, 10);
+    map->addChild(tile);
+    auto weather = LayerColor::create(Color4B(0, 0, 255, 255), 10, 10);  // hangs on the camera
+    weather->setPosition(5, 40);
+    cam->addChild(weather);
+    auto probe = make<CameraProbe>();
+    map->addChild(probe);
+    map->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    // Seen from the camera at the origin: tile at frame x 120..140, the weather at 10..30.
+    EXPECT_TRUE(sameColor(at(130, 30), GREEN));
+    EXPECT_TRUE(sameColor(at(20, 90), BLUE));
+    cam->runAction(MoveBy::create(1, Vec2(50, 0)));
+    step(60);
+    EXPECT_EQ(cam->getPosition(), Vec2(50, 0));
+    // The world slid left by 2 x 50 pixels; the weather went along with the camera.
+    EXPECT_TRUE(sameColor(at(30, 30), GREEN));
+    EXPECT_TRUE(sameColor(at(130, 30), Color4B::BLACK));
+    EXPECT_TRUE(sameColor(at(20, 90), BLUE));
+    // Each camera walks the scene, the user camera first, and a node can tell which one it is
+    // (the exploration layer skips its map for the default camera).
+    probe->seen.clear();
+    director()->drawScene();
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"user", "default"}));
 }
 
 // The reference picture is ours: a scene of primitives rendered once and stored. Set

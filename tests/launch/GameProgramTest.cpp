@@ -53,6 +53,27 @@ TEST(GameProgramTest, HeadlessRunLaunchesTheGameAndWritesTheLastFrame) {
               std::optional<std::string>(kSysFontBytes));
 }
 
+TEST(GameProgramTest, TheDemoRunsHeadlessAtAGivenSizeAndBadOptionsAreRefused) {
+    useLaunchDirs();
+    TempDir home;
+    std::string shot = home.file("demo.png");
+    ASSERT_EQ(runGame(home, {"--engine-demo", "--headless", "--size", "568x320", "--frames", "30",
+                             "--screenshot", shot}),
+              0);
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 568);
+    EXPECT_EQ(picture->h, 320);
+    SDL_FreeSurface(picture);
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--headless", "--size", "0x5"},
+                                         {"--headless", "--size", "1136"},
+                                         {"--headless", "--frames", "-3"},
+                                         {"--headless", "--frames"},
+                                         {"--headless", "--bogus"}})
+        EXPECT_EQ(runGame(home, bad), 2) << bad.back();
+}
+
 TEST(GameProgramTest, AMalformedKeySettingFailsTheRun) {
     useLaunchDirs();
     TempDir home;

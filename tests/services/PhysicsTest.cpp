@@ -124,6 +124,35 @@ TEST_F(PhysicsTest, ASensorReportsBeginAndSeparateWithoutBlocking) {
     EXPECT_EQ(r.separates, 1);
 }
 
+TEST_F(PhysicsTest, AFigurePlacedInsideACallbackStaysWhereTheGamePutIt) {
+    // A door trigger in a wall: the figure slides along the wall's face, pressing into it, and
+    // the trigger's script jumps it to another entry point from inside the contact callback.
+    addWall(100, 0, 120, 300);
+    Ptr<Node> door = addWall(60, 100, 98, 140, 9);
+    PhysicsBody::of(door.get())->setSensor(true);
+    Ptr<Node> figure = addFigure({89, 30});
+    const Vec2 entryPoint(20, 20);
+    int jumps = 0;
+    Ptr<EventListenerPhysicsContact> l = EventListenerPhysicsContact::create();
+    l->onContactBegin = [&](PhysicsContact& c) {
+        if (c.getShapeA()->getBody()->getBodyTag() == 9 || c.getShapeB()->getBody()->getBodyTag() == 9) {
+            figure->setPosition(entryPoint);
+            ++jumps;
+        }
+        return true;
+    };
+    EventListenerPhysicsContact::addTo(map.get(), l);
+    for (int i = 0; i < 60 && jumps == 0; ++i)
+        walk(figure.get(), {2, 3}, 1);
+    ASSERT_EQ(jumps, 1);
+    EXPECT_EQ(figure->getPosition(), entryPoint);
+    world->step(1.0f / 60);  // the body follows to the entry point, clear of everything
+    EXPECT_EQ(figure->getPosition(), entryPoint);
+    Vec2 w = map->convertToWorldSpace(entryPoint);
+    EXPECT_NEAR(PhysicsBody::of(figure.get())->getWorldPosition().x, w.x, 1e-3);
+    EXPECT_NEAR(PhysicsBody::of(figure.get())->getWorldPosition().y, w.y, 1e-3);
+}
+
 TEST_F(PhysicsTest, ABeginThatRejectsLetsThePairPassAndTheMarkLastsTheContact) {
     addWall(100, 0, 120, 100);
     Ptr<EventListenerPhysicsContact> l = EventListenerPhysicsContact::create();

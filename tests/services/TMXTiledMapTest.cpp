@@ -127,6 +127,31 @@ TEST_F(TMXTiledMapTest, TilesLandInTheirCellsWithTheirFlips) {
     EXPECT_EQ(at((16 + 12) * 4, 8 * 4), Color4B(255, 0, 0, 255));  // and red on the right
 }
 
+TEST_F(TMXTiledMapTest, TileIdsFarUpTheGidRangeCostNoMoreThanTheTilesUsed) {
+    // A tileset may start at any first gid the format allows; the layer must not size anything
+    // by the largest gid (half a billion here) but by the tiles it uses.
+    const uint32_t first = 0x1FFFFFF0u;
+    std::string text = mapText(2, 1,
+                               {"><data encoding=\"csv\">1," +
+                                std::to_string(kTMXFlipHorizontal | (first + 1)) + "</data></layer>"});
+    text.replace(text.find("<layer"), 0,
+                 "<tileset firstgid=\"" + std::to_string(first) +
+                     "\" name=\"far\" tilewidth=\"16\" tileheight=\"16\"><image source=\"tiles.png\" "
+                     "width=\"32\" height=\"16\"/></tileset>");
+    Ptr<TMXTiledMap> map = load(text);
+    ASSERT_TRUE(map);
+    map->setScale(4);
+    Ptr<Scene> s = Scene::create();
+    s->addChild(map);
+    boot(s);
+    Size frame = director()->getRenderView()->getFrameSize();
+    float px = frame.width / director()->getWinSize().width;
+    auto at = [&](float x, float y) { return pixelAt(int(x * px), int(frame.height - 1 - y * px)); };
+    EXPECT_EQ(at(4 * 4, 8 * 4), Color4B(255, 0, 0, 255));         // tile 1 of the first tileset
+    EXPECT_EQ(at((16 + 8) * 4, 8 * 4), Color4B(0, 255, 0, 255));  // the far tileset's second tile
+    EXPECT_EQ(map->getLayer("l0")->getTileGIDAt(1, 0), kTMXFlipHorizontal | (first + 1));
+}
+
 TEST_F(TMXTiledMapTest, LayerVisibilityOpacityAndTilesetImageSizeComeFromTheFile) {
     Ptr<TMXTiledMap> map =
         load(mapText(2, 2,
