@@ -768,17 +768,17 @@ enemy(390001, "金刀可汗", 36, [
     es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,
     own=[100007])
 enemy(491001, "万蛊婆婆", 46, [
-    es(491001, "蛊噬", 1.1, 30, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
+    es(491001, "蛊噬", 1.1, 40, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
                                                        add=[(11015, 60)]),
-    es(491003, "催命符", 0.5, 20, attr="MagicAttack", add=[(100013, 100)]),
+    es(491003, "催命符", 0.5, 10, attr="MagicAttack", add=[(100013, 100)]),
     es(491004, "蚀骨蛊", 0.7, 25, attr="MagicAttack", all=1, add=[(100008, 60)]),
-    es(491005, "唤蛊", 0, 0, category="Summon", summon=410005)],
-    [drop(50003, 60), drop(10152, 30)], hp=21, atk=1.4, magic=True, reward=9)
+    es(491005, "唤蛊", 0, 15, category="Summon", summon=410005)],
+    [drop(50003, 60), drop(10152, 30)], hp=24, atk=4.0, magic=True, reward=9)
 enemy(590001, "昆仑叛师·噬魂子", 56, [
     es(590001, "噬魂印", 0.8, 35, add=[(100009, 100)]), es(590002, "血蛊掌", 0.9, 30, add=[(100009, 60), (100015, 50)]),
     es(590003, "追魂", 1.1, 35, add=[(100009, 100)]), es(590004, "万魂噬心", 1.6, 0, all=1),
-    es(590005, "召剑奴", 0, 0, category="Summon", summon=510004)],
-    [drop(50004, 60), drop(10252, 30)], hp=30, atk=2.9, reward=10)
+    es(590005, "召剑奴", 0, 15, category="Summon", summon=510004)],
+    [drop(50004, 60), drop(10252, 30)], hp=30, atk=3.0, reward=10)
 enemy(690001, "血月教主·厉天行", 64, [
     es(690001, "血月斩", 1.2, 60), es(690002, "魔音灌耳", 0.7, 40, attr="MagicAttack", all=1, add=[(11021, 25)]),
     es(690003, "血月当空", 2.4, 0, all=1)], [drop(50005, 60), drop(10062, 40)], hp=50, atk=5.7, reward=12,
@@ -788,7 +788,7 @@ enemy(691001, "天魔·厉天行", 66, [
                                                          add=[(100017, 60)]),
     es(691003, "焚心魔火", 0.7, 30, attr="MagicAttack", all=1, add=[(100020, 60)]),
     es(691004, "天魔解体大法", 2.0, 0, attr="MagicAttack", all=1, add=[(100018, 50)]),
-    es(691005, "召血衣卫", 0, 0, category="Summon", summon=610001)],
+    es(691005, "召血衣卫", 0, 15, category="Summon", summon=610001)],
     [drop(50005, 80), drop(10162, 40), drop(10762, 40)], hp=10, atk=0.9, magic=True, reward=15)
 
 # Tower enemies: floors 1-4 ordinary, 5-9 with their own logic. Tuned with winrates.py so that a
