@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Win rates of chapter one's battles, the tower floors and the later bosses, fought by the game's own combat engine.
+"""Win rates of chapter one's battles, the tower floors and the later bosses, fought by the game's
+own combat engine.
 
 Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
 it over the shipped data for many seeds with the careful player (heals below 40 % HP with a
-healing skill, else the best medicine, otherwise the strongest attack). Prints a Markdown table.
+healing skill, else the best medicine, otherwise the strongest attack), or for the unprepared
+cases with plain attacks only. Prints a Markdown table.
 
 Run from the repository root after a build:
     scripts/content/winrates.py [--sim build/rel/lodestar-sim] [--runs 200] [--only PREFIX]
