@@ -757,62 +757,66 @@ for ch, area, lo, hi, names in CHAPTERS:
                drop(10000 + 100 * (i % 8) + 10 * min(6, L // 10) + 1, 2)], magic=magic,
               hp=[0.9, 1.0, 1.3, 1.0, 1.1, 1.2][i], spd=[1.2, 1.0, 0.8, 1.0, 1.1, 1.0][i])
 
+# The later bosses: tuned with winrates.py so that a prepared party at the level its chapter ends on
+# wins about 70-90 % and one swinging plain attacks without medicine loses.
 enemy(291001, "血月教主使·白无常", 26, [
     es(291001, "勾魂索", 1.2, 60), es(291002, "无常夜哭", 0.7, 40, attr="MagicAttack", all=1, add=[(11014, 40)]),
     es(291003, "回天术", 0, 0, category="Assist", target="Enemy", add=[(100014, 100)])],
-    [drop(50002, 60), drop(10232, 30)], hp=14, atk=1.3, magic=True, reward=8)
+    [drop(50002, 60), drop(10232, 30)], hp=30, atk=5.5, magic=True, reward=8)
 enemy(390001, "金刀可汗", 36, [
     es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
-    es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=16, atk=1.3, reward=9,
+    es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,
     own=[100007])
 enemy(491001, "万蛊婆婆", 46, [
-    es(491001, "蛊噬", 1.1, 30, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
+    es(491001, "蛊噬", 1.1, 40, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
                                                        add=[(11015, 60)]),
-    es(491003, "催命符", 0.5, 20, attr="MagicAttack", add=[(100013, 100)]),
+    es(491003, "催命符", 0.5, 10, attr="MagicAttack", add=[(100013, 100)]),
     es(491004, "蚀骨蛊", 0.7, 25, attr="MagicAttack", all=1, add=[(100008, 60)]),
-    es(491005, "唤蛊", 0, 0, category="Summon", summon=410005)],
-    [drop(50003, 60), drop(10152, 30)], hp=16, atk=1.3, magic=True, reward=9)
+    es(491005, "唤蛊", 0, 15, category="Summon", summon=410005)],
+    [drop(50003, 60), drop(10152, 30)], hp=24, atk=4.0, magic=True, reward=9)
 enemy(590001, "昆仑叛师·噬魂子", 56, [
     es(590001, "噬魂印", 0.8, 35, add=[(100009, 100)]), es(590002, "血蛊掌", 0.9, 30, add=[(100009, 60), (100015, 50)]),
     es(590003, "追魂", 1.1, 35, add=[(100009, 100)]), es(590004, "万魂噬心", 1.6, 0, all=1),
-    es(590005, "召剑奴", 0, 0, category="Summon", summon=510004)],
-    [drop(50004, 60), drop(10252, 30)], hp=17, atk=1.3, reward=10)
+    es(590005, "召剑奴", 0, 15, category="Summon", summon=510004)],
+    [drop(50004, 60), drop(10252, 30)], hp=30, atk=3.0, reward=10)
 enemy(690001, "血月教主·厉天行", 64, [
     es(690001, "血月斩", 1.2, 60), es(690002, "魔音灌耳", 0.7, 40, attr="MagicAttack", all=1, add=[(11021, 25)]),
-    es(690003, "血月当空", 2.4, 0, all=1)], [drop(50005, 60), drop(10062, 40)], hp=20, atk=1.35, reward=12,
+    es(690003, "血月当空", 2.4, 0, all=1)], [drop(50005, 60), drop(10062, 40)], hp=50, atk=5.7, reward=12,
     own=[100016, 100006])
 enemy(691001, "天魔·厉天行", 66, [
     es(691001, "天魔掌", 1.2, 40, attr="MagicAttack"), es(691002, "夺魄", 0.8, 30, attr="MagicAttack",
                                                          add=[(100017, 60)]),
     es(691003, "焚心魔火", 0.7, 30, attr="MagicAttack", all=1, add=[(100020, 60)]),
     es(691004, "天魔解体大法", 2.0, 0, attr="MagicAttack", all=1, add=[(100018, 50)]),
-    es(691005, "召血衣卫", 0, 0, category="Summon", summon=610001)],
-    [drop(50005, 80), drop(10162, 40), drop(10762, 40)], hp=24, atk=1.4, magic=True, reward=15)
+    es(691005, "召血衣卫", 0, 15, category="Summon", summon=610001)],
+    [drop(50005, 80), drop(10162, 40), drop(10762, 40)], hp=10, atk=0.9, magic=True, reward=15)
 
-# Tower enemies: floors 1-4 ordinary, 5-9 with their own logic.
-def tower_mob(id, name, L, magic=False, hp=1.2, extra_skills=(), reward=1.5):
+# Tower enemies: floors 1-4 ordinary, 5-9 with their own logic. Tuned with winrates.py so that a
+# party at a floor's level with medicine wins less often floor by floor (about 100 % down to 80 %)
+# and one five levels lower mostly loses.
+def tower_mob(id, name, L, magic=False, hp=1.2, atk=1.0, extra_skills=(), reward=1.5):
     attr = "MagicAttack" if magic else "PhysicalAttack"
     return enemy(id, name, L, [es(1, "攻击", 1.05, 70, attr=attr), es(2, "重击", 1.5, 30, attr=attr),
                                *extra_skills], [drop(50301, 15), drop(50001 + min(4, L // 15), 10)],
-                 hp=hp, magic=magic, reward=reward)
+                 hp=hp, atk=atk, magic=magic, reward=reward)
 
 
-tower_mob(700011, "试剑傀儡", 15)
-tower_mob(700012, "守塔铜人", 16, hp=1.6)
-tower_mob(700021, "幽魂", 20, magic=True)
-tower_mob(700022, "石像鬼", 21, hp=1.6)
-tower_mob(700031, "刀魔", 25)
-tower_mob(700032, "影刺", 26, hp=1.0)
-tower_mob(700041, "铁甲尸", 30, hp=1.8)
-tower_mob(700042, "噬魂蝠", 31, magic=True)
-enemy(700051, "狼群首领", 35, [es(1, "群狼噬", 1.0, 100)], [drop(50002, 50), drop(50301, 40)], hp=10, atk=4.3,
+tower_mob(700011, "试剑傀儡", 15, hp=2, atk=2.2)
+tower_mob(700012, "守塔铜人", 16, hp=2.5, atk=2.2)
+tower_mob(700021, "幽魂", 20, magic=True, hp=2, atk=2.5)
+tower_mob(700022, "石像鬼", 21, hp=2.5, atk=2.5)
+tower_mob(700031, "刀魔", 25, hp=2, atk=3.6)
+tower_mob(700032, "影刺", 26, hp=1.6, atk=3.6)
+tower_mob(700041, "铁甲尸", 30, hp=3.5, atk=3.7)
+tower_mob(700042, "噬魂蝠", 31, magic=True, hp=2.5, atk=3.7)
+enemy(700051, "狼群首领", 35, [es(1, "群狼噬", 1.0, 100)], [drop(50002, 50), drop(50301, 40)], hp=10, atk=5.75,
       reward=4)
 enemy(700052, "毒蛛", 34, [es(1, "蛛丝", 0.8, 100), es(700052, "麻痹毒", 0.6, 0, add=[(11020, 80)])],
-      [drop(50301, 20)], hp=2, reward=2)
+      [drop(50301, 20)], hp=2, atk=1.3, reward=2)
 enemy(700061, "蛊母", 40, [es(700061, "蛊毒", 1.0, 100, attr="MagicAttack", add=[(11015, 40)]),
                          es(700064, "孵化毒蝎", 0, 30, category="Summon", summon=700062),
                          es(700065, "孵化毒蛛", 0, 30, category="Summon", summon=700063)],
-      [drop(50003, 50), drop(50301, 40)], hp=20, atk=6.0, magic=True, reward=5)
+      [drop(50003, 50), drop(50301, 40)], hp=20, atk=9.5, magic=True, reward=5)
 enemy(700062, "毒蝎", 38, [es(1, "蝎尾", 1.0, 100)], [drop(50301, 10)], hp=1.2, atk=1.8, reward=1)
 enemy(700063, "毒蛛", 38, [es(1, "蛛丝", 0.8, 100), es(700063, "麻痹毒", 0.6, 0, add=[(11020, 80)])],
       [drop(50301, 10)], hp=1.2, atk=1.8, reward=1)
@@ -822,19 +826,19 @@ enemy(700073, "冰火魔君", 48, [es(700073, "冰火两重天", 1.2, 100, attr=
                              es(700074, "召炎魔", 0, 35, category="Summon", summon=700071),
                              es(700075, "魔君庇护", 0, 35, category="Rehabilitate", target="Enemy", all=1,
                                 heal_factors={"MaxHP": 0.08})],
-      [drop(50004, 50), drop(50301, 40)], hp=16, atk=3.8, magic=True, reward=6)
+      [drop(50004, 50), drop(50301, 40)], hp=16, atk=4.4, magic=True, reward=6)
 enemy(700082, "机关傀儡", 53, [es(1, "铁拳", 1.0, 100)], [drop(50301, 10)], hp=1.5, reward=1)
 enemy(700081, "机关宗师", 55, [
     es(700081, "连弩", 0.7, 40, times=2), es(700082, "火雷", 0.9, 30, attr="MagicAttack", all=1),
     es(700083, "铁锤", 1.4, 30),
     *[es(700083 + n, "机关·%s" % "一二三四五六"[n - 1], 0, 0, category="Summon", summon=700082) for n in (1, 2, 3, 4)],
     es(700088, "铁壁阵", 0, 0, category="Summon", summon=700082), es(700089, "万弩齐发", 1.0, 0, all=1)],
-    [drop(50004, 60), drop(50301, 50)], hp=10, atk=5.5, reward=7)
+    [drop(50004, 60), drop(50301, 50)], hp=15, atk=11, reward=7)
 enemy(710094, "血傀", 60, [es(1, "血爪", 1.1, 100)], [drop(50301, 15)], hp=3, reward=2)
 enemy(700091, "塔主·无相", 62, [
     es(700091, "无相掌", 1.2, 40), es(700092, "无相剑气", 0.8, 30, attr="MagicAttack", all=1),
     es(700093, "夺魄指", 0.9, 30, add=[(100017, 25)]), es(700094, "召血傀", 0, 0, category="Summon", summon=710094),
-    es(700095, "血祭", 2.0, 0, all=1)], [drop(50005, 60), drop(50301, 60), drop(10062, 20)], hp=14, reward=9)
+    es(700095, "血祭", 2.0, 0, all=1)], [drop(50005, 60), drop(50301, 60), drop(10062, 20)], hp=10, atk=1.95, reward=9)
 
 # Summoned helpers of the story bosses use ordinary enemies: 410005 (chapter 4), 510004, 610001.
 

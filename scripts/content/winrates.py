@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Win rates of chapter one's battles and the tower floors, fought by the game's own combat engine.
+"""Win rates of chapter one's battles, the tower floors and the later bosses, fought by the game's
+own combat engine.
 
 Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
 it over the shipped data for many seeds with the careful player (heals below 40 % HP with a
-healing skill, else the best medicine, otherwise the strongest attack). Prints a Markdown table.
+healing skill, else the best medicine, otherwise the strongest attack), or for the unprepared
+cases with plain attacks only. Prints a Markdown table.
 
 Run from the repository root after a build:
     scripts/content/winrates.py [--sim build/rel/lodestar-sim] [--runs 200] [--only PREFIX]
@@ -117,17 +119,17 @@ CASES = [
 ]
 
 
-def tower_party(level):
-    """The party a floor is meant for: heroes at the floor's level (hero 3 from level 24), the
+def tower_party(level, medicines=5, heroes=None, mode=0):
+    """The party a floor or boss is meant for: heroes at that level (hero 3 from level 24), the
     shop's gear of their bracket, the moves their level allows, the healer's magic, medicine of
     the level and one pet."""
     heal = [(2201, min(3, 1 + level // 20)), (2202, 1)] if level >= 20 else [(2201, 2)]
     medicine = 30002 if level < 30 else 30003 if level < 50 else 30004
     members = [hero(1, level, gear(1, level), moves(1, level, 4)),
                hero(2, level, gear(2, level), moves(2, level, 4) + heal)]
-    if level >= 24:
+    if (heroes or (3 if level >= 24 else 2)) == 3:
         members.append(hero(3, level, gear(3, level), moves(3, level, 4)))
-    return game(members, [(medicine, 5)], [(11, min(40, level))])
+    return game(members, [(medicine, medicines)] if medicines else [], [(11, min(40, level))], mode)
 
 
 for f in tower:
@@ -137,6 +139,18 @@ for f in tower:
                   (level, 3 if level >= 24 else 2), tower_party(level), dict(f["combat"], towerFloor=f["floor"])))
     CASES.append(("tower floor %d" % f["floor"], "party 5 levels lower", tower_party(level - 5),
                   dict(f["combat"], towerFloor=f["floor"])))
+
+
+# The later chapters' bosses at the level their chapter ends on (docs/story.md): a prepared party
+# (careful player, medicine) against one that only swings plain attacks and carries nothing.
+LATER_BOSSES = [("291001 白无常", 291001, 26, 2, 0), ("390001 金刀可汗", 390001, 36, 3, 0),
+                ("491001 万蛊婆婆", 491001, 46, 3, 0), ("590001 噬魂子", 590001, 56, 3, 0),
+                ("690001 厉天行", 690001, 66, 3, 0), ("691001 天魔·厉天行 (hell)", 691001, 66, 3, 1)]
+for name, boss, level, count, mode in LATER_BOSSES:
+    CASES.append((name, "prepared: %d heroes at level %d, gear, 5 medicines" % (count, level),
+                  tower_party(level, 5, count, mode), battle([boss])))
+    CASES.append((name, "unprepared: same party, plain attacks, no medicine",
+                  tower_party(level, 0, count, mode), battle([boss]), "attack"))
 
 
 def level_curve():
@@ -166,7 +180,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sim", default=find_sim())
     ap.add_argument("--runs", type=int, default=200)
-    ap.add_argument("--only", default="")
+    ap.add_argument("--only", default="", help="only the cases whose battle name starts with this")
     ap.add_argument("--trace", type=int, help="print the log of case N (counted from 0) for --seed")
     ap.add_argument("--seed", type=int, default=1)
     args = ap.parse_args()
@@ -177,13 +191,13 @@ def main():
         print("| Battle | Party | Runs | Win rate | Average turns |")
         print("|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as tmp:
-        for n, (name, who, party, fight) in enumerate(CASES):
+        for n, (name, who, party, fight, *policy) in enumerate(CASES):
             if not name.startswith(args.only):
                 continue
             pf, bf = os.path.join(tmp, "p%d.json" % n), os.path.join(tmp, "b%d.json" % n)
             json.dump(party, open(pf, "w"), ensure_ascii=False)
             json.dump(fight, open(bf, "w"), ensure_ascii=False)
-            command = [args.sim, "--data", ROOT, "--party", pf, "--battle", bf, "--policy", "careful",
+            command = [args.sim, "--data", ROOT, "--party", pf, "--battle", bf, "--policy", policy[0] if policy else "careful",
                        "--seed", str(args.seed)]
             if args.trace is not None:
                 if n == args.trace:

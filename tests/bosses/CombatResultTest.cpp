@@ -6,6 +6,7 @@
 #include "combat/Combat.h"
 #include "combat/CombatResult.h"
 #include "core/GlobalData.h"
+#include "platform/Entropy.h"
 #include "state/Archive.h"
 
 namespace lodestar::test {
@@ -150,6 +151,8 @@ TEST_F(CombatResultTest, RechargedAccountsGainAFifthMore) {
 }
 
 TEST_F(CombatResultTest, DropsFollowKillsConditionsAndEquipmentPieces) {
+    // Every kill may also bring a rare drop (1 in 500); a fixed seed keeps the counts below exact.
+    setDeterministicEntropy(3);
     loadGame(game(10));
     Ptr<CombatResult> result = CombatResult::create(*wonBattle({8001, 8001, 8001}));
     EXPECT_EQ(owned(20001), 3);  // a sure trophy and three kills
