@@ -247,25 +247,19 @@ void Combat::runRound(const Ptr<CombatItem>& fighter) {
 void Combat::enemyAI(const Ptr<CombatUnit>& unit) {
     std::vector<Ptr<CombatUnit>> targets;
     Ptr<UserSkill> chosen = ai_->enemySkill(*this, *unit, targets);
-    if (!chosen) {
-        // Skill weights that leave a gap can draw nothing: the enemy passes like an idle pet.
-        passTurn(kPassCost);
-        return;
-    }
-    if (targets.empty()) {
-        for (const Ptr<CombatItem>& t : generateEnemyTarget(unit->getFighter(), *chosen)) {
-            targets.push_back(CombatUnit::create(t));
-        }
-    }
-    command_ = {CombatOperation::Skill, chosen, nullptr};
-    presenter_->actionChosen(unit->getFighter(), command_);
-    processRound(unit, targets);
+    playChosenSkill(unit, chosen, std::move(targets));
 }
 
 void Combat::petAI(const Ptr<CombatUnit>& unit) {
     std::vector<Ptr<CombatUnit>> targets;
     Ptr<UserSkill> chosen = ai_->petSkill(*this, *unit, targets);
+    playChosenSkill(unit, chosen, std::move(targets));
+}
+
+void Combat::playChosenSkill(const Ptr<CombatUnit>& unit, const Ptr<UserSkill>& chosen,
+                             std::vector<Ptr<CombatUnit>> targets) {
     if (!chosen) {
+        // Skill weights that leave a gap can draw nothing: the fighter passes like an idle pet.
         passTurn(kPassCost);
         return;
     }
