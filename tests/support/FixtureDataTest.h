@@ -9,14 +9,13 @@
 #include "core/Config.h"
 #include "platform/Entropy.h"
 #include "platform/FileUtils.h"
-#include "platform/Json.h"
-#include "state/Archive.h"
+#include "support/SavedGame.h"
 #include "support/TestSupport.h"
 
 namespace lodestar::test {
 
 // Battle tests over a small data set of their own: every test leaves the random draws as it found
-// them, and a saved game can be made current from JSON text.
+// them. loadGame (SavedGame.h) makes a saved game current through the private store.
 class FixtureDataTest : public ::testing::Test {
   protected:
     void TearDown() override { clearDeterministicEntropy(); }
@@ -28,16 +27,6 @@ class FixtureDataTest : public ::testing::Test {
         static TempDir home;
         FileUtils::getInstance().setWritablePath(home.path());
         Config::getInstance();
-    }
-
-    // Makes the saved game from the JSON text current (through the private store).
-    static void loadGame(const std::string& json) {
-        Ptr<JsonDocument> doc = JsonDocument::parse(json, "test game");
-        ASSERT_TRUE(doc);
-        Ptr<Archive> game = make<Archive>();
-        ASSERT_TRUE(game->init(doc->root()));
-        ASSERT_TRUE(game->save(0));
-        ASSERT_TRUE(Archive::load(0));
     }
 
     // A fighter for an enemy id outside any battle.
