@@ -59,11 +59,4 @@ uint64_t BossTest::seedWhere(int low, int high, int draws,
     return 0;
 }
 
-int BossTest::firstDraw(uint64_t seed, int low, int high) {
-    setDeterministicEntropy(seed);
-    const int value = gameRand(low, high);
-    setDeterministicEntropy(seed);
-    return value;
-}
-
 }  // namespace lodestar::test

@@ -27,8 +27,6 @@ class BossTest : public FixtureDataTest {
     // A seed whose first draws (each of gameRand(low, high)) satisfy `wanted`.
     static uint64_t seedWhere(int low, int high, int draws,
                               const std::function<bool(const std::vector<int>&)>& wanted);
-    // The first gameRand(low, high) under `seed`.
-    static int firstDraw(uint64_t seed, int low, int high);
 };
 
 }  // namespace lodestar::test
