@@ -19,6 +19,11 @@ namespace lodestar {
 
 namespace {
 
+// A path below the asset root ("data/...") as the data folder holds it; others stay as written.
+std::string inDataFolder(const std::string& path) {
+    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+}
+
 // A symbol is known when it parses to something other than the fallback, or is the fallback's own.
 bool knownAttr(const std::string& s) {
     return s == "Level" || getCharacterAttrFromSymbol(s) != CharacterAttr::Level;
@@ -286,8 +291,7 @@ void ContentChecker::checkFrame(std::string_view file, std::string_view member, 
 
 void ContentChecker::checkPicture(std::string_view file, std::string_view member, const std::string& path) {
     if (!haveAtlases_ || path.empty()) return;
-    if (!exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
-        error(file, member, "picture " + path + " does not exist");
+    if (!exists(inDataFolder(path))) error(file, member, "picture " + path + " does not exist");
 }
 
 void ContentChecker::loadScripts() {
@@ -1288,7 +1292,7 @@ void ContentChecker::checkDefaultGame() {
     std::string path = scene.getString("path");
     if (path.empty())
         error(kDefaultFile, "scene.path", "required member missing");
-    else if (dirExists("scenes") && !exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
+    else if (dirExists("scenes") && !exists(inDataFolder(path)))
         error(kDefaultFile, "scene.path", "scene " + path + " does not exist");
     if (scene.getInt("initPositionId") <= 0)
         error(kDefaultFile, "scene.initPositionId", "a new game starts at an entry point");
@@ -1307,7 +1311,7 @@ std::string ContentChecker::mapOfScene(const std::string& sceneFile, const std::
         fs::path folder = fs::path(sceneFile).parent_path().parent_path();
         return (folder / path.substr(3)).generic_string();
     }
-    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+    return inDataFolder(path);
 }
 
 // Entry points and body ids of a map's "collision" group; null when the map cannot be read.
