@@ -75,16 +75,14 @@ Ptr<UserSkill> draw(const CombatUnit& boss, const std::vector<int>& candidates, 
     return pick(boss, fallbackId, fallbackId);
 }
 
-bool carriesBuff(const CombatItem& fighter, int buffId) {
-    const auto& buffs = fighter.getBuffs();
-    return std::any_of(buffs.begin(), buffs.end(),
-                       [&](const auto& entry) { return entry.second->getModel()->getId() == buffId; });
-}
-
 CombatBuff* findBuffById(const CombatItem& fighter, int buffId) {
     for (const auto& [key, buff] : fighter.getBuffs())
         if (buff->getModel()->getId() == buffId) return buff.get();
     return nullptr;
+}
+
+bool carriesBuff(const CombatItem& fighter, int buffId) {
+    return findBuffById(fighter, buffId) != nullptr;
 }
 
 bool belowShare(const CombatItem& fighter, float share) {

@@ -1,7 +1,6 @@
 #include "combat/Combat.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "core/Config.h"
 #include "core/GameRand.h"
 #include "models/BuffModel.h"
+#include "models/HasAttributes.h"
 #include "models/ItemModel.h"
 #include "models/RoleModel.h"
 #include "models/SkillModel.h"
@@ -61,22 +61,16 @@ float effectBase(const AttrEffect* effect, const CombatUnit& actor, const Combat
     return effect->calculateValue(effect->isFromTarget() ? target : actor);
 }
 
-// Truncates toward zero, holding what passes the 32-bit range (a damaged save's huge attack) at
-// its end instead of leaving the conversion undefined.
-int truncated(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-// A damage drawn within 10 % of x, at least 1; the bounds are worked out in double.
+// A damage drawn within 10 % of x, at least 1; the bounds are worked out in double. A bound past
+// the 32-bit range (a damaged save's huge attack) is held at its end.
 int spread(float x) {
     const double v = static_cast<double>(x);
-    return std::max(gameRand(truncated(v * 0.9), truncated(v * 1.1)), 1);
+    return std::max(gameRand(truncateToInt(v * 0.9), truncateToInt(v * 1.1)), 1);
 }
 
 // A heal drawn within 10 % of x, at least 1; unlike damage, its bounds stay in single float.
 int healSpread(float x) {
-    return std::max(gameRand(truncated(x * 0.9f), truncated(x * 1.1f)), 1);
+    return std::max(gameRand(truncateToInt(x * 0.9f), truncateToInt(x * 1.1f)), 1);
 }
 
 void moveBetween(std::vector<Ptr<CombatItem>>& from, std::vector<Ptr<CombatItem>>& to, const CombatItem& f) {
@@ -253,25 +247,19 @@ void Combat::runRound(const Ptr<CombatItem>& fighter) {
 void Combat::enemyAI(const Ptr<CombatUnit>& unit) {
     std::vector<Ptr<CombatUnit>> targets;
     Ptr<UserSkill> chosen = ai_->enemySkill(*this, *unit, targets);
-    if (!chosen) {
-        // Skill weights that leave a gap can draw nothing: the enemy passes like an idle pet.
-        passTurn(kPassCost);
-        return;
-    }
-    if (targets.empty()) {
-        for (const Ptr<CombatItem>& t : generateEnemyTarget(unit->getFighter(), *chosen)) {
-            targets.push_back(CombatUnit::create(t));
-        }
-    }
-    command_ = {CombatOperation::Skill, chosen, nullptr};
-    presenter_->actionChosen(unit->getFighter(), command_);
-    processRound(unit, targets);
+    playChosenSkill(unit, chosen, std::move(targets));
 }
 
 void Combat::petAI(const Ptr<CombatUnit>& unit) {
     std::vector<Ptr<CombatUnit>> targets;
     Ptr<UserSkill> chosen = ai_->petSkill(*this, *unit, targets);
+    playChosenSkill(unit, chosen, std::move(targets));
+}
+
+void Combat::playChosenSkill(const Ptr<CombatUnit>& unit, const Ptr<UserSkill>& chosen,
+                             std::vector<Ptr<CombatUnit>> targets) {
     if (!chosen) {
+        // Skill weights that leave a gap can draw nothing: the fighter passes like an idle pet.
         passTurn(kPassCost);
         return;
     }
@@ -456,8 +444,7 @@ bool Combat::attack(CombatUnit& actor, CombatUnit& target, const UserSkill& skil
         target.setAttribute(hit, CharacterAttr::HP, -damage, t.getAttribute(CharacterAttr::HP));
         landed = true;
         // Worked out in 64 bits: a large hit times the steal percentage passes the 32-bit range.
-        const int heal =
-            static_cast<int>(std::clamp<int64_t>(int64_t{damage} * vampire / 100, INT_MIN, INT_MAX));
+        const int heal = clampToInt(int64_t{damage} * vampire / 100);
         if (heal != 0) {
             a.addAttribute(CharacterAttr::HP, heal);
             actor.addChange(hit, CharacterAttr::HP, heal, a.getAttribute(CharacterAttr::HP));

@@ -114,6 +114,10 @@ class Combat : public Ref {
     void formEnemies();
     void giveModeBuffs(CombatItem& enemy);
     void passTurn(int cost);
+    // Plays the skill an AI chose on its targets (the skill's own targets when it named none); no
+    // skill passes the turn.
+    void playChosenSkill(const Ptr<CombatUnit>& unit, const Ptr<UserSkill>& chosen,
+                         std::vector<Ptr<CombatUnit>> targets);
     void playAction(std::string script, std::string externScript, const Ptr<CombatUnit>& actor,
                     std::vector<Ptr<CombatUnit>> targets);
     bool attack(CombatUnit& actor, CombatUnit& target, const UserSkill& skill, bool& lifeStolen);

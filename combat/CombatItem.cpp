@@ -1,13 +1,12 @@
 #include "combat/CombatItem.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <utility>
 
 #include "combat/CombatBuff.h"
 #include "core/Config.h"
 #include "models/BuffModel.h"
+#include "models/HasAttributes.h"
 #include "models/RoleModel.h"
 #include "state/Character.h"
 #include "state/CombatRole.h"
@@ -94,10 +93,8 @@ Ptr<CombatBuff> CombatItem::generateBuff(const CombatItem* target, const Ptr<Buf
                              : static_cast<float>(source.getRoleAttribute(attr)) * factor;
             }
         }
-        // Truncated toward zero; an amount beyond the int range (a huge factor in the data) stops
-        // at its end instead of making the conversion undefined.
-        const double amount = std::isnan(value) ? 0.0 : std::clamp<double>(value, INT_MIN, INT_MAX);
-        return ValueCombatBuff::create(model, static_cast<int>(amount));
+        // An amount beyond the int range (a huge factor in the data) stops at its end.
+        return ValueCombatBuff::create(model, truncateToInt(value));
     }
     return CombatBuff::create(model->getId());
 }

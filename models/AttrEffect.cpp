@@ -1,8 +1,5 @@
 #include "models/AttrEffect.h"
 
-#include <cmath>
-#include <limits>
-
 #include "models/DataContext.h"
 #include "models/HasAttributes.h"
 
@@ -42,12 +39,7 @@ float AttrEffect::calculateValue(const HasAttributes& source) const {
 }
 
 int AttrEffect::calculateIntValue(const HasAttributes& source) const {
-    float value = calculateValue(source);
-    // A float outside the int range (or NaN) would make the conversion undefined.
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);  // truncates toward zero
+    return truncateToInt(calculateValue(source));
 }
 
 }  // namespace lodestar

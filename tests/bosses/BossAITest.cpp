@@ -244,10 +244,10 @@ TEST_F(BossAITest, EachBossChoosesItsSkillAndTargets) {
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.what);
-        Ptr<CombatItem> boss = enemy(s.boss);
+        Ptr<CombatItem> boss = enemyFighter(s.boss);
         Fighters enemies{boss};
         for (int id : s.others)
-            enemies.push_back(enemy(id, static_cast<int>(enemies.size())));
+            enemies.push_back(enemyFighter(id, static_cast<int>(enemies.size())));
         Fighters party{hero(1, 10, 0), hero(2, 10, 1), hero(3, 10, 2)};
         s.setup(*boss, party);
         seedWhere(0, 99, 1,
@@ -267,7 +267,7 @@ TEST_F(BossAITest, EachBossChoosesItsSkillAndTargets) {
 }
 
 TEST_F(BossAITest, ParalyserPicksARandomMemberWhenAllAreParalysed) {
-    Ptr<CombatItem> boss = enemy(700052);
+    Ptr<CombatItem> boss = enemyFighter(700052);
     Fighters party{hero(1, 10, 0), hero(2, 10, 1), hero(3, 10, 2)};
     for (const auto& m : party)
         give(*m, 2005);
@@ -283,7 +283,7 @@ TEST_F(BossAITest, ParalyserPicksARandomMemberWhenAllAreParalysed) {
 
 // The floor-9 boss counts its turns while two are left and arms itself while alone.
 TEST_F(BossAITest, Tower9CountsTurnsAndArmsItselfPerBattle) {
-    Ptr<CombatItem> boss = enemy(700091);
+    Ptr<CombatItem> boss = enemyFighter(700091);
     Fighters party{hero(1)};
     Ptr<BossAI> ai = BossAI::create();
     auto turn = [&](const Fighters& enemies) {
@@ -292,9 +292,9 @@ TEST_F(BossAITest, Tower9CountsTurnsAndArmsItselfPerBattle) {
         Ptr<UserSkill> skill = ai->choose(*unit, enemies, party, targets);
         return skill ? skill->getId() : 0;
     };
-    const Fighters three{boss, enemy(5001, 1), enemy(5001, 2)};
-    const Fighters twoWithout{boss, enemy(5001, 1)};
-    const Fighters twoWith{boss, enemy(710094, 1)};
+    const Fighters three{boss, enemyFighter(5001, 1), enemyFighter(5001, 2)};
+    const Fighters twoWithout{boss, enemyFighter(5001, 1)};
+    const Fighters twoWith{boss, enemyFighter(710094, 1)};
     const Fighters alone{boss};
 
     EXPECT_EQ(turn(three), 700092);
@@ -323,18 +323,18 @@ TEST_F(BossAITest, Tower9CountsTurnsAndArmsItselfPerBattle) {
 
     // Another battle (another fighter of the same boss) starts with fresh counters even when the
     // same logic object is used again.
-    Ptr<CombatItem> again = enemy(700091);
+    Ptr<CombatItem> again = enemyFighter(700091);
     EXPECT_EQ(ai->tower9State(*again).turnCounter, 0);
     EXPECT_FALSE(ai->tower9State(*again).armed);
     boss = again;
-    EXPECT_EQ(turn({boss, enemy(710094, 1)}), 700092);
+    EXPECT_EQ(turn({boss, enemyFighter(710094, 1)}), 700092);
     EXPECT_EQ(ai->tower9State(*boss).turnCounter, 1);
 }
 
 TEST_F(BossAITest, EnemiesWithoutLogicDrawFromTheirRecord) {
     EXPECT_FALSE(BossAI::hasLogic(5001));
     EXPECT_TRUE(BossAI::hasLogic(191002));
-    Ptr<CombatItem> plain = enemy(5001);
+    Ptr<CombatItem> plain = enemyFighter(5001);
     Ptr<CombatUnit> unit = CombatUnit::create(plain);
     BossAI::Targets targets;
     Ptr<UserSkill> skill = BossAI::create()->choose(*unit, {plain}, {hero(1)}, targets);

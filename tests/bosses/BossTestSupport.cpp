@@ -1,17 +1,13 @@
 #include "BossTestSupport.h"
 
-#include "combat/Enemy.h"
 #include "combat/SpecialBuffs.h"
 #include "core/Config.h"
 #include "core/GameRand.h"
 #include "models/BuffModel.h"
 #include "platform/Entropy.h"
-#include "platform/FileUtils.h"
 #include "platform/Json.h"
-#include "state/Archive.h"
 #include "state/Character.h"
 #include "state/Pet.h"
-#include "support/TestSupport.h"
 
 namespace lodestar::test {
 
@@ -19,19 +15,8 @@ void BossTest::SetUpTestSuite() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    FileUtils::getInstance().setAssetRoot(sourceDir() + "/tests/bosses/fixture");
-    static TempDir home;  // the store stays open once it has been used
-    FileUtils::getInstance().setWritablePath(home.path());
-    Config::getInstance();
+    useFixtureData("bosses/fixture");
     SpecialBuffs::registerAll();
-}
-
-void BossTest::TearDown() {
-    clearDeterministicEntropy();
-}
-
-Ptr<CombatItem> BossTest::enemy(int id, int position) {
-    return CombatItem::create(Enemy::create(id), position);
 }
 
 Ptr<CombatItem> BossTest::hero(int id, int level, int position) {
@@ -72,22 +57,6 @@ uint64_t BossTest::seedWhere(int low, int high, int draws,
     }
     ADD_FAILURE() << "no seed gives the wanted draws";
     return 0;
-}
-
-int BossTest::firstDraw(uint64_t seed, int low, int high) {
-    setDeterministicEntropy(seed);
-    const int value = gameRand(low, high);
-    setDeterministicEntropy(seed);
-    return value;
-}
-
-void BossTest::loadGame(const std::string& json) {
-    Ptr<JsonDocument> doc = JsonDocument::parse(json, "test game");
-    ASSERT_TRUE(doc);
-    Ptr<Archive> game = make<Archive>();
-    ASSERT_TRUE(game->init(doc->root()));
-    ASSERT_TRUE(game->save(0));
-    ASSERT_TRUE(Archive::load(0));
 }
 
 }  // namespace lodestar::test

@@ -9,16 +9,15 @@
 
 #include "combat/CombatItem.h"
 #include "combat/CombatUnit.h"
+#include "support/FixtureDataTest.h"
 
 namespace lodestar::test {
 
 // The small data set under tests/bosses/fixture is the registry of this test program.
-class BossTest : public ::testing::Test {
+class BossTest : public FixtureDataTest {
   protected:
     static void SetUpTestSuite();
-    void TearDown() override;
 
-    static Ptr<CombatItem> enemy(int id, int position = 0);
     // A hero of the fixture at `level` as a fighter (no saved game needed).
     static Ptr<CombatItem> hero(int id, int level = 10, int position = 0);
     // A pet whose skills are switched on or off as given ({"id": 4101, "inUse": 0}, ...).
@@ -28,10 +27,6 @@ class BossTest : public ::testing::Test {
     // A seed whose first draws (each of gameRand(low, high)) satisfy `wanted`.
     static uint64_t seedWhere(int low, int high, int draws,
                               const std::function<bool(const std::vector<int>&)>& wanted);
-    // The first gameRand(low, high) under `seed`.
-    static int firstDraw(uint64_t seed, int low, int high);
-    // Makes the saved game from the JSON text current (through a private store).
-    static void loadGame(const std::string& json);
 };
 
 }  // namespace lodestar::test

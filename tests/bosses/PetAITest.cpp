@@ -129,7 +129,7 @@ TEST_F(PetAITest, EachPetChoosesAmongItsSwitchedOnSkills) {
         Fighters party{hero(1, 10, 0), hero(2, 10, 1), hero(3, 10, 2)};
         s.setup(party);
         Ptr<CombatItem> p = pet(s.pet, s.skills);
-        const Fighters enemies{enemy(5001)};
+        const Fighters enemies{enemyFighter(5001)};
         for (size_t pick = 0; pick < std::max<size_t>(s.candidates.size(), 1); ++pick) {
             // A random choice among n candidates is the first gameRand(0, n - 1).
             if (s.candidates.size() > 1)
@@ -155,7 +155,7 @@ TEST_F(PetAITest, EachPetChoosesAmongItsSwitchedOnSkills) {
 }
 
 TEST_F(PetAITest, PetsWithoutLogicPass) {
-    Ptr<CombatItem> stranger = enemy(5001);  // not a pet at all
+    Ptr<CombatItem> stranger = enemyFighter(5001);  // not a pet at all
     Ptr<CombatUnit> unit = CombatUnit::create(stranger);
     PetAI::Targets targets;
     EXPECT_FALSE(PetAI::choose(*unit, {hero(1)}, {}, targets));

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -16,17 +13,9 @@ std::string simulate(const std::string& args, int& status) {
     const std::string command = "'" + buildDir() + "/lodestar-sim' --data '" + fixture + "' --party '" +
                                 fixture + "/sim/party.json' --battle '" + fixture + "/sim/battle.json' " +
                                 args + " 2>/dev/null";
-    std::string out;
-    status = -1;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int code = pclose(pipe);
-    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return out;
+    CommandRun run = runCommand(command);
+    status = run.status;
+    return run.out;
 }
 
 TEST(SimulatorRewards, BossFightsByItsLogicAndAWonBattlePrintsItsRewards) {

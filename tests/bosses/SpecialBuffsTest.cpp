@@ -41,7 +41,7 @@ TEST_F(SpecialBuffsTest, EveryIdMakesItsClass) {
 }
 
 TEST_F(SpecialBuffsTest, ReviveSavesWithAQuarterOfLifeOnce) {
-    Ptr<CombatItem> f = enemy(8100);
+    Ptr<CombatItem> f = enemyFighter(8100);
     give(*f, 100002);
     EXPECT_EQ(buffOf(*f, 100002)->getFloors(), 1);
     f->setAttribute(CharacterAttr::HP, 0);
@@ -64,7 +64,7 @@ TEST_F(SpecialBuffsTest, WoundBonusesGrowWithLifeLostAndAreRenewedEachRun) {
         {600, 107, 216, 108},
         {1, 119, 239, 119},  // near 0: almost a fifth
     };
-    Ptr<CombatItem> f = enemy(8100);
+    Ptr<CombatItem> f = enemyFighter(8100);
     give(*f, 100003);
     give(*f, 100004);
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(SpecialBuffsTest, WoundBonusesGrowWithLifeLostAndAreRenewedEachRun) {
 }
 
 TEST_F(SpecialBuffsTest, WaitingAndVulnerablePhasesAlternate) {
-    Ptr<CombatItem> f = enemy(8100);
+    Ptr<CombatItem> f = enemyFighter(8100);
     give(*f, 100006);  // waiting, 10 times
     // Two waiting runs whose steps of 5-8 spend the 10 times only at the second.
     std::vector<int> steps;
@@ -115,7 +115,7 @@ TEST_F(SpecialBuffsTest, ChargeMetersFillByRandomStepsUpToAHundred) {
     } cases[] = {{100007, 15, 25}, {100016, 7, 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buffId);
-        Ptr<CombatItem> f = enemy(8100);
+        Ptr<CombatItem> f = enemyFighter(8100);
         give(*f, c.buffId);
         auto* meter = dynamic_cast<ChargeBuff*>(f->findBuff(c.buffId));
         ASSERT_TRUE(meter);
@@ -137,7 +137,7 @@ TEST_F(SpecialBuffsTest, ChargeMetersFillByRandomStepsUpToAHundred) {
 }
 
 TEST_F(SpecialBuffsTest, CountdownKillsAtItsEndUnlessTheBearerIsHealedToFull) {
-    Ptr<CombatItem> doomed = enemy(8100);
+    Ptr<CombatItem> doomed = enemyFighter(8100);
     give(*doomed, 100013);  // 3 times
     doomed->setAttribute(CharacterAttr::HP, 900);
     EXPECT_FALSE(run(doomed)->isDead());
@@ -151,7 +151,7 @@ TEST_F(SpecialBuffsTest, CountdownKillsAtItsEndUnlessTheBearerIsHealedToFull) {
     EXPECT_EQ(last->getHits()[0].changes.at(CharacterAttr::HP), -900);
     EXPECT_EQ(last->getHits()[0].values.at(CharacterAttr::HP), 0);
 
-    Ptr<CombatItem> saved = enemy(8100);
+    Ptr<CombatItem> saved = enemyFighter(8100);
     give(*saved, 100013);
     run(saved);
     Ptr<CombatUnit> healed = run(saved, BuffExeMode::HPUp);  // at full life
@@ -169,7 +169,7 @@ TEST_F(SpecialBuffsTest, PeriodicLifeBuffsShowTheirChangeAsAHit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buffId);
-        Ptr<CombatItem> f = enemy(8100);
+        Ptr<CombatItem> f = enemyFighter(8100);
         give(*f, c.buffId);
         f->setAttribute(CharacterAttr::HP, c.startHP);
         Ptr<CombatUnit> unit = run(f);
@@ -181,7 +181,7 @@ TEST_F(SpecialBuffsTest, PeriodicLifeBuffsShowTheirChangeAsAHit) {
 }
 
 TEST_F(SpecialBuffsTest, DoomTakesAllLifeWhenSpent) {
-    Ptr<CombatItem> f = enemy(8100);
+    Ptr<CombatItem> f = enemyFighter(8100);
     give(*f, 100017);  // 2 times
     EXPECT_TRUE(run(f)->getHits().empty());
     Ptr<CombatUnit> end = run(f);
@@ -196,7 +196,7 @@ TEST_F(SpecialBuffsTest, RandomCountdownsSpendTheirTimesInSteps) {
     } cases[] = {{100019, 5, 8, 20}, {100021, 3, 7, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buffId);
-        Ptr<CombatItem> f = enemy(8100);
+        Ptr<CombatItem> f = enemyFighter(8100);
         give(*f, c.buffId);
         std::vector<int> steps;
         seedWhere(c.low, c.high, 1, [&](const std::vector<int>& r) {
@@ -209,7 +209,7 @@ TEST_F(SpecialBuffsTest, RandomCountdownsSpendTheirTimesInSteps) {
 }
 
 TEST_F(SpecialBuffsTest, AttachedBonusesAreTakenBackExactly) {
-    Ptr<CombatItem> f = enemy(8100);
+    Ptr<CombatItem> f = enemyFighter(8100);
     give(*f, 100010);
     EXPECT_EQ(attr(*f, CharacterAttr::PhysicalAttack), 150);
     give(*f, 100012);
@@ -223,7 +223,7 @@ TEST_F(SpecialBuffsTest, AttachedBonusesAreTakenBackExactly) {
 TEST_F(SpecialBuffsTest, ModeBuffsMakeAnEnemyStrongerUntilTakenOff) {
     for (int id : {900001, 900002}) {
         SCOPED_TRACE(id);
-        Ptr<CombatItem> f = enemy(8100);
+        Ptr<CombatItem> f = enemyFighter(8100);
         give(*f, id);
         EXPECT_EQ(attr(*f, CharacterAttr::MaxHP), 1500);
         EXPECT_EQ(hp(*f), 1500);

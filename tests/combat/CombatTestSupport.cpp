@@ -1,38 +1,12 @@
 #include "combat/CombatTestSupport.h"
 
-#include <filesystem>
-
-#include "core/Config.h"
-#include "platform/Entropy.h"
-#include "platform/FileUtils.h"
-#include "platform/Json.h"
-#include "state/Archive.h"
-#include "support/TestSupport.h"
-
 namespace lodestar::test {
 
 void CombatTest::SetUpTestSuite() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    FileUtils::getInstance().setAssetRoot(sourceDir() + "/tests/combat/fixture");
-    // One private store for the whole program: the store stays open once it has been used.
-    static TempDir home;
-    FileUtils::getInstance().setWritablePath(home.path());
-    Config::getInstance();
-}
-
-void CombatTest::TearDown() {
-    clearDeterministicEntropy();
-}
-
-void CombatTest::loadGame(const std::string& json) {
-    Ptr<JsonDocument> doc = JsonDocument::parse(json, "test game");
-    ASSERT_TRUE(doc);
-    Ptr<Archive> game = make<Archive>();
-    ASSERT_TRUE(game->init(doc->root()));
-    ASSERT_TRUE(game->save(0));
-    ASSERT_TRUE(Archive::load(0));
+    useFixtureData("combat/fixture");
 }
 
 std::string CombatTest::heroGame(int level, int hp, const std::string& extraRoles, const std::string& pets,
@@ -52,10 +26,6 @@ std::string CombatTest::heroGame(int level, int hp, const std::string& extraRole
 
 Ptr<Combat> CombatTest::battle(std::vector<EnemyPair> enemies, Ptr<CombatPresenter> presenter) {
     return Combat::create(FixedBattleStarter::create(std::move(enemies)), std::move(presenter));
-}
-
-Ptr<CombatItem> CombatTest::enemyFighter(int id, int position) {
-    return CombatItem::create(Enemy::create(id), position);
 }
 
 void CombatTest::play(Combat& combat, int turns) {

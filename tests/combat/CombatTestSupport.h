@@ -12,6 +12,7 @@
 #include "combat/CombatPresenter.h"
 #include "combat/CombatUnit.h"
 #include "combat/Enemy.h"
+#include "support/FixtureDataTest.h"
 
 namespace lodestar::test {
 
@@ -51,20 +52,15 @@ class RecordingPresenter : public CombatPresenter {
 };
 
 // The small data set under tests/combat/fixture is the registry of this test program.
-class CombatTest : public ::testing::Test {
+class CombatTest : public FixtureDataTest {
   protected:
     static void SetUpTestSuite();
-    void TearDown() override;
 
-    // Makes the saved game from the JSON text current (through a private store).
-    static void loadGame(const std::string& json);
     // A game with hero 1 at `level` and `hp` and three Salves, with `extra` roles appended.
     static std::string heroGame(int level = 10, int hp = 219, const std::string& extraRoles = "",
                                 const std::string& pets = "", int mode = 0);
 
     Ptr<Combat> battle(std::vector<EnemyPair> enemies, Ptr<CombatPresenter> presenter = nullptr);
-    // A fighter for an enemy id outside any battle.
-    static Ptr<CombatItem> enemyFighter(int id, int position = 0);
 
     // Runs the turn loop until the battle is over or `turns` turns have been played.
     static void play(Combat& combat, int turns = 1000);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -10,34 +7,20 @@
 namespace lodestar::test {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
 // Runs the built lodestar-sim over the combat fixture data with the example battle and a party
 // (the example one unless given).
-ToolRun simulate(const std::string& args, std::string party = "") {
+CommandRun simulate(const std::string& args, std::string party = "") {
     const std::string examples = sourceDir() + "/tools/lodestar-sim/examples/";
     if (party.empty()) party = examples + "party.json";
     const std::string command = "'" + buildDir() + "/lodestar-sim' --data '" + sourceDir() +
                                 "/tests/combat/fixture'" + " --party '" + party + "' --battle '" + examples +
                                 "battle.json' " + args + " 2>/dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runCommand(command);
 }
 
 TEST(SimulatorTool, SameSeedSameBattle) {
-    const ToolRun first = simulate("--seed 5 --policy skill");
-    const ToolRun second = simulate("--seed 5 --policy skill");
+    const CommandRun first = simulate("--seed 5 --policy skill");
+    const CommandRun second = simulate("--seed 5 --policy skill");
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.out.find("1. "), std::string::npos);
@@ -46,7 +29,7 @@ TEST(SimulatorTool, SameSeedSameBattle) {
 }
 
 TEST(SimulatorTool, RunsReportWinRateAndLength) {
-    const ToolRun run = simulate("--seed 1 --runs 5");
+    const CommandRun run = simulate("--seed 1 --runs 5");
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("runs 5  wins ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("average length"), std::string::npos);
@@ -60,7 +43,7 @@ TEST(SimulatorTool, CarefulPartyTendsAWoundedHero) {
       "attributes": {"Level": 10, "HP": 10, "MP": 100, "AP": 0}, "skills": [{"id": 101, "level": 1}],
       "equipments": [{}, {}, {}, {}, {}], "inTeam": 1}],
       "package": [{"id": 30001, "amount": 2}], "money": 0, "mode": 0})");
-    const ToolRun careful = simulate("--seed 2 --policy careful", party);
+    const CommandRun careful = simulate("--seed 2 --policy careful", party);
     ASSERT_EQ(careful.status, 0) << careful.out;
     EXPECT_NE(careful.out.find(" item 30001"), std::string::npos) << careful.out;
     EXPECT_EQ(simulate("--seed 2 --policy skill", party).out.find(" item "), std::string::npos);

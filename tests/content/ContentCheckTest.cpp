@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -13,29 +12,14 @@
 namespace lodestar {
 namespace {
 
-struct CheckRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the validator on a data folder and collects what it prints.
-CheckRun runChecker(const std::string& dataDir) {
-    std::string command = test::buildDir() + "/content-check '" + dataDir + "' 2>/dev/null";
-    CheckRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), n);
-    int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+test::CommandRun runChecker(const std::string& dataDir) {
+    return test::runCommand(test::buildDir() + "/content-check '" + dataDir + "' 2>/dev/null");
 }
 
 TEST(ContentCheck, ShippedDataIsSound) {
-    CheckRun run = runChecker(test::sourceDir() + "/data");
-    EXPECT_EQ(run.status, 0) << run.output;
+    test::CommandRun run = runChecker(test::sourceDir() + "/data");
+    EXPECT_EQ(run.status, 0) << run.out;
 }
 
 TEST(ContentCheck, UsageErrorWithoutAFolder) {
@@ -76,10 +60,9 @@ TEST_P(ContentCheckFixture, ReportsTheProblem) {
     test::TempDir dir;
     for (const auto& [path, contents] : c.files)
         dir.write(std::string("data/") + path, contents);
-    CheckRun run = runChecker(dir.path() + "/data");
+    test::CommandRun run = runChecker(dir.path() + "/data");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n"
-                                                              << run.output;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n" << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

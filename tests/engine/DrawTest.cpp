@@ -14,6 +14,7 @@
 #include "platform/SpriteFrameCache.h"
 #include "platform/TextureCache.h"
 #include "support/ScreenTest.h"
+#include "support/TestPictures.h"
 
 using namespace lodestar;
 
@@ -22,22 +23,11 @@ namespace {
 constexpr Color4B RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255}, WHITE{255, 255, 255, 255},
     CLEAR{0, 0, 0, 0};
 
-// Writes a PNG of the given pixels (rows from the top).
+// Writes a PNG of the given pixels (rows from the top) into `dir` and answers its path.
 std::string writePng(const test::TempDir& dir, const std::string& name, int w, int h,
                      const std::vector<Color4B>& pixels) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            const Color4B& c = pixels[size_t(y * w + x)];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
     std::string path = dir.file(name);
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    test::writePng(path, w, h, [&](int x, int y) { return pixels[size_t(y * w + x)]; });
     return path;
 }
 

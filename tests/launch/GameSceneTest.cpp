@@ -10,6 +10,7 @@
 #include "platform/IntervalActions.h"
 #include "platform/KeyValueStore.h"
 #include "state/Archive.h"
+#include "support/SavedGame.h"
 
 namespace lodestar::test {
 namespace {
@@ -358,13 +359,7 @@ class SceneSwitchTest : public LaunchScreenTest {
   protected:
     // Makes slot 0 the current game at `path`, entry 4, and takes it out of the store again.
     void currentGameAt(const std::string& path) {
-        Ptr<JsonDocument> doc =
-            JsonDocument::parse(R"({"scene": {"path": ")" + path + R"(", "initPositionId": 4}})", "game");
-        ASSERT_TRUE(doc);
-        Ptr<Archive> game = make<Archive>();
-        ASSERT_TRUE(game->init(doc->root()));
-        ASSERT_TRUE(game->save(0));
-        ASSERT_TRUE(Archive::load(0));
+        ASSERT_NO_FATAL_FAILURE(loadGame(R"({"scene": {"path": ")" + path + R"(", "initPositionId": 4}})"));
         Archive::getInstance()->setInitPositionId(4);
         KeyValueStore::getInstance().remove(Archive::slotKey(0));
         ASSERT_FALSE(KeyValueStore::getInstance().get(Archive::slotKey(0)));

@@ -1,6 +1,3 @@
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
-
 #include <filesystem>
 #include <regex>
 
@@ -10,6 +7,7 @@
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MainThreadQueue.h"
+#include "support/SelfSignedCertificate.h"
 
 using namespace lodestar;
 using Endpoint = HttpUtils::Endpoint;
@@ -55,45 +53,6 @@ class HttpUtilsTest : public testing::Test {
     test::TempDir home, assets;
     std::unique_ptr<test::RunningService> server;
     Ptr<HttpUtils> http;
-};
-
-// A throw-away certificate for this machine, and its key, written as PEM files.
-struct Identity {
-    std::string certPem, keyPem;
-    Identity() {
-        EVP_PKEY* key = EVP_EC_gen("P-256");
-        X509* cert = X509_new();
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-        X509_add_ext(cert, san, -1);
-        X509_EXTENSION_free(san);
-        X509_sign(cert, key, EVP_sha256());
-        certPem = toPem([&](BIO* bio) { PEM_write_bio_X509(bio, cert); });
-        keyPem = toPem(
-            [&](BIO* bio) { PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-    template <class F>
-    static std::string toPem(F write) {
-        BIO* bio = BIO_new(BIO_s_mem());
-        write(bio);
-        char* data = nullptr;
-        long n = BIO_get_mem_data(bio, &data);
-        std::string out(data, size_t(n));
-        BIO_free(bio);
-        return out;
-    }
 };
 
 }  // namespace
@@ -163,9 +122,9 @@ TEST_F(HttpUtilsTest, RestartKeepsTheDataAndNoServiceMeansNoAnswer) {
 }
 
 TEST_F(HttpUtilsTest, HttpsIsVerifiedAgainstTheCertificateFile) {
-    Identity identity;
-    std::string cert = home.write("service.crt", identity.certPem);
-    std::string key = home.write("service.key", identity.keyPem);
+    test::SelfSignedCertificate identity;
+    std::string cert = home.write("service.crt", identity.certPem());
+    std::string key = home.write("service.key", identity.keyPem());
     server.reset();
     GameService::Options options;
     options.certFile = cert;
@@ -177,7 +136,7 @@ TEST_F(HttpUtilsTest, HttpsIsVerifiedAgainstTheCertificateFile) {
     ASSERT_TRUE(http->setHost(host));
     EXPECT_EQ(call(Endpoint::TowerObtain), "");
 
-    assets.write(HttpUtils::kCertificateAsset, identity.certPem);
+    assets.write(HttpUtils::kCertificateAsset, identity.certPem());
     setenv(HttpUtils::kHostEnv, host.c_str(), 1);
     http = createWithInit<HttpUtils>();
     unsetenv(HttpUtils::kHostEnv);

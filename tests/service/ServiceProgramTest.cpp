@@ -75,14 +75,8 @@ class ServiceProcess {
 
 // Runs `lodestar-service add-codes ...` and answers its output (one code a line) and status.
 std::pair<int, std::string> addCodes(const std::string& home, const std::string& args) {
-    std::string command = program() + " add-codes --home " + home + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    test::CommandRun run = test::runCommand(program() + " add-codes --home " + home + " " + args + " 2>&1");
+    return {run.status, run.out};
 }
 
 }  // namespace
@@ -153,14 +147,8 @@ TEST(ServiceProgram, StorageKeyFromAFile) {
 TEST(ServiceProgram, MalformedStorageKeyStopsTheStart) {
     test::TempDir home;
     home.write("settings.json", R"({"storageKey":"not a key"})");
-    std::string command = program() + " --home " + home.path() + " --port 0 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    auto [status, out] = test::runCommand(program() + " --home " + home.path() + " --port 0 2>&1");
+    EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("32 hexadecimal digits"), std::string::npos) << out;
     EXPECT_EQ(out.find("not a key"), std::string::npos) << "the key must not be echoed";
 }

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "platform/MainThreadQueue.h"
 #include "services/ServiceFixtures.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TestSupport.h"
 
 using namespace lodestar;
@@ -209,51 +208,10 @@ TEST_F(HttpClientTest, ShutdownWithRequestsInFlightReturnsPromptlyAndCancelsThem
     EXPECT_EQ(slow.calls, 1);
 }
 
-namespace {
-
-// A throw-away self-signed certificate for 127.0.0.1, made fresh for the test.
-struct SelfSigned {
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-    std::string pem;
-
-    SelfSigned() {
-        key = EVP_EC_gen("P-256");
-        cert = X509_new();
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-        X509_add_ext(cert, san, -1);
-        X509_EXTENSION_free(san);
-        X509_sign(cert, key, EVP_sha256());
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(bio, cert);
-        char* data = nullptr;
-        long n = BIO_get_mem_data(bio, &data);
-        pem.assign(data, n);
-        BIO_free(bio);
-    }
-    ~SelfSigned() {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-};
-
-}  // namespace
-
 TEST(HttpClientTls, HttpsVerifiesThePeerAgainstTheGivenCertificates) {
     MainThreadQueue::getInstance().drain();
-    SelfSigned identity;
-    httplib::SSLServer server(identity.cert, identity.key);
+    SelfSignedCertificate identity;
+    httplib::SSLServer server(identity.cert(), identity.key());
     server.Get("/time", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"time\":1}", "application/json");
     });
@@ -269,7 +227,7 @@ TEST(HttpClientTls, HttpsVerifiesThePeerAgainstTheGivenCertificates) {
 
     // The game hands over its certificate file from the assets.
     TempDir assets;
-    assets.write("data/config/game", identity.pem);
+    assets.write("data/config/game", identity.certPem());
     AssetRootScope root(assets.path());
     std::string error;
     EXPECT_FALSE(client.setCaCertificatesFromAsset("data/config/none", &error));

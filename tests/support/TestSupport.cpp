@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +37,23 @@ static std::string envOr(const char* name, const char* def) {
     return v && *v ? v : def;
 }
 
-std::string sourceDir() { return envOr("LODESTAR_SOURCE_DIR", "."); }
-std::string buildDir() { return envOr("LODESTAR_BUILD_DIR", "."); }
+std::string sourceDir() {
+    return envOr("LODESTAR_SOURCE_DIR", ".");
+}
+std::string buildDir() {
+    return envOr("LODESTAR_BUILD_DIR", ".");
+}
+
+CommandRun runCommand(const std::string& command) {
+    CommandRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 }  // namespace lodestar::test

@@ -7,7 +7,7 @@ namespace lodestar::test {
 
 // A fresh directory removed again when the test ends.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,12 +18,20 @@ public:
     // Writes a file below the directory, creating its folders.
     std::string write(std::string_view relative, std::string_view contents) const;
 
-private:
+  private:
     std::string path_;
 };
 
 // The repository checkout and the build tree (CTest passes both).
 std::string sourceDir();
 std::string buildDir();
+
+// What a shell command printed on its standard output, and its exit status (-1 when it could not
+// start or did not exit by itself).
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+CommandRun runCommand(const std::string& command);
 
 }  // namespace lodestar::test

@@ -96,6 +96,7 @@ class Rng {
     unsigned s_;
 };
 
+// A stable hash (FNV-1a), so that a name always picks the same variation.
 unsigned hashName(const std::string& s);
 
 }  // namespace lodestar::assetgen

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/assetgen/Canvas.h"
+
 namespace lodestar::assetgen {
 
 namespace fs = std::filesystem;
@@ -15,14 +17,6 @@ using rapidjson::SizeType;
 using rapidjson::Value;
 
 namespace {
-
-// A stable hash, so that a name always picks the same variation.
-uint32_t fnv(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char ch : s)
-        h = (h ^ ch) * 16777619u;
-    return h;
-}
 
 const Value& member(const Value& v, const char* key) {
     static const Value none;
@@ -39,6 +33,18 @@ std::string str(const Value& v, const char* key) {
 int num(const Value& v, const char* key) {
     const Value& m = member(v, key);
     return m.IsInt() ? m.GetInt() : 0;
+}
+
+// The names of the .dat files directly in `folder`, sorted; none when there is no such folder.
+std::vector<std::string> datFiles(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".dat")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // The first character of a UTF-8 name, for seals that carry it.
@@ -162,7 +168,7 @@ void DataAssets::sound(const std::string& name, const char* recipe) {
         error_ = name + " is named by the data, but the manifest has no " + recipe + " to make it from";
         return;
     }
-    uint32_t h = fnv(name);
+    uint32_t h = hashName(name);
     Value copy(list[models[h % models.size()]], alloc);
     copy["name"].SetString(name.c_str(), alloc);
     // A tune in another key and a sound played a little higher or lower, so that no two names
@@ -191,7 +197,7 @@ void DataAssets::roles(const Value& list) {
     for (const Value& r : list.GetArray()) {
         int id = num(r, "id");
         std::string type = str(r, "type"), name = str(r, "name");
-        uint32_t h = fnv(std::to_string(id));
+        uint32_t h = hashName(std::to_string(id));
         int variant = 1 + int(h % 15);
         bool beast = type == "Pet" || (type == "Enemy" && beastName(name));
         const Value& fp = member(r, "fightPrepare");
@@ -298,7 +304,7 @@ void DataAssets::buffs(const Value& list) {
         picture(str(b, "path"), "data/images/battle_common.plist", 24, 24,
                 {{"recipe", "seal"},
                  {"text", firstChar(str(b, "name"))},
-                 {"style", kSealStyles[fnv(std::to_string(id)) % 4]}});
+                 {"style", kSealStyles[hashName(std::to_string(id)) % 4]}});
     }
 }
 
@@ -336,21 +342,13 @@ void DataAssets::sounds(const Value& node) {
 }
 
 bool DataAssets::scripts(std::string& error) {
-    fs::path folder = fs::path(dataDir_) / "animations/combat";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return true;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() == ".dat")
-            files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
+    for (const std::string& file : datFiles(fs::path(dataDir_) / "animations/combat")) {
         rapidjson::Document doc;
         if (!load("animations/combat/" + file, doc, error)) return false;
         std::string atlas;
         const Value& paths = member(doc, "paths");
         if (paths.IsArray() && paths.Size() > 0 && paths[0].IsString()) atlas = paths[0].GetString();
-        const char* kind = kEffects[fnv(file) % kEffects.size()];
+        const char* kind = kEffects[hashName(file) % kEffects.size()];
         // Frame animations anywhere in the script's tree: effect frames in the script's first atlas.
         std::vector<const Value*> stack = {&doc};
         while (!stack.empty()) {
@@ -403,19 +401,10 @@ bool DataAssets::merge(std::string& error) {
         sounds(*d);
     if (!scripts(error)) return false;
     // Scenes name their tunes and sound effects in their entities.
-    fs::path scenes = fs::path(dataDir_) / "scenes";
-    std::error_code ec;
-    if (fs::is_directory(scenes, ec)) {
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(scenes))
-            if (entry.is_regular_file() && entry.path().extension() == ".dat")
-                files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        for (const std::string& file : files) {
-            rapidjson::Document doc;
-            if (!load("scenes/" + file, doc, error)) return false;
-            sounds(doc);
-        }
+    for (const std::string& file : datFiles(fs::path(dataDir_) / "scenes")) {
+        rapidjson::Document doc;
+        if (!load("scenes/" + file, doc, error)) return false;
+        sounds(doc);
     }
     error = error_;
     return error.empty();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/Config.h"
 #include "core/GameEnums.h"
+#include "models/DataContext.h"
 #include "platform/FileUtils.h"
 
 #include <tinyxml2.h>
@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 namespace lodestar {
 
 namespace {
+
+// A path below the asset root ("data/...") as the data folder holds it; others stay as written.
+std::string inDataFolder(const std::string& path) {
+    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+}
 
 // A symbol is known when it parses to something other than the fallback, or is the fallback's own.
 bool knownAttr(const std::string& s) {
@@ -59,13 +64,6 @@ bool isUsableType(const std::string& s) {
     static const std::set<std::string> kinds = {"Medicine",      "RemoveDebuffMedicine", "ConcealedWeapon",
                                                 "ForgeMaterial", "EnchantMaterial",      "PetFood"};
     return kinds.count(s) > 0;
-}
-
-std::optional<int> parseId(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::string at(std::string_view base, size_t index) {
@@ -286,8 +284,7 @@ void ContentChecker::checkFrame(std::string_view file, std::string_view member, 
 
 void ContentChecker::checkPicture(std::string_view file, std::string_view member, const std::string& path) {
     if (!haveAtlases_ || path.empty()) return;
-    if (!exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
-        error(file, member, "picture " + path + " does not exist");
+    if (!exists(inDataFolder(path))) error(file, member, "picture " + path + " does not exist");
 }
 
 void ContentChecker::loadScripts() {
@@ -453,9 +450,9 @@ void ContentChecker::checkCondition(std::string_view file, const std::string& me
             while (sep < text.size() &&
                    (std::isdigit(static_cast<unsigned char>(text[sep])) || (sep == 0 && text[0] == '-')))
                 ++sep;
-            auto mission = parseId(std::string_view(text).substr(0, sep));
+            auto mission = parseDecimal(std::string_view(text).substr(0, sep));
             std::optional<int> status;
-            if (sep + 1 < text.size()) status = parseId(std::string_view(text).substr(sep + 1));
+            if (sep + 1 < text.size()) status = parseDecimal(std::string_view(text).substr(sep + 1));
             std::string m = at(dot(member, key), i);
             if (!mission || !status)
                 error(file, m, "condition \"" + text + "\" is not mission:status");
@@ -603,7 +600,7 @@ void ContentChecker::checkItems() {
     if (root && !root.isObject()) error(kItemFile, "", "top level must be an object keyed by item id");
     for (JsonValue it : root) {
         std::string m(it.name());
-        auto id = parseId(m);
+        auto id = parseDecimal(m);
         if (!id) {
             error(kItemFile, m, "member name is not an item id");
             continue;
@@ -1045,7 +1042,7 @@ void ContentChecker::checkMissions() {
     JsonValue root = missionRoot_;
     for (JsonValue mission : root) {
         std::string m(mission.name());
-        if (auto id = parseId(m); id && kMarkerMissions.count(*id))
+        if (auto id = parseDecimal(m); id && kMarkerMissions.count(*id))
             error(kMissionFile, m, "marker status ids are kept free of mission records");
         JsonValue reward = mission.member("reward");
         if (!reward.isObject()) error(kMissionFile, dot(m, "reward"), "required member missing");
@@ -1082,7 +1079,7 @@ void ContentChecker::checkMarket() {
     if (root && !root.isObject()) error(kMarketFile, "", "top level must be an object keyed by page");
     std::map<int, JsonValue> offers;
     for (JsonValue page : root) {
-        auto number = parseId(page.name());
+        auto number = parseDecimal(page.name());
         if (!number || *number < 0 || *number > 3) error(kMarketFile, page.name(), "market pages are 0 to 3");
         for (size_t i = 0; i < page.size(); ++i) {
             JsonValue o = page.at(i);
@@ -1239,7 +1236,7 @@ void ContentChecker::checkDefaultGame() {
                 error(kDefaultFile, at(dot(m, "skills"), k), "skill is not this hero's");
         for (const char* key : {"acupoints", "talents"})
             for (JsonValue v : h.member(key))
-                if (!hasId(key, parseId(v.name()).value_or(-1)))
+                if (!hasId(key, parseDecimal(v.name()).value_or(-1)))
                     error(kDefaultFile, dot(dot(m, key), v.name()), "id is not this hero's");
         JsonValue slots = h.member("equipments");
         if (!slots.isArray() || slots.size() != 5)
@@ -1288,7 +1285,7 @@ void ContentChecker::checkDefaultGame() {
     std::string path = scene.getString("path");
     if (path.empty())
         error(kDefaultFile, "scene.path", "required member missing");
-    else if (dirExists("scenes") && !exists(path.rfind("data/", 0) == 0 ? path.substr(5) : path))
+    else if (dirExists("scenes") && !exists(inDataFolder(path)))
         error(kDefaultFile, "scene.path", "scene " + path + " does not exist");
     if (scene.getInt("initPositionId") <= 0)
         error(kDefaultFile, "scene.initPositionId", "a new game starts at an entry point");
@@ -1296,7 +1293,7 @@ void ContentChecker::checkDefaultGame() {
     if (root.getInt("mode") != 0)
         error(kDefaultFile, "mode", "the mode is chosen on the title screen: 0 here");
     for (JsonValue s : root.member("mission"))
-        if (!parseId(s.name()))
+        if (!parseDecimal(s.name()))
             error(kDefaultFile, dot("mission", s.name()), "member name is not a mission id");
 }
 
@@ -1307,7 +1304,7 @@ std::string ContentChecker::mapOfScene(const std::string& sceneFile, const std::
         fs::path folder = fs::path(sceneFile).parent_path().parent_path();
         return (folder / path.substr(3)).generic_string();
     }
-    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+    return inDataFolder(path);
 }
 
 // Entry points and body ids of a map's "collision" group; null when the map cannot be read.
@@ -1336,7 +1333,7 @@ const ContentChecker::MapInfo* ContentChecker::readMap(const std::string& mapFil
                      prop = prop->NextSiblingElement("property"))
                     if (prop->Attribute("name") && prop->Attribute("value"))
                         keys[prop->Attribute("name")] = prop->Attribute("value");
-            int id = parseId(keys["id"]).value_or(0);
+            int id = parseDecimal(keys["id"]).value_or(0);
             std::string type = keys.count("type") ? keys["type"] : keys["class"];
             (type == "InitPosition" ? info.entryPoints : info.bodies).insert(id);
         }
@@ -1457,7 +1454,7 @@ const std::vector<ContentChecker::Problem>& ContentChecker::run() {
     // Mission ids before roles, since trophies name them; roles before the files that name roles.
     missionRoot_ = load(kMissionFile);
     for (JsonValue m : missionRoot_) {
-        auto id = parseId(m.name());
+        auto id = parseDecimal(m.name());
         if (!id)
             error(kMissionFile, m.name(), "member name is not a mission id");
         else if (!missions_.insert(*id).second)
