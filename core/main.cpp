@@ -5,6 +5,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
     } else {
+        // Until the title screen exists the title scene is empty: say so rather than leave a
+        // player looking at a black window.
+        if (!lodestar::SceneFactories::get().mainLayer)
+            std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
+                        "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();
