@@ -43,6 +43,10 @@ class Texture2D : public Ref {
     Texture2D() = default;  // use the factories
 
   private:
+    // A texture without pixels of its own (render target or streaming), nearest-filtered.
+    static Ptr<Texture2D> createBlank(SDL_Renderer* renderer, int width, int height,
+                                      SDL_TextureAccess access);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* pixels_ = nullptr;  // RGBA32 copy, null for render targets
