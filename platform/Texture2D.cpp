@@ -94,9 +94,7 @@ Texture2D* Texture2D::getGrayTexture() {
         auto* row = static_cast<uint8_t*>(g->pixels) + y * g->pitch;
         for (int x = 0; x < g->w; ++x) {
             uint8_t* p = row + x * 4;
-            float lum = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-            uint8_t v = uint8_t(std::min(255.0f, lum + 0.5f));
-            p[0] = p[1] = p[2] = v;
+            p[0] = p[1] = p[2] = grayLevel(p[0], p[1], p[2]);
         }
     }
     SDL_UnlockSurface(g);
