@@ -19,6 +19,10 @@ class EncodedStore {
                                            bool* failed = nullptr);
     // Stores the encoded value under the encoded key and flushes the store.
     static bool write(KeyValueStore& store, std::string_view key, std::string_view value);
+    // Like write, but refused (with a message) when the key could not be read at launch: what the
+    // store still holds must not be replaced by defaults.
+    static bool writeIfRead(KeyValueStore& store, std::string_view key, std::string_view value,
+                            bool readFailed);
 };
 
 }  // namespace lodestar

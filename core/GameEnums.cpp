@@ -50,8 +50,19 @@ constexpr std::array<Symbol<CA>, 25> kAttrSymbols{{
     {"Constant", CA::Constant},
 }};
 
-// Index = attribute value; (symbol written back, display name).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAttrTexts{{
+// (symbol written back, display name) of one enumeration value.
+using Texts = std::pair<std::string_view, std::string_view>;
+
+// The texts of a value in a table indexed by value; null for a value outside the table.
+template <class E, size_t N>
+const Texts* textsOf(const std::array<Texts, N>& table, E value) {
+    auto i = static_cast<int32_t>(value);
+    if (i < 0 || i >= static_cast<int32_t>(N)) return nullptr;
+    return &table[i];
+}
+
+// Index = attribute value.
+constexpr std::array<Texts, 26> kAttrTexts{{
     {"Level", "等级"},
     {"MaxExp", "最大经验值"},
     {"Exp", "经验值"},
@@ -82,7 +93,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAttrTex
 
 using IT = ItemType;
 // Index = item type value.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kItemTypes{{
+constexpr std::array<Texts, 15> kItemTypes{{
     {"Broadsword", "大刀"},
     {"Flute", "笛子"},
     {"Sword", "剑"},
@@ -192,21 +203,18 @@ ArchiveAttr getArchiveAttrFromSymbol(std::string_view symbol) {
 }
 
 std::string getAttrName(CharacterAttr attr) {
-    auto i = static_cast<int32_t>(attr);
-    if (i < 0 || i >= static_cast<int32_t>(kAttrTexts.size())) return {};
-    return std::string(kAttrTexts[i].second);
+    const Texts* texts = textsOf(kAttrTexts, attr);
+    return texts ? std::string(texts->second) : std::string();
 }
 
 std::string getAttrSymbol(CharacterAttr attr) {
-    auto i = static_cast<int32_t>(attr);
-    if (i < 0 || i >= static_cast<int32_t>(kAttrTexts.size())) return {};
-    return std::string(kAttrTexts[i].first);
+    const Texts* texts = textsOf(kAttrTexts, attr);
+    return texts ? std::string(texts->first) : std::string();
 }
 
 std::string getItemTypeName(ItemType type) {
-    auto i = static_cast<int32_t>(type);
-    if (i < 0 || i >= static_cast<int32_t>(kItemTypes.size())) return {};
-    return std::string(kItemTypes[i].second);
+    const Texts* texts = textsOf(kItemTypes, type);
+    return texts ? std::string(texts->second) : std::string();
 }
 
 std::string getGameModeName(GameMode mode) {

@@ -113,13 +113,7 @@ std::string GlobalData::toJsonString() const {
 }
 
 bool GlobalData::save() {
-    if (!store_) return false;
-    if (loadFailed_) {
-        std::fprintf(stderr, "lodestar: \"%s\" is not saved: the store could not be read at launch\n",
-                     kStoreKey);
-        return false;
-    }
-    return EncodedStore::write(*store_, kStoreKey, toJsonString());
+    return store_ && EncodedStore::writeIfRead(*store_, kStoreKey, toJsonString(), loadFailed_);
 }
 
 bool GlobalData::addDiamond(int delta) {

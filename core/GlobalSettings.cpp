@@ -1,7 +1,5 @@
 #include "core/GlobalSettings.h"
 
-#include <cstdio>
-
 #include "core/EncodedStore.h"
 #include "platform/AudioEngine.h"
 #include "platform/Json.h"
@@ -48,13 +46,7 @@ std::string GlobalSettings::toJsonString() const {
 }
 
 bool GlobalSettings::save() {
-    if (!store_) return false;
-    if (loadFailed_) {
-        std::fprintf(stderr, "lodestar: \"%s\" is not saved: the store could not be read at launch\n",
-                     kStoreKey);
-        return false;
-    }
-    return EncodedStore::write(*store_, kStoreKey, toJsonString());
+    return store_ && EncodedStore::writeIfRead(*store_, kStoreKey, toJsonString(), loadFailed_);
 }
 
 void GlobalSettings::applyVolumes() const {

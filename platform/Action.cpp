@@ -53,6 +53,22 @@ void ActionInstant::step(float) {
     update(1);
 }
 
+// ---- ActionGroup
+
+void ActionGroup::step(float dt) {
+    if (!endless_) return ActionInterval::step(dt);
+    elapsed_ += dt;
+    advanceTo(elapsed_, dt);
+}
+
+void ActionGroup::update(float t) {
+    advanceTo(t >= 1.0f ? double(duration_) + TIME_EPSILON : double(t) * duration_, 0);
+}
+
+bool ActionGroup::isDone() const {
+    return !endless_ && ActionInterval::isDone();
+}
+
 // ---- Sequence
 
 Ptr<Sequence> Sequence::create(std::vector<Ptr<Action>> actions) {
@@ -90,21 +106,7 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::step(float dt) {
-    if (!endless_) return ActionInterval::step(dt);
-    elapsed_ += dt;
-    advanceTo(elapsed_);
-}
-
-void Sequence::update(float t) {
-    advanceTo(t >= 1.0f ? double(duration_) + TIME_EPSILON : double(t) * duration_);
-}
-
-bool Sequence::isDone() const {
-    return !endless_ && ActionInterval::isDone();
-}
-
-void Sequence::advanceTo(double time) {
+void Sequence::advanceTo(double time, float) {
     while (current_ < actions_.size()) {
         Action* child = actions_[current_].get();
         if (!currentStarted_) {
@@ -164,20 +166,6 @@ void Spawn::stop() {
         if (!finished_[i]) actions_[i]->stop();
     finished_.assign(actions_.size(), true);
     ActionInterval::stop();
-}
-
-void Spawn::step(float dt) {
-    if (!endless_) return ActionInterval::step(dt);
-    elapsed_ += dt;
-    advanceTo(elapsed_, dt);
-}
-
-void Spawn::update(float t) {
-    advanceTo(t >= 1.0f ? double(duration_) + TIME_EPSILON : double(t) * duration_, 0);
-}
-
-bool Spawn::isDone() const {
-    return !endless_ && ActionInterval::isDone();
 }
 
 void Spawn::advanceTo(double time, float dt) {

@@ -78,8 +78,24 @@ class ActionInstant : public FiniteTimeAction {
     bool done_ = false;
 };
 
-// Children one after another. A child that never ends (RepeatForever) makes the sequence endless.
-class Sequence : public ActionInterval {
+// Runs child actions (Sequence, Spawn). A child that never ends (RepeatForever) makes the group
+// endless: it is then stepped by frame time instead of by a fraction of a known duration.
+class ActionGroup : public ActionInterval {
+  public:
+    void step(float dt) override;
+    void update(float t) override;
+    bool isDone() const override;
+    float getDuration() const override { return endless_ ? ENDLESS : duration_; }
+
+  protected:
+    // Brings the children to this time since the start; dt is the frame time when endless, else 0.
+    virtual void advanceTo(double time, float dt) = 0;
+    std::vector<Ptr<Action>> actions_;
+    bool endless_ = false;
+};
+
+// Children one after another; nothing after an endless child runs.
+class Sequence : public ActionGroup {
   public:
     static Ptr<Sequence> create(std::vector<Ptr<Action>> actions);
     // Any number of actions; null ones (a trailing nullptr included) are left out.
@@ -90,23 +106,17 @@ class Sequence : public ActionInterval {
     bool init(std::vector<Ptr<Action>> actions);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    bool isDone() const override;
-    float getDuration() const override { return endless_ ? ENDLESS : duration_; }
 
   private:
-    void advanceTo(double time);
-    std::vector<Ptr<Action>> actions_;
+    void advanceTo(double time, float dt) override;
     std::vector<double> starts_;
-    bool endless_ = false;
     size_t current_ = 0;
     bool currentStarted_ = false;
     double fed_ = 0;  // time already given to an endless child
 };
 
 // Children at the same time; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
   public:
     static Ptr<Spawn> create(std::vector<Ptr<Action>> actions);
     // Any number of actions; null ones (a trailing nullptr included) are left out.
@@ -117,16 +127,10 @@ class Spawn : public ActionInterval {
     bool init(std::vector<Ptr<Action>> actions);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    bool isDone() const override;
-    float getDuration() const override { return endless_ ? ENDLESS : duration_; }
 
   private:
-    void advanceTo(double time, float dt);
-    std::vector<Ptr<Action>> actions_;
+    void advanceTo(double time, float dt) override;
     std::vector<bool> finished_;
-    bool endless_ = false;
 };
 
 // The inner action `times` times; every pass restarts it. An endless inner action is refused.

@@ -7,6 +7,19 @@
 
 namespace lodestar {
 
+namespace {
+// Marks the first live item that matches (or every one, when `all`) for removal at the next compact.
+template <class Items, class Match>
+void markRemoved(Items& items, bool all, bool& dirty, Match match) {
+    for (auto& item : items) {
+        if (item.removed || !match(item)) continue;
+        item.removed = true;
+        dirty = true;
+        if (!all) return;
+    }
+}
+}  // namespace
+
 ActionManager::~ActionManager() {
     removeAllActions();
 }
@@ -37,38 +50,21 @@ void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* e = find(action->getOriginalTarget());
     if (!e) return;
-    for (auto& item : e->items) {
-        if (item.action.get() == action && !item.removed) {
-            item.removed = true;
-            dirty_ = true;
-            break;
-        }
-    }
+    markRemoved(e->items, false, dirty_, [action](const auto& item) { return item.action.get() == action; });
     if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (Element* e = find(target)) {
-        for (auto& item : e->items) {
-            if (!item.removed && item.action->getTag() == tag) {
-                item.removed = true;
-                dirty_ = true;
-                break;
-            }
-        }
-    }
+    if (Element* e = find(target))
+        markRemoved(e->items, false, dirty_,
+                    [tag](const auto& item) { return item.action->getTag() == tag; });
     if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    if (Element* e = find(target)) {
-        for (auto& item : e->items) {
-            if (item.action->getTag() == tag) {
-                item.removed = true;
-                dirty_ = true;
-            }
-        }
-    }
+    // An item already marked is left as it is: dirty_ is set while any marked item remains.
+    if (Element* e = find(target))
+        markRemoved(e->items, true, dirty_, [tag](const auto& item) { return item.action->getTag() == tag; });
     if (!updating_) compact();
 }
 

@@ -13,6 +13,11 @@ static Ptr<T> withDuration(float duration) {
     return a;
 }
 
+// One colour or opacity channel a fraction t of the way from a to b.
+static uint8_t mixChannel(uint8_t a, uint8_t b, float t) {
+    return uint8_t(std::lround(a + (float(b) - a) * t));
+}
+
 Ptr<MoveBy> MoveBy::create(float duration, const Vec2& delta) {
     auto a = withDuration<MoveBy>(duration);
     a->delta_ = delta;
@@ -71,9 +76,7 @@ Ptr<ScaleBy> ScaleBy::create(float duration, float sx, float sy) {
 }
 
 void ScaleBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    startX_ = target->getScaleX();
-    startY_ = target->getScaleY();
+    ScaleTo::startWithTarget(target);  // the end is a factor of the start here
     deltaX_ = startX_ * endX_ - startX_;
     deltaY_ = startY_ * endY_ - startY_;
 }
@@ -122,7 +125,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (target_) target_->setOpacity(uint8_t(std::lround(from_ + (float(to_) - from_) * t)));
+    if (target_) target_->setOpacity(mixChannel(from_, to_, t));
 }
 
 Ptr<FadeIn> FadeIn::create(float duration) {
@@ -150,8 +153,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    auto mix = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (float(b) - a) * t)); };
-    target_->setColor(Color3B(mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)));
+    target_->setColor(
+        Color3B(mixChannel(from_.r, to_.r, t), mixChannel(from_.g, to_.g, t), mixChannel(from_.b, to_.b, t)));
 }
 
 Ptr<DelayTime> DelayTime::create(float duration) {

@@ -157,29 +157,25 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view def)
 }
 
 bool KeyValueStore::setString(std::string_view key, std::string_view value) {
-    if (!db_ || !beginIfNeeded()) return false;
-    sqlite3_reset(setStmt_);
-    sqlite3_bind_text(setStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(setStmt_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(setStmt_);
-    sqlite3_reset(setStmt_);
-    sqlite3_clear_bindings(setStmt_);
-    if (rc != SQLITE_DONE) {
-        report("set");
-        return false;
-    }
-    return true;
+    return change(setStmt_, {key, value}, "set");
 }
 
 bool KeyValueStore::remove(std::string_view key) {
+    return change(removeStmt_, {key}, "remove");
+}
+
+bool KeyValueStore::change(sqlite3_stmt* stmt, std::initializer_list<std::string_view> texts,
+                           const char* what) {
     if (!db_ || !beginIfNeeded()) return false;
-    sqlite3_reset(removeStmt_);
-    sqlite3_bind_text(removeStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(removeStmt_);
-    sqlite3_reset(removeStmt_);
-    sqlite3_clear_bindings(removeStmt_);
+    sqlite3_reset(stmt);
+    int index = 1;
+    for (std::string_view text : texts)
+        sqlite3_bind_text(stmt, index++, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
-        report("remove");
+        report(what);
         return false;
     }
     return true;

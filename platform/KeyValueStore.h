@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ class KeyValueStore : public Ref {
     bool beginIfNeeded();
     void closeDatabase();
     void report(const char* what);
+    // Runs a statement that changes the store with these texts bound in order; reports `what` failed.
+    bool change(sqlite3_stmt* stmt, std::initializer_list<std::string_view> texts, const char* what);
 
     std::string path_;
     std::string movedAside_;

@@ -255,30 +255,32 @@ void PhysicsBody::setEnabled(bool enabled) {
     world_->updateSpace(this);
 }
 
+// The body keeps the value for shapes added later and hands it to every shape it has now.
+template <class T>
+static void setOnShapes(const std::vector<Ptr<PhysicsShape>>& shapes, void (PhysicsShape::*set)(T), T value) {
+    for (auto& s : shapes)
+        (s.get()->*set)(value);
+}
+
 void PhysicsBody::setCategoryBitmask(uint32_t mask) {
     category_ = mask;
-    for (auto& s : shapes_)
-        s->setCategoryBitmask(mask);
+    setOnShapes(shapes_, &PhysicsShape::setCategoryBitmask, mask);
 }
 void PhysicsBody::setContactTestBitmask(uint32_t mask) {
     contactTest_ = mask;
-    for (auto& s : shapes_)
-        s->setContactTestBitmask(mask);
+    setOnShapes(shapes_, &PhysicsShape::setContactTestBitmask, mask);
 }
 void PhysicsBody::setCollisionBitmask(uint32_t mask) {
     collision_ = mask;
-    for (auto& s : shapes_)
-        s->setCollisionBitmask(mask);
+    setOnShapes(shapes_, &PhysicsShape::setCollisionBitmask, mask);
 }
 void PhysicsBody::setGroup(int group) {
     group_ = group;
-    for (auto& s : shapes_)
-        s->setGroup(group);
+    setOnShapes(shapes_, &PhysicsShape::setGroup, group);
 }
 void PhysicsBody::setSensor(bool sensor) {
     sensor_ = sensor;
-    for (auto& s : shapes_)
-        s->setSensor(sensor);
+    setOnShapes(shapes_, &PhysicsShape::setSensor, sensor);
 }
 
 Vec2 PhysicsBody::getWorldPosition() const {

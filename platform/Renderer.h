@@ -74,4 +74,11 @@ inline SDL_Vertex makeVertex(Vec2 p, SDL_Color color, float u, float v) {
     return SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{u, v}};
 }
 
+// The colour a node's vertices carry: its draw colour and opacity, or their grey level when drawn in grey.
+inline SDL_Color vertexColor(Color3B c, uint8_t alpha, bool gray) {
+    if (!gray) return SDL_Color{c.r, c.g, c.b, alpha};
+    uint8_t g = grayLevel(c.r, c.g, c.b);
+    return SDL_Color{g, g, g, alpha};
+}
+
 }  // namespace lodestar

@@ -77,13 +77,7 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& t) {
         }
         return SDL_FPoint{tx / texW, ty / texH};
     };
-    Color3B c = getDrawColor();
-    uint8_t a = getDrawOpacity();
-    SDL_Color color{c.r, c.g, c.b, a};
-    if (gray_) {
-        uint8_t g = uint8_t(std::min(255.0f, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b + 0.5f));
-        color = SDL_Color{g, g, g, a};
-    }
+    SDL_Color color = vertexColor(getDrawColor(), getDrawOpacity(), gray_);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (dstX[col + 1] <= dstX[col] || dstY[row + 1] <= dstY[row]) continue;

@@ -198,12 +198,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& t) {
     if (alpha == 0) return;
     SDL_Vertex v[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    Color3B c = getDrawColor();
-    SDL_Color color{c.r, c.g, c.b, alpha};
-    if (gray_) {
-        uint8_t g = uint8_t(std::min(255.0f, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b + 0.5f));
-        color = SDL_Color{g, g, g, alpha};
-    }
+    SDL_Color color = vertexColor(getDrawColor(), alpha, gray_);
     for (int i = 0; i < 4; ++i) {
         Vec2 p = t.apply(corners_[i]);
         v[i] = SDL_Vertex{SDL_FPoint{p.x, p.y}, color, uvs_[i]};

@@ -43,26 +43,17 @@ Ptr<Texture2D> Texture2D::createWithSurface(SDL_Renderer* renderer, SDL_Surface*
 }
 
 Ptr<Texture2D> Texture2D::createRenderTarget(SDL_Renderer* renderer, int width, int height) {
-    if (!renderer || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!tex) return nullptr;
-    Ptr<Texture2D> t = make<Texture2D>();
-    liveTextures().insert(t.get());
-    t->renderer_ = renderer;
-    t->texture_ = tex;
-    t->width_ = width;
-    t->height_ = height;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-    t->filter_ = Filter::Nearest;
-    return t;
+    return createBlank(renderer, width, height, SDL_TEXTUREACCESS_TARGET);
 }
 
 Ptr<Texture2D> Texture2D::createStreaming(SDL_Renderer* renderer, int width, int height) {
+    return createBlank(renderer, width, height, SDL_TEXTUREACCESS_STREAMING);
+}
+
+Ptr<Texture2D> Texture2D::createBlank(SDL_Renderer* renderer, int width, int height,
+                                      SDL_TextureAccess access) {
     if (!renderer || width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
     if (!tex) return nullptr;
     Ptr<Texture2D> t = make<Texture2D>();
     liveTextures().insert(t.get());
@@ -103,9 +94,7 @@ Texture2D* Texture2D::getGrayTexture() {
         auto* row = static_cast<uint8_t*>(g->pixels) + y * g->pitch;
         for (int x = 0; x < g->w; ++x) {
             uint8_t* p = row + x * 4;
-            float lum = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-            uint8_t v = uint8_t(std::min(255.0f, lum + 0.5f));
-            p[0] = p[1] = p[2] = v;
+            p[0] = p[1] = p[2] = grayLevel(p[0], p[1], p[2]);
         }
     }
     SDL_UnlockSurface(g);

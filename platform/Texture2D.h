@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 
@@ -43,6 +46,10 @@ class Texture2D : public Ref {
     Texture2D() = default;  // use the factories
 
   private:
+    // A texture without pixels of its own (render target or streaming), nearest-filtered.
+    static Ptr<Texture2D> createBlank(SDL_Renderer* renderer, int width, int height,
+                                      SDL_TextureAccess access);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* pixels_ = nullptr;  // RGBA32 copy, null for render targets
@@ -50,5 +57,10 @@ class Texture2D : public Ref {
     Filter filter_ = Filter::Linear;
     Ptr<Texture2D> gray_;
 };
+
+// Grey level of a colour: luminance 0.299 R + 0.587 G + 0.114 B, rounded.
+inline uint8_t grayLevel(uint8_t r, uint8_t g, uint8_t b) {
+    return uint8_t(std::min(255.0f, 0.299f * r + 0.587f * g + 0.114f * b + 0.5f));
+}
 
 }  // namespace lodestar

@@ -908,28 +908,28 @@ def offer(page, id, name, icon, **keys):
     market[str(page)].append(o)
 
 
+def offer_ladder(page, first_id, first_item, costs):
+    """Consecutive items at consecutive offer ids, each priced in coins or else in diamonds."""
+    for n, (cost_coin, cost_dia) in enumerate(costs):
+        item = first_item + n
+        keys = {"item": {"id": item, "amount": 1}}
+        if cost_coin:
+            keys["moneyCost"] = cost_coin
+        else:
+            keys["DiamondCost"] = cost_dia
+        offer(page, first_id + n, items[str(item)]["name"], "item_%d.png" % item, **keys)
+
+
 offer(0, 199, "一袋铜钱", "market_coin.png", money=5000, DiamondCost=20)
 offer(0, 200, "扫荡令", "item_50301.png", item={"id": 50301, "amount": 1}, DiamondCost=5)
 offer(0, 401, "精元", "market_energy.png", DiamondCost=20)
 offer(0, 402, "体力", "market_power.png", DiamondCost=20)
 offer(0, 101, "一箱铜钱", "market_coin2.png", money=30000, DiamondCost=100)
-for n, (cost_coin, cost_dia) in enumerate([(300, 0), (900, 0), (0, 10), (0, 25), (0, 60)]):
-    keys = {"item": {"id": 50001 + n, "amount": 1}}
-    if cost_coin:
-        keys["moneyCost"] = cost_coin
-    else:
-        keys["DiamondCost"] = cost_dia
-    offer(1, 201 + n, items[str(50001 + n)]["name"], "item_%d.png" % (50001 + n), **keys)
+offer_ladder(1, 201, 50001, [(300, 0), (900, 0), (0, 10), (0, 25), (0, 60)])
 offer(1, 206, "祝福卷轴", "item_50006.png", item={"id": 50006, "amount": 1}, DiamondCost=20)
 offer(1, 212, "百草露", "item_30031.png", item={"id": 30031, "amount": 1}, moneyCost=1200)
 offer(1, 213, "九转还魂丹", "item_20404.png", item={"id": 20404, "amount": 1}, DiamondCost=15)
-for n, (cost_coin, cost_dia) in enumerate([(120, 0), (450, 0), (0, 8), (0, 20), (0, 45)]):
-    keys = {"item": {"id": 50101 + n, "amount": 1}}
-    if cost_coin:
-        keys["moneyCost"] = cost_coin
-    else:
-        keys["DiamondCost"] = cost_dia
-    offer(2, 207 + n, items[str(50101 + n)]["name"], "item_%d.png" % (50101 + n), **keys)
+offer_ladder(2, 207, 50101, [(120, 0), (450, 0), (0, 8), (0, 20), (0, 45)])
 offer(2, 313, "火凤", "pet_13.png", pet=13, DiamondCost=300)
 offer(2, 314, "金猊", "pet_14.png", pet=14, DiamondCost=300)
 offer(2, 315, "青鸾", "pet_15.png", pet=15, DiamondCost=200)

@@ -25,32 +25,36 @@ std::string inDataFolder(const std::string& path) {
 }
 
 // A symbol is known when it parses to something other than the fallback, or is the fallback's own.
+template <class E>
+bool isSymbol(E (*parse)(std::string_view), std::string_view fallbackSymbol, const std::string& s) {
+    return s == fallbackSymbol || parse(s) != parse(fallbackSymbol);
+}
 bool knownAttr(const std::string& s) {
-    return s == "Level" || getCharacterAttrFromSymbol(s) != CharacterAttr::Level;
+    return isSymbol(getCharacterAttrFromSymbol, "Level", s);
 }
 bool knownItemType(const std::string& s) {
-    return s == "Broadsword" || getItemTypeFromSymbol(s) != ItemType::Broadsword;
+    return isSymbol(getItemTypeFromSymbol, "Broadsword", s);
 }
 bool knownRoleType(const std::string& s) {
-    return s == "Player" || getRoleTypeFromSymbol(s) != RoleType::Player;
+    return isSymbol(getRoleTypeFromSymbol, "Player", s);
 }
 bool knownSkillType(const std::string& s) {
-    return s == "Magic" || getSkillTypeFromSymbol(s) != SkillType::Magic;
+    return isSymbol(getSkillTypeFromSymbol, "Magic", s);
 }
 bool knownCategory(const std::string& s) {
-    return s == "Attack" || getSkillCategoryFromSymbol(s) != SkillCategory::Attack;
+    return isSymbol(getSkillCategoryFromSymbol, "Attack", s);
 }
 bool knownTalentType(const std::string& s) {
-    return s == "Attribute" || getTalentTypeFromSymbol(s) != TalentType::Attribute;
+    return isSymbol(getTalentTypeFromSymbol, "Attribute", s);
 }
 bool knownFlag(const std::string& s) {
-    return s == "PhysicalAttack" || getBuffFlagFromSymbol(s) != BuffFlag::PhysicalAttack;
+    return isSymbol(getBuffFlagFromSymbol, "PhysicalAttack", s);
 }
 bool knownMode(const std::string& s) {
-    return s == "Round" || getBuffExeModeFromSymbol(s) != BuffExeMode::Round;
+    return isSymbol(getBuffExeModeFromSymbol, "Round", s);
 }
 bool knownArchiveAttr(const std::string& s) {
-    return s == "ForgeSynthesisCost" || getArchiveAttrFromSymbol(s) != ArchiveAttr::ForgeSynthesisCost;
+    return isSymbol(getArchiveAttrFromSymbol, "ForgeSynthesisCost", s);
 }
 bool isValueFlag(const std::string& s) {
     return s == "PhysicalAttack" || s == "MagicAttack" || s == "AllDefense" || s == "Speed" || s == "Status";
