@@ -20,7 +20,19 @@ struct CommandLine {
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string scene;
+    long entry = 0;
+    long slot = -1;
 };
+
+bool parseNumber(const char* text, long low, long& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > 1000000) return false;
+    out = v;
+    return true;
+}
 
 bool parseSize(const char* text, int& w, int& h) {
     char* end = nullptr;
@@ -64,10 +76,31 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--scene") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
+                return false;
+            }
+            cl.scene = v;
+        } else if (std::strcmp(arg, "--entry") == 0) {
+            if (!parseNumber(value(), 0, cl.entry)) {
+                std::fprintf(stderr, "lodestar: --entry needs an entry point id (0 or more)\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            if (!parseNumber(value(), 0, cl.slot)) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number (0 or more)\n");
+                return false;
+            }
         } else {
             std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
             return false;
         }
+    }
+    if (cl.scene.empty() && (cl.entry != 0 || cl.slot >= 0)) {
+        std::fprintf(stderr, "lodestar: --entry and --slot go with --scene\n");
+        return false;
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     return true;
@@ -85,6 +118,11 @@ int main(int argc, char** argv) {
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
     lodestar::AppDelegate game;
+    if (!cl.scene.empty()) {
+        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt};
+        if (cl.slot >= 0) start.slot = int(cl.slot);
+        game.setStartScene(start);
+    }
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -108,7 +146,7 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (!lodestar::SceneFactories::get().mainLayer && cl.scene.empty())
             std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
                         "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
