@@ -110,6 +110,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         for (auto& l : orderedListeners(EventListener::Type::TouchOneByOne)) {
             auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!t->registered_ || !t->enabled_ || !t->onTouchBegan) continue;
+            // What a clipping node hides (list rows scrolled out of view) cannot be touched.
+            if (t->node_ && !t->node_->isShownByAncestorsAt(location)) continue;
             Event event(Event::Type::Touch);
             event.setCurrentTarget(t->node_);
             if (t->onTouchBegan(touch.get(), &event)) {
