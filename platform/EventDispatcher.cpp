@@ -151,6 +151,14 @@ void EventDispatcher::cancelAllTouches() {
         dispatchTouch(TouchPhase::Cancelled, id, loc);
 }
 
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::getTouchClaimants(int touchId) const {
+    std::vector<EventListenerTouchOneByOne*> out;
+    if (auto it = touches_.find(touchId); it != touches_.end())
+        for (auto& l : it->second.claimedBy)
+            out.push_back(l.get());
+    return out;
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
     for (auto& l : orderedListeners(EventListener::Type::Keyboard)) {

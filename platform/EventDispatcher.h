@@ -34,6 +34,8 @@ class EventDispatcher {
     void dispatchKey(KeyCode key, bool pressed);
     // Cancels every touch in progress (a scene change).
     void cancelAllTouches();
+    // The listeners that took a touch in progress (empty when none did or it is over).
+    std::vector<EventListenerTouchOneByOne*> getTouchClaimants(int touchId) const;
 
   private:
     std::vector<Ptr<EventListener>> orderedListeners(EventListener::Type type) const;

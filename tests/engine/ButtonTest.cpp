@@ -14,10 +14,6 @@ namespace {
 
 class ButtonTest : public test::ScreenTest {
   protected:
-    ButtonTest() {
-        frameWidth = 1136;
-        frameHeight = 640;
-    }
     int presses = 0;
     // A 100 x 40 button centred at (200, 100).
     Ptr<Button> addButton(Node* parent, Vec2 at = {200, 100}) {
