@@ -70,6 +70,16 @@ TEST(SimulatorTool, HelpVersionAndUnknownOptions) {
     EXPECT_NE(unknown.out.find("usage: lodestar-sim"), std::string::npos) << unknown.out;
 }
 
+TEST(SimulatorTool, TakesTheDataFolderItselfToo) {
+    const std::string files =
+        " --party '" + fixture() + "sim_party.json' --battle '" + fixture() + "sim_battle.json' --seed 5";
+    const CommandRun holding = runSim("--data '" + fixture() + "'" + files);
+    const CommandRun itself = runSim("--data '" + fixture() + "data'" + files);
+    ASSERT_EQ(holding.status, 0);
+    EXPECT_EQ(itself.status, 0);
+    EXPECT_EQ(itself.out, holding.out);
+}
+
 TEST(SimulatorTool, UnknownIdsAreNamed) {
     TempDir dir;
     const std::string battle = dir.write("battle.json", R"({"enemy": [{"id": 5001}, {"id": 987654}]})");
