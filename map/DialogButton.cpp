@@ -51,11 +51,16 @@ void DialogButton::onEnter() {
     };
     listener_->onTouchCancelled = [this](Touch*, Event*) { removeAllChildren(); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    confirm_ = EventListenerInput::addTo(this);
+    confirm_->setSwallowActions(true);
+    confirm_->onConfirm = [this](Event*) { doProcess(); };
 }
 
 void DialogButton::onExit() {
     if (listener_) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
     listener_ = nullptr;
+    if (confirm_) Director::getInstance()->getEventDispatcher()->removeEventListener(confirm_.get());
+    confirm_ = nullptr;
     Sprite::onExit();
 }
 

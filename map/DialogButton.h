@@ -5,7 +5,8 @@
 
 namespace lodestar {
 
-// The action button beside the joystick: runs the Click trigger the leader is touching.
+// The action button beside the joystick: runs the Click trigger the leader is touching. The
+// "confirm" key or button presses it too.
 class DialogButton : public Sprite {
   public:
     static constexpr const char* Frame = "dialog_button.png";
@@ -26,6 +27,7 @@ class DialogButton : public Sprite {
     bool inside(Vec2 world) const;
     void press();
     Ptr<EventListenerTouchOneByOne> listener_;
+    Ptr<EventListenerInput> confirm_;
 };
 
 }  // namespace lodestar

@@ -11,6 +11,7 @@
 #include "platform/Camera.h"
 #include "platform/Director.h"
 #include "platform/InstantActions.h"
+#include "platform/InputMap.h"
 #include "platform/IntervalActions.h"
 #include "platform/Label.h"
 #include "platform/Scale9Sprite.h"
@@ -238,7 +239,12 @@ void GameLayer::update(float dt) {
     if (!getChildByTag(OperationGroupTag)) return;
     JoyStick* stick = getJoyStick();
     Vec2 direction;
-    if (stick && stick->isTouched() && stick->getVelocity() >= MinDeflection) direction = stick->getDirection();
+    if (stick && stick->isTouched() && stick->getVelocity() >= MinDeflection) {
+        direction = stick->getDirection();
+    } else if (Scene* scene = getScene(); scene && scene->getInputMap()) {
+        // Keys, pads and sticks walk as the on-screen stick does pushed to its rim.
+        direction = scene->getInputMap()->getDirection();
+    }
     if (direction == Vec2::ZERO) {
         stand();
         return;

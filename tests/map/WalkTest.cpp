@@ -71,6 +71,26 @@ TEST_F(WalkTest, TheJoystickWalksTheLeaderAndTheFollowersTreadInItsSteps) {
     EXPECT_EQ(figure(0)->getSpriteFrameName(), "1_en0.png");
 }
 
+TEST_F(WalkTest, HeldArrowKeysWalkAsTheStickAtItsRimDiagonalsIncluded) {
+    ASSERT_TRUE(enter("field.dat", 5));
+    Vec2 start = foot();
+    keyDown(SDLK_RIGHT);
+    step(20);
+    EXPECT_EQ(figure(0)->getDirection(), East);
+    EXPECT_NEAR(foot().x - start.x, 70, 0.5f);
+    keyDown(SDLK_w);
+    Vec2 corner = foot();
+    step(20);
+    EXPECT_EQ(figure(0)->getDirection(), NorthEast);
+    // A diagonal is as fast as a straight line.
+    EXPECT_NEAR((foot() - corner).length(), 70, 0.5f);
+    EXPECT_NEAR(foot().x - corner.x, foot().y - corner.y, 0.5f);
+    keyUp(SDLK_RIGHT);
+    keyUp(SDLK_w);
+    step();
+    EXPECT_FALSE(figure(0)->isWalking());
+}
+
 TEST_F(WalkTest, DeflectionBelowSixteenStandsAndALongFrameStepsTenAtMost) {
     ASSERT_TRUE(enter("field.dat", 5));
     Vec2 centre = stick()->convertToWorldSpace(stick()->getCenter());
