@@ -8,6 +8,7 @@
 #include "core/LoadManager.h"
 #include "map/DialogButton.h"
 #include "map/JoyStick.h"
+#include "map/MapEntities.h"
 #include "platform/Camera.h"
 #include "platform/Director.h"
 #include "platform/InstantActions.h"
@@ -60,6 +61,12 @@ void GameLayer::registerFactory() {
     SceneFactories::get().gameLayer = [](const std::string& path, int id) -> Ptr<ExplorationLayer> {
         return create(path, id);
     };
+    registerMapEntities();
+}
+
+GameLayer* GameLayer::of(Scene* scene) {
+    auto* game = dynamic_cast<GameScene*>(scene);
+    return game ? dynamic_cast<GameLayer*>(game->getGameLayer()) : nullptr;
 }
 
 bool GameLayer::init(const std::string& scenePath, int entryPointId, std::string* error) {
@@ -143,7 +150,7 @@ void GameLayer::onEnterTransitionDidFinish() {
             loads->resumeMusic();
         }
     }
-    scene_->preset(dynamic_cast<GameScene*>(getScene()));
+    scene_->preset(getScene());
 }
 
 void GameLayer::onExitTransitionDidStart() {
@@ -153,7 +160,7 @@ void GameLayer::onExitTransitionDidStart() {
 }
 
 void GameLayer::onEnterShow() {
-    scene_->exec(dynamic_cast<GameScene*>(getScene()));
+    scene_->exec(getScene());
     showBanner();
 }
 

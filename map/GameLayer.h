@@ -41,8 +41,11 @@ class GameLayer : public ExplorationLayer {
     bool init(const std::string& scenePath, int entryPointId, std::string* error);
     GameLayer();
     ~GameLayer() override;
-    // Makes the game scene build its exploration layers with this class.
+    // Makes the game scene build its exploration layers with this class, and the story-step
+    // factory read the map's own steps.
     static void registerFactory();
+    // The exploration layer of the game scene `scene`, if it is one.
+    static GameLayer* of(Scene* scene);
     static std::string scenePathOf(const std::string& path);
 
     // ExplorationLayer

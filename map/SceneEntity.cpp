@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "core/GameScene.h"
+#include "map/MapCollisionEntity.h"
+#include "map/MapObjEntity.h"
+#include "map/MusicEntity.h"
 #include "platform/FileUtils.h"
+#include "script/SceneUtils.h"
 
 namespace lodestar {
 
@@ -43,6 +47,8 @@ bool SceneEntity::init(const std::string& path, std::string* error) {
         *error = path + ": a scene is a JSON object";
         return false;
     }
+    CompositeEntity::init(root);
+    setSource("SceneEntity", path);
     sceneId_ = root.getInt("sceneId");
     name_ = root.getString("name");
     combatInterval_ = root.getInt("CombatInterval", DefaultCombatInterval);
@@ -52,23 +58,42 @@ bool SceneEntity::init(const std::string& path, std::string* error) {
         return false;
     }
     mapPath_ = resolveMapPath(path, map.asString());
-    if (JsonValue child = root.member("child")) opening_ = SceneEntityUnit::parse(child);
+    for (JsonValue element : root.member("musics"))
+        if (Ptr<MusicEntity> music = MusicEntity::parse(element)) musics_.push_back(music);
+    if (JsonValue child = root.member("child")) setChild(SceneEntityUnit::parse(child, path + "/child"));
+    size_t index = 0;
     for (JsonValue element : root.member("triggers"))
-        if (Ptr<SceneEntityUnit> trigger = SceneEntityUnit::parse(element)) setTrigger(trigger);
-    if (JsonValue combat = root.member("combat")) encounter_ = SceneEntityUnit::parse(combat);
+        if (Ptr<SceneEntityUnit> trigger =
+                SceneEntityUnit::parse(element, path + "/triggers/" + std::to_string(index++)))
+            setTrigger(trigger);
+    if (JsonValue combat = root.member("combat")) encounter_ = SceneEntityUnit::parse(combat, path + "/combat");
+    index = 0;
+    for (JsonValue element : root.member("preset"))
+        presets_.push_back(SceneUtils::parseEntity(element, path + "/preset/" + std::to_string(index++)));
     weather_ = Weather::choose(root.member("weather"));
     return true;
 }
 
-void SceneEntity::exec(GameScene* scene) {
-    if (!scene) return;
-    scene->setCanPlay(true);
-    if (opening_ && opening_->canExec()) opening_->exec(scene);
+SceneEntityUnit* SceneEntity::getOpeningTrigger() const {
+    return dynamic_cast<SceneEntityUnit*>(getChild());
 }
 
-void SceneEntity::preset(GameScene* scene) {}
+void SceneEntity::exec(Scene* scene) {
+    if (auto* game = dynamic_cast<GameScene*>(scene)) game->setCanPlay(true);
+    CompositeEntity::exec(scene);
+}
+
+void SceneEntity::preset(Scene* scene) {
+    // Only the map changes: any other step listed here is not for entering.
+    for (const Ptr<ExecutableEntity>& entity : presets_) {
+        bool mapChange = dynamic_cast<MapObjEntity*>(entity.get()) || dynamic_cast<MapCollisionEntity*>(entity.get());
+        if (mapChange && entity->canExec()) entity->exec(scene);
+    }
+}
 
 std::string SceneEntity::getMusic() const {
+    for (const Ptr<MusicEntity>& music : musics_)
+        if (music->canExec()) return music->getPath();
     return {};
 }
 

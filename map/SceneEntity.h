@@ -8,16 +8,18 @@
 #include "map/SceneEntityUnit.h"
 #include "map/Weather.h"
 #include "platform/Json.h"
-#include "platform/Ref.h"
+#include "script/CompositeEntity.h"
 
 namespace lodestar {
 
 class GameScene;
+class MusicEntity;
 
 // A scene as its file under data/scenes/ describes it: the map to show, its name, music and
 // weather, the triggers on the map's bodies, the opening trigger, the random encounter and the
-// map changes applied on entry. The map fills in its entry points.
-class SceneEntity : public Ref {
+// map changes applied on entry. The map fills in its entry points. Its child is the opening
+// trigger.
+class SceneEntity : public CompositeEntity {
   public:
     static constexpr int DefaultCombatInterval = 20;
 
@@ -36,13 +38,13 @@ class SceneEntity : public Ref {
     SceneEntityUnit* getTrigger(int id) const;
     // Stores a trigger under its id, replacing one with the same id.
     void setTrigger(Ptr<SceneEntityUnit> trigger);
-    SceneEntityUnit* getOpeningTrigger() const { return opening_.get(); }
+    SceneEntityUnit* getOpeningTrigger() const;
     SceneEntityUnit* getEncounter() const { return encounter_.get(); }
 
     // The exploration layer is shown: the player gets control, then the opening trigger runs.
-    void exec(GameScene* scene);
+    void exec(Scene* scene) override;
     // The layer's entering transition ended: the map changes listed for entry are applied.
-    void preset(GameScene* scene);
+    void preset(Scene* scene);
     // The music of the first entry whose condition holds, else empty.
     std::string getMusic() const;
 
@@ -61,7 +63,8 @@ class SceneEntity : public Ref {
     std::string mapPath_;
     std::string name_;
     Weather::Kind weather_ = Weather::None;
-    Ptr<SceneEntityUnit> opening_;
+    std::vector<Ptr<MusicEntity>> musics_;
+    std::vector<Ptr<ExecutableEntity>> presets_;
     std::unordered_map<int, Ptr<SceneEntityUnit>> triggers_;
     Ptr<SceneEntityUnit> encounter_;
     std::unordered_map<int, Ptr<InitPosition>> initPositions_;

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameScene.h"
+#include "map/GameLayer.h"
 #include "map/RoleSprite.h"
 #include "map/TMXMap.h"
 #include "platform/Animation.h"
 #include "platform/Sprite.h"
+#include "script/SceneUtils.h"
 
 namespace lodestar {
 
@@ -34,7 +37,7 @@ std::vector<std::string> bubbleFrames(int expressionId) {
 
 }  // namespace
 
-Ptr<SceneEntityUnit> SceneEntityUnit::parse(const JsonValue& json) {
+Ptr<SceneEntityUnit> SceneEntityUnit::parse(const JsonValue& json, const std::string& path) {
     EntityUnitType type = typeOf(json.getString("type"));
     Ptr<SceneEntityUnit> unit;
     switch (type) {
@@ -49,12 +52,44 @@ Ptr<SceneEntityUnit> SceneEntityUnit::parse(const JsonValue& json) {
     }
     unit->type_ = type;
     if (!unit->init(json)) return nullptr;
+    // A missing script, or one of a type nobody knows, makes a trigger that never runs.
+    if (JsonValue child = json.member("child")) unit->setChild(SceneUtils::parseEntity(child, path + "/child"));
+    unit->setSource("SceneEntityUnit", path);
     return unit;
 }
 
 bool SceneEntityUnit::init(const JsonValue& json) {
+    if (!CompositeEntity::init(json)) return false;
     id_ = json.getInt("id");
     return true;
+}
+
+bool SceneEntityUnit::canExec() {
+    return getChild() && getChild()->canExec();
+}
+
+bool SceneEntityUnit::takesControl() const {
+    return type_ == EntityUnitType::Click || type_ == EntityUnitType::Collision || type_ == EntityUnitType::Plain;
+}
+
+void SceneEntityUnit::exec(GameScene* scene) {
+    exec(static_cast<Scene*>(scene));
+}
+
+void SceneEntityUnit::exec(Scene* scene) {
+    if (takesControl()) {
+        if (auto* game = dynamic_cast<GameScene*>(scene)) game->setCanPlay(false);
+        if (GameLayer* layer = GameLayer::of(scene)) layer->stand();
+    }
+    CompositeEntity::exec(scene);
+}
+
+void SceneEntityUnit::execPost(Scene* scene) {
+    // The run may have dropped the last other reference (a map change frees the old scene).
+    Ptr<SceneEntityUnit> hold(this);
+    if (takesControl())
+        if (auto* game = dynamic_cast<GameScene*>(scene)) game->setCanPlay(true);
+    CompositeEntity::execPost(scene);
 }
 
 // ---- Click

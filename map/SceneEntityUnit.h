@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "core/SceneLayers.h"
 #include "platform/Json.h"
 #include "platform/Node.h"
-#include "platform/Ref.h"
+#include "script/CompositeEntity.h"
 
 namespace lodestar {
 
@@ -18,11 +20,13 @@ enum class EntityUnitType : int {
     Plain = 4,              // run by code only: the opening and the encounter trigger (solid)
 };
 
-// A trigger: binds a script to a map body by id.
-class SceneEntityUnit : public Ref, public SceneStep {
+// A trigger: binds a script (its child) to a map body by id. Click, Collision and plain triggers
+// take control from the player while their script runs; Sensor and translucent ones do not.
+class SceneEntityUnit : public CompositeEntity, public SceneStep {
   public:
-    static Ptr<SceneEntityUnit> parse(const JsonValue& json);
-    virtual bool init(const JsonValue& json);
+    // `path` is the trigger's place in its file, for reports.
+    static Ptr<SceneEntityUnit> parse(const JsonValue& json, const std::string& path = {});
+    bool init(const JsonValue& json) override;
 
     int getId() const { return id_; }
     EntityUnitType getType() const { return type_; }
@@ -32,8 +36,12 @@ class SceneEntityUnit : public Ref, public SceneStep {
     virtual void collision(Node* node) {}
     virtual void collisionCancel(Node* node) {}
 
-    bool canExec() override { return false; }
-    void exec(GameScene* scene) override {}
+    // Whether its script can run; a trigger without a script never runs.
+    bool canExec() override;
+    void exec(Scene* scene) override;
+    void exec(GameScene* scene) override;
+    void execPost(Scene* scene) override;
+    bool takesControl() const;
 
   protected:
     int id_ = 0;

@@ -315,6 +315,12 @@ Node* TMXMap::getMapObjByTag(int tag) const {
     return objectLayer_ ? objectLayer_->getChildByTag(tag) : nullptr;
 }
 
+PhysicsBody* TMXMap::getCollisionBody(int id) const {
+    for (const Ptr<Node>& child : getChildren())
+        if (PhysicsBody* body = PhysicsBody::of(child.get()); body && body->getBodyTag() == id) return body;
+    return nullptr;
+}
+
 void TMXMap::hideDynamicObjects() {
     for (DynamicObject& o : dynamicObjects_) {
         o.visible = o.node->isVisible();

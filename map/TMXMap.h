@@ -54,6 +54,9 @@ class TMXMap : public TMXTiledMap {
     Node* getMapObjByTag(int tag) const;
     Node* getObjectLayer() const { return objectLayer_.get(); }
 
+    // The map body made from the collision object with that id, or null.
+    PhysicsBody* getCollisionBody(int id) const;
+
     // Hides the dynamic objects around a battle, remembering what was visible, and brings them back.
     void hideDynamicObjects();
     void restoreDynamicObjects();

@@ -58,6 +58,9 @@ TEST_F(WalkTest, TheJoystickWalksTheLeaderAndTheFollowersTreadInItsSteps) {
     EXPECT_TRUE(figure(2)->isWalking());
     CharacterSnapshot* twenty = layer()->getMoveBuffer()->getPreviousStep(1);
     EXPECT_EQ(figure(1)->getPosition(), Vec2(twenty->x, twenty->y));
+    // The walk as the player sees it (kept for a look, the test does not compare it).
+    std::filesystem::create_directories(buildDir() + "/screenshots");
+    screenshot(buildDir() + "/screenshots/WalkTest.walk.png");
     // The stick turned north-east: the leader turns, the followers still walk east.
     touchMove(centre + Vec2(50, 50));
     step();
