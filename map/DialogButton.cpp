@@ -46,6 +46,8 @@ void DialogButton::onEnter() {
             removeAllChildren();
     };
     listener_->onTouchEnded = [this](Touch* t, Event*) {
+        // A trigger that takes control takes the controls away, this button with them.
+        Ptr<DialogButton> self(this);
         removeAllChildren();
         if (inside(t->getLocation())) doProcess();
     };
