@@ -33,7 +33,7 @@ void writeTiles(const fs::path& file) {
             p[0] = uint8_t(x);
             p[1] = uint8_t(100 + y);
             p[2] = uint8_t(x / 32 * 30);
-            p[3] = (x % 32 < 2 || y % 32 < 2) ? 200 : 255;
+            p[3] = 255;
         }
     IMG_SavePNG(s, file.c_str());
     SDL_FreeSurface(s);
@@ -41,7 +41,8 @@ void writeTiles(const fs::path& file) {
 
 std::string tileLayer(int id, int every) {
     std::string s = "<layer id=\"" + std::to_string(id) + "\" name=\"l" + std::to_string(id) + "\" width=\"" +
-                    std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\"><data encoding=\"csv\">";
+                    std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) +
+                    "\"><data encoding=\"csv\">";
     for (int i = 0; i < kWidth * kHeight; ++i) {
         if (i) s += ',';
         s += i % every == 0 ? std::to_string(1 + (i * 7 + id) % 16) : "0";
@@ -59,20 +60,23 @@ std::string makeAssets() {
     for (const char* link : {"images", "config", "fonts", "particle", "default.dat"})
         fs::create_symlink(fs::canonical(data / link), root / "data" / link);
     writeTiles(root / "data/maps/tiles.png");
-    std::string map = "<map orientation=\"orthogonal\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
-                      std::to_string(kHeight) +
-                      "\" tilewidth=\"32\" tileheight=\"32\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
-                      "tileheight=\"32\"><image source=\"tiles.png\" width=\"256\" height=\"64\"/></tileset>";
+    std::string map =
+        "<map orientation=\"orthogonal\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
+        std::to_string(kHeight) +
+        "\" tilewidth=\"32\" tileheight=\"32\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
+        "tileheight=\"32\"><image source=\"tiles.png\" width=\"256\" height=\"64\"/></tileset>";
     map += tileLayer(1, 1) + tileLayer(2, 3) + tileLayer(3, 7);
-    map += "<objectgroup name=\"collision\"><object id=\"1\" type=\"InitPosition\" x=\"400\" y=\"2200\" "
-           "width=\"30\" height=\"30\"/><object id=\"2\" x=\"0\" y=\"0\" width=\"3200\" height=\"2560\"/>"
-           "</objectgroup><objectgroup name=\"border\"><object id=\"3\" x=\"0\" y=\"0\" width=\"3200\" "
-           "height=\"2560\"/></objectgroup><objectgroup name=\"objects\">";
+    map +=
+        "<objectgroup name=\"collision\"><object id=\"1\" type=\"InitPosition\" x=\"400\" y=\"2200\" "
+        "width=\"30\" height=\"30\"/><object id=\"2\" x=\"0\" y=\"0\" width=\"3200\" height=\"2560\"/>"
+        "</objectgroup><objectgroup name=\"border\"><object id=\"3\" x=\"0\" y=\"0\" width=\"3200\" "
+        "height=\"2560\"/></objectgroup><objectgroup name=\"objects\">";
     // 200 objects spread over the map, many of them within the walk's view.
     for (int i = 0; i < 200; ++i) {
         int x = 200 + (i * 137) % 2800, y = 300 + (i * 89) % 2100;
-        map += "<object id=\"" + std::to_string(10 + i) + "\" gid=\"" + std::to_string(1 + i % 16) + "\" x=\"" +
-               std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"32\" height=\"32\"/>";
+        map += "<object id=\"" + std::to_string(10 + i) + "\" gid=\"" + std::to_string(1 + i % 16) +
+               "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"32\" height=\"32\"/>";
     }
     map += "</objectgroup></map>";
     FileUtils::writeFileAtomically((root / "data/maps/bench.tmx").string(), map);
@@ -87,7 +91,8 @@ struct Exploration {
         Director::getInstance()->reset();
         Director::getInstance()->setRenderView(RenderView::createHeadless(1136, 640));
         FileUtils::getInstance().setAssetRoot(makeAssets());
-        FileUtils::getInstance().setWritablePath((fs::temp_directory_path() / "lodestar-bench-home").string());
+        FileUtils::getInstance().setWritablePath(
+            (fs::temp_directory_path() / "lodestar-bench-home").string());
         if (!CryptoUtils::isKeyComplete()) CryptoUtils::installDefaultKey();
         ScaleFactor = 1;
         GameLayer::registerFactory();

@@ -32,7 +32,8 @@ bool MainScene::startGame(bool saveOnEnter) {
         int entry = start.getInt("initPositionId");
         std::fprintf(stderr, "lodestar: the saved scene %s cannot be entered; starting at %s, entry %d\n",
                      archive->getScenePath().c_str(), path.c_str(), entry);
-        if (!path.empty() && path != archive->getScenePath()) scene = GameScene::create(path, entry, saveOnEnter);
+        if (!path.empty() && path != archive->getScenePath())
+            scene = GameScene::create(path, entry, saveOnEnter);
     }
     if (!scene) return false;
     Director::getInstance()->replaceScene(scene, SceneFadeSeconds);

@@ -97,7 +97,8 @@ bool parse(int argc, char** argv, CommandLine& cl) {
         } else if (std::strcmp(arg, "--scene") == 0) {
             const char* v = value();
             if (!v || !*v) {
-                std::fprintf(stderr, "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
+                std::fprintf(stderr,
+                             "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
                 return false;
             }
             cl.scene = v;

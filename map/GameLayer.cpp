@@ -11,8 +11,8 @@
 #include "map/MapEntities.h"
 #include "platform/Camera.h"
 #include "platform/Director.h"
-#include "platform/InstantActions.h"
 #include "platform/InputMap.h"
+#include "platform/InstantActions.h"
 #include "platform/IntervalActions.h"
 #include "platform/Label.h"
 #include "platform/Scale9Sprite.h"
@@ -26,7 +26,9 @@ namespace lodestar {
 class ExplorationHooks : public StateHooks {
   public:
     explicit ExplorationHooks(const GameLayer& layer) : layer_(layer), inner_(&StateHooks::get()) {}
-    void showCharacterSkill(Character& hero, UserSkill& skill) override { inner_->showCharacterSkill(hero, skill); }
+    void showCharacterSkill(Character& hero, UserSkill& skill) override {
+        inner_->showCharacterSkill(hero, skill);
+    }
     void showPetSkill(Pet& pet, PetSkill& skill) override { inner_->showPetSkill(pet, skill); }
     void runMissionSteps(Archive& archive, std::vector<MissionStep> steps) override {
         inner_->runMissionSteps(archive, std::move(steps));
@@ -166,7 +168,8 @@ void GameLayer::onEnterShow() {
 
 void GameLayer::showBanner() {
     Ptr<Label> label = Label::createWithTTF(scene_->getName(), SysFont, 24);
-    Ptr<Scale9Sprite> window = Scale9Sprite::createWithSpriteFrameName("system_window_2.png", Rect(20, 20, 3, 3));
+    Ptr<Scale9Sprite> window =
+        Scale9Sprite::createWithSpriteFrameName("system_window_2.png", Rect(20, 20, 3, 3));
     Ptr<Node> banner = Node::create();
     banner->setCascadeOpacityEnabled(true);
     float labelWidth = label ? label->getContentSize().width : 0;
@@ -194,7 +197,8 @@ void GameLayer::showOperationGroup() {
     float w = win.width / ScaleFactor;
     Ptr<Node> group = Node::create();
     group->setScale(ScaleFactor);
-    if (Ptr<JoyStick> stick = JoyStick::createWithCenter(Vec2(40, 40))) group->addChild(stick, 0, JoyStickTag);
+    if (Ptr<JoyStick> stick = JoyStick::createWithCenter(Vec2(40, 40)))
+        group->addChild(stick, 0, JoyStickTag);
     if (Ptr<DialogButton> button = DialogButton::create()) {
         button->setAnchorPoint(Vec2::ANCHOR_BOTTOM_RIGHT);
         button->setPosition(w - 20, 40);
@@ -202,7 +206,8 @@ void GameLayer::showOperationGroup() {
     }
     Archive* archive = Archive::getInstance();
     bool normal = !archive || archive->getMode() == GameMode::Normal;
-    if (Ptr<Sprite> badge = Sprite::createWithSpriteFrameName(normal ? "system_GDS_normal.png" : "system_GDS_utmost.png")) {
+    if (Ptr<Sprite> badge =
+            Sprite::createWithSpriteFrameName(normal ? "system_GDS_normal.png" : "system_GDS_utmost.png")) {
         badge->setAnchorPoint(Vec2::ANCHOR_BOTTOM_RIGHT);
         badge->setPosition(w, 0);
         group->addChild(badge, 0, ModeBadgeTag);
@@ -265,7 +270,8 @@ void GameLayer::update(float dt) {
 void GameLayer::moveCharacters(RoleDirection direction, Vec2 step) {
     RoleSprite* leader = map_->getCharacter(0);
     if (!leader) return;
-    moveBuffer_->push(CharacterSnapshot::create(leader->getPositionX(), leader->getPositionY(), leader->getDirection()));
+    moveBuffer_->push(
+        CharacterSnapshot::create(leader->getPositionX(), leader->getPositionY(), leader->getDirection()));
     leader->move(direction, step);
     for (int n = 1; n <= 2; ++n) {
         RoleSprite* follower = map_->getCharacter(size_t(n));
@@ -298,7 +304,8 @@ Ptr<InitPosition> GameLayer::getRolePosition() const {
     RoleSprite* leader = map_->getCharacter(0);
     if (!leader) return nullptr;
     float lift = leader->getContentSize().height / 2 - float(InitPosition::DefaultRadius);
-    return InitPosition::create(leader->getDirection(), Vec2(leader->getPositionX(), leader->getPositionY() - lift));
+    return InitPosition::create(leader->getDirection(),
+                                Vec2(leader->getPositionX(), leader->getPositionY() - lift));
 }
 
 void GameLayer::setRolePosition(size_t index, int entryPointId) {
@@ -314,7 +321,8 @@ void GameLayer::storePosition(Archive& archive) const {
     Ptr<InitPosition> at = getRolePosition();
     if (!at) return;
     archive.setInitPositionId(0);
-    archive.setSavedPosition(SavedPosition{at->getPosition().x, at->getPosition().y, int(at->getDirection())});
+    archive.setSavedPosition(
+        SavedPosition{at->getPosition().x, at->getPosition().y, int(at->getDirection())});
 }
 
 // ---- music and battles

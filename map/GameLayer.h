@@ -37,7 +37,8 @@ class GameLayer : public ExplorationLayer {
     // The layer of the scene file `scenePath` ("data/scenes/" is added to a path that does not
     // begin with "data/") at entry point `entryPointId` (0: where the saved game stands). Null,
     // with the file and the reason in `error`, when the scene or its map cannot be read.
-    static Ptr<GameLayer> create(const std::string& scenePath, int entryPointId, std::string* error = nullptr);
+    static Ptr<GameLayer> create(const std::string& scenePath, int entryPointId,
+                                 std::string* error = nullptr);
     bool init(const std::string& scenePath, int entryPointId, std::string* error);
     GameLayer();
     ~GameLayer() override;

@@ -35,7 +35,9 @@ void JoyStick::onEnter() {
         "knob");
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(convertToNodeSpace(t->getLocation())); };
+    listener_->onTouchBegan = [this](Touch* t, Event*) {
+        return touchBegan(convertToNodeSpace(t->getLocation()));
+    };
     listener_->onTouchMoved = [this](Touch* t, Event*) { touchMoved(convertToNodeSpace(t->getLocation())); };
     listener_->onTouchEnded = [this](Touch*, Event*) { touchEnded(); };
     listener_->onTouchCancelled = [this](Touch*, Event*) { touchEnded(); };

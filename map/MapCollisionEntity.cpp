@@ -14,7 +14,8 @@ bool MapCollisionEntity::init(const JsonValue& json) {
 
 void MapCollisionEntity::exec(Scene* scene) {
     GameLayer* layer = GameLayer::of(scene);
-    if (PhysicsBody* body = layer ? layer->getMap()->getCollisionBody(id_) : nullptr) body->setEnabled(visible_);
+    if (PhysicsBody* body = layer ? layer->getMap()->getCollisionBody(id_) : nullptr)
+        body->setEnabled(visible_);
     execEnd(scene);
 }
 

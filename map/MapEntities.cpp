@@ -13,9 +13,8 @@ namespace {
 template <class Entity>
 void registerType(const char* type) {
     // The factory reads the common keys and the type's own through init.
-    SceneUtils::registerEntityType(type, [](const JsonValue&, const std::string&) -> Ptr<ExecutableEntity> {
-        return make<Entity>();
-    });
+    SceneUtils::registerEntityType(
+        type, [](const JsonValue&, const std::string&) -> Ptr<ExecutableEntity> { return make<Entity>(); });
 }
 }  // namespace
 

@@ -66,7 +66,8 @@ bool SceneEntity::init(const std::string& path, std::string* error) {
         if (Ptr<SceneEntityUnit> trigger =
                 SceneEntityUnit::parse(element, path + "/triggers/" + std::to_string(index++)))
             setTrigger(trigger);
-    if (JsonValue combat = root.member("combat")) encounter_ = SceneEntityUnit::parse(combat, path + "/combat");
+    if (JsonValue combat = root.member("combat"))
+        encounter_ = SceneEntityUnit::parse(combat, path + "/combat");
     index = 0;
     for (JsonValue element : root.member("preset"))
         presets_.push_back(SceneUtils::parseEntity(element, path + "/preset/" + std::to_string(index++)));
@@ -86,7 +87,8 @@ void SceneEntity::exec(Scene* scene) {
 void SceneEntity::preset(Scene* scene) {
     // Only the map changes: any other step listed here is not for entering.
     for (const Ptr<ExecutableEntity>& entity : presets_) {
-        bool mapChange = dynamic_cast<MapObjEntity*>(entity.get()) || dynamic_cast<MapCollisionEntity*>(entity.get());
+        bool mapChange =
+            dynamic_cast<MapObjEntity*>(entity.get()) || dynamic_cast<MapCollisionEntity*>(entity.get());
         if (mapChange && entity->canExec()) entity->exec(scene);
     }
 }

@@ -29,7 +29,8 @@ std::vector<std::string> bubbleFrames(int expressionId) {
         case 1:
             return {"expression_4_1.png", "expression_4_2.png", "expression_4_3.png", "expression_4_4.png"};
         case 2:
-            return {"expression_10_1.png", "expression_10_2.png", "expression_10_3.png", "expression_10_2.png"};
+            return {"expression_10_1.png", "expression_10_2.png", "expression_10_3.png",
+                    "expression_10_2.png"};
         default:
             return {};
     }
@@ -53,7 +54,8 @@ Ptr<SceneEntityUnit> SceneEntityUnit::parse(const JsonValue& json, const std::st
     unit->type_ = type;
     if (!unit->init(json)) return nullptr;
     // A missing script, or one of a type nobody knows, makes a trigger that never runs.
-    if (JsonValue child = json.member("child")) unit->setChild(SceneUtils::parseEntity(child, path + "/child"));
+    if (JsonValue child = json.member("child"))
+        unit->setChild(SceneUtils::parseEntity(child, path + "/child"));
     unit->setSource("SceneEntityUnit", path);
     return unit;
 }
@@ -69,7 +71,8 @@ bool SceneEntityUnit::canExec() {
 }
 
 bool SceneEntityUnit::takesControl() const {
-    return type_ == EntityUnitType::Click || type_ == EntityUnitType::Collision || type_ == EntityUnitType::Plain;
+    return type_ == EntityUnitType::Click || type_ == EntityUnitType::Collision ||
+           type_ == EntityUnitType::Plain;
 }
 
 void SceneEntityUnit::exec(GameScene* scene) {

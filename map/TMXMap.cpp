@@ -72,7 +72,8 @@ bool TMXMap::initWithTMXFile(const std::string& path) {
     camera_ = Camera::createOrthographic(visible.width, visible.height, 0, 1);
     camera_->setCameraFlag(MapCameraFlag);
     addChild(camera_);
-    if (Ptr<ParticleSystem> weather = Weather::createParticles(scene_ ? scene_->getWeather() : Weather::None)) {
+    if (Ptr<ParticleSystem> weather =
+            Weather::createParticles(scene_ ? scene_->getWeather() : Weather::None)) {
         // Hung on the camera at the top of its view, so it covers the view wherever it goes.
         weather->setPositionY(visible.height);
         camera_->addChild(weather);
@@ -164,8 +165,8 @@ void TMXMap::parseInitPosition(const TMXValueMap& object, const TMXMapInfo& mapI
     int width = intOf(object, "width"), height = intOf(object, "height");
     Vec2 centre = transformToWorld(mapInfo, Vec2(x + width / 2.f, y + height / 2.f));
     if (scene_)
-        scene_->setInitPosition(InitPosition::create(intOf(object, "id"), toRoleDirection(intOf(object, "direction")),
-                                                     width / 2, centre));
+        scene_->setInitPosition(InitPosition::create(
+            intOf(object, "id"), toRoleDirection(intOf(object, "direction")), width / 2, centre));
 }
 
 void TMXMap::parseCollisionObject(const TMXObjectGroupInfo& group, const TMXMapInfo& mapInfo) {
@@ -253,7 +254,8 @@ void TMXMap::parseParticle(const TMXObjectGroupInfo& group, const TMXMapInfo& ma
         std::string error;
         Ptr<ParticleSystem> fire = ParticleSystem::create(FireParticle, &error);
         if (!fire) {
-            std::fprintf(stderr, "lodestar: %s: fire particles: %s\n", mapInfo.getPath().c_str(), error.c_str());
+            std::fprintf(stderr, "lodestar: %s: fire particles: %s\n", mapInfo.getPath().c_str(),
+                         error.c_str());
             continue;
         }
         fire->setPosition(centre);
@@ -279,7 +281,8 @@ void TMXMap::setRolePosition(size_t index, const InitPosition& initPosition) {
     RoleSprite* figure = getCharacter(index);
     if (!figure) return;
     const Vec2& foot = initPosition.getPosition();
-    figure->setPosition(foot.x, foot.y + figure->getContentSize().height / 2 - float(initPosition.getRadius()));
+    figure->setPosition(foot.x,
+                        foot.y + figure->getContentSize().height / 2 - float(initPosition.getRadius()));
     figure->stand(initPosition.getDirection());
     figure->setLocalZOrder(int(-figure->getPositionY() - float(index)));
     adjustPostionToScreen();
@@ -421,11 +424,13 @@ bool TMXMap::onContactBegin(PhysicsContact& contact) {
 }
 
 void TMXMap::onContactSeparate(PhysicsContact& contact) {
-    if (contact.getMark() != kContactMark || Node::getScene() != Director::getInstance()->getRunningScene()) return;
+    if (contact.getMark() != kContactMark || Node::getScene() != Director::getInstance()->getRunningScene())
+        return;
     Node* other = nullptr;
     SceneEntityUnit* trigger = triggerOf(contact, &other);
     if (!trigger) return;
-    if (!(trigger->getType() == EntityUnitType::Click && other != getCharacter(0))) trigger->collisionCancel(other);
+    if (!(trigger->getType() == EntityUnitType::Click && other != getCharacter(0)))
+        trigger->collisionCancel(other);
     if (currentClick_.get() == trigger && currentClick_->getTouchCount() == 0) currentClick_ = nullptr;
 }
 

@@ -52,7 +52,8 @@ TEST_F(MapChangeTest, AMissingEntryPointStartsAtTheSavedPlaceElseTheFirstEntry) 
     // With neither, a map without entry points cannot be entered.
     std::string error;
     EXPECT_FALSE(GameLayer::create("bare.dat", 0, &error));
-    EXPECT_NE(error.find("data/scenes/bare.dat: the map data/maps/bare.tmx has no entry point"), std::string::npos)
+    EXPECT_NE(error.find("data/scenes/bare.dat: the map data/maps/bare.tmx has no entry point"),
+              std::string::npos)
         << error;
 }
 

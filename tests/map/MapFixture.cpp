@@ -38,16 +38,18 @@ void writeAtlas(const TempDir& root, const std::string& plist, const std::vector
     for (const Frame& f : frames) {
         starts.push_back(x);
         std::string size = "{" + std::to_string(f.width) + "," + std::to_string(f.height) + "}";
-        xml += "<key>" + f.name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," + size +
+        xml += "<key>" + f.name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0}," +
+               size +
                "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                "<key>sourceSize</key><string>" +
                size + "</string></dict>";
         x += f.width + 2;
     }
     std::string file = std::filesystem::path(png).filename().string();
-    xml += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>" +
-           file + "</string></dict></dict></plist>";
+    xml +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+        "<string>" +
+        file + "</string></dict></dict></plist>";
     root.write(plist, xml);
     writePng(root.file(png), width, height, [&](int px, int py) {
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -71,7 +73,8 @@ struct MapAssets {
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
         // Tiles: 1 grass, 2 stone, 3 a crate, 4 water.
         writePng(root.file("data/maps/tiles.png"), 128, 32, [](int x, int y) {
-            const Color4B tiles[] = {{70, 140, 60, 255}, {150, 150, 150, 255}, {150, 100, 40, 255}, {50, 90, 180, 255}};
+            const Color4B tiles[] = {
+                {70, 140, 60, 255}, {150, 150, 150, 255}, {150, 100, 40, 255}, {50, 90, 180, 255}};
             Color4B c = tiles[x / 32];
             bool line = x % 32 == 0 || y == 0;
             return line ? Color4B(uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4), 255) : c;
@@ -83,9 +86,10 @@ struct MapAssets {
                 for (int step = 0; step < 3; ++step) {
                     Color4B c = heroColours[hero - 1];
                     int shade = step * 30;
-                    frames.push_back({RoleSprite::frameName(hero, RoleDirection(d), step), 24, 40,
-                                      Color4B(uint8_t(std::max(0, c.r - shade)), uint8_t(std::max(0, c.g - shade)),
-                                              uint8_t(std::max(0, c.b - shade)), 255)});
+                    frames.push_back(
+                        {RoleSprite::frameName(hero, RoleDirection(d), step), 24, 40,
+                         Color4B(uint8_t(std::max(0, c.r - shade)), uint8_t(std::max(0, c.g - shade)),
+                                 uint8_t(std::max(0, c.b - shade)), 255)});
                 }
             writeAtlas(root, RoleSprite::atlasPath(hero), frames);
         }
@@ -98,9 +102,10 @@ struct MapAssets {
                     {"system_GDS_normal.png", 40, 20, {60, 160, 60, 255}},
                     {"system_GDS_utmost.png", 40, 20, {160, 40, 40, 255}}});
         std::vector<Frame> bubbles;
-        for (const char* name : {"expression_2_1.png", "expression_2_2.png", "expression_2_3.png", "expression_2_4.png",
-                                 "expression_4_1.png", "expression_4_2.png", "expression_4_3.png", "expression_4_4.png",
-                                 "expression_10_1.png", "expression_10_2.png", "expression_10_3.png"})
+        for (const char* name :
+             {"expression_2_1.png", "expression_2_2.png", "expression_2_3.png", "expression_2_4.png",
+              "expression_4_1.png", "expression_4_2.png", "expression_4_3.png", "expression_4_4.png",
+              "expression_10_1.png", "expression_10_2.png", "expression_10_3.png"})
             bubbles.push_back({name, 16, 16, {255, 255, 255, 255}});
         writeAtlas(root, TMXMap::ExpressionAtlas, bubbles);
     }
@@ -125,8 +130,8 @@ std::string savedGameJson(const std::string& heroes, float x, float y, int direc
             roles += std::string(R"({"id": )") + c + R"(, "attributes": {"Level": 1}, "inTeam": 1})";
         }
     return R"({"roles": [)" + roles + R"(], "scene": {"path": "data/scenes/field.dat", "position": {"x": )" +
-           std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "direction": )" + std::to_string(direction) +
-           R"(}}, "money": 10})";
+           std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "direction": )" +
+           std::to_string(direction) + R"(}}, "money": 10})";
 }
 
 void MapScreenTest::SetUp() {

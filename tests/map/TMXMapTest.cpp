@@ -39,8 +39,17 @@ TEST_F(TMXMapTest, ObjectGroupsBecomeEntryPointsBodiesObjectsAndTheBorder) {
         int tag;
         bool sensor;
     };
-    for (Body b : {Body{10, false}, {11, false}, {12, false}, {13, false}, {20, true}, {21, true}, {30, false},
-                   {31, false}, {40, true}, {41, true}, {60, false}}) {
+    for (Body b : {Body{10, false},
+                   {11, false},
+                   {12, false},
+                   {13, false},
+                   {20, true},
+                   {21, true},
+                   {30, false},
+                   {31, false},
+                   {40, true},
+                   {41, true},
+                   {60, false}}) {
         PhysicsBody* body = bodyWithTag(m, b.tag);
         ASSERT_NE(body, nullptr) << b.tag;
         EXPECT_FALSE(body->isDynamic());

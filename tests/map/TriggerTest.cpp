@@ -72,7 +72,9 @@ class TriggerTest : public MapScreenTest {
     }
     bool controlsShown() { return layer()->getChildByTag(GameLayer::OperationGroupTag) != nullptr; }
     ClickEntityUnit* current() { return map()->getCurrentClickTrigger(); }
-    ClickEntityUnit* click(int id) { return dynamic_cast<ClickEntityUnit*>(layer()->getSceneEntity()->getTrigger(id)); }
+    ClickEntityUnit* click(int id) {
+        return dynamic_cast<ClickEntityUnit*>(layer()->getSceneEntity()->getTrigger(id));
+    }
 };
 
 TEST_F(TriggerTest, ASensorTriggerRunsWhileThePartyWalksOn) {
@@ -172,7 +174,8 @@ TEST_F(TriggerTest, OverlappingTranslucentAreasKeepAFigureHalfSeenUntilItLeavesB
     };
     // Area 40 spans x 600-700, area 41 x 650-750, both y 300-360; their outlines are what a foot
     // circle touches, so the figure walks along their lower edge.
-    for (Step s : {Step{620, 128, 1}, {675, 128, 2}, {730, 128, 1}, {800, 255, 0}, {620, 128, 1}, {500, 255, 0}}) {
+    for (Step s :
+         {Step{620, 128, 1}, {675, 128, 2}, {730, 128, 1}, {800, 255, 0}, {620, 128, 1}, {500, 255, 0}}) {
         placeFoot(0, Vec2(s.x, 300));
         step(2);
         EXPECT_EQ(figure(0)->getOpacity(), s.opacity) << s.x;
@@ -236,6 +239,85 @@ TEST_F(TriggerTest, PresetsApplyOnlyTheirMapChangesAndTheFirstHoldingMusicPlays)
     run(R"({"type": "MapObj", "tag": 501, "isVisible": 1, "path": "data/images/role_2.plist", "frame": "2_s0.png"})");
     EXPECT_EQ(dynamic_cast<Sprite*>(map()->getMapObjByTag(501))->getSpriteFrameName(), "2_s0.png");
     EXPECT_FALSE(SceneUtils::parseEntity(JsonDocument::parse(R"({"type": "Transform"})")->root()));
+}
+
+class TransformTest : public TriggerTest {
+  protected:
+    GameLayer* changedTo(int sceneId) {
+        step(45);
+        GameLayer* now = layer();
+        if (!now || now->getSceneEntity()->getSceneId() != sceneId) return nullptr;
+        return now;
+    }
+    void expectFreshScene(const char* kind) {
+        EXPECT_EQ(game()->getPlayCounter(), 1) << kind;
+        EXPECT_TRUE(controlsShown()) << kind;
+        EXPECT_FALSE(director()->getScheduler()->isTargetPaused(game())) << kind;
+    }
+};
+
+TEST_F(TransformTest, AChangeFromEveryKindOfTriggerEndsWithTheControlsOfAFreshScene) {
+    struct Case {
+        const char* kind;
+        Vec2 foot;  // just below the trigger's lower edge; the leader walks up into it
+        bool button;
+    };
+    const Case cases[] = {
+        {"Sensor", {210, 320}, false},
+        {"Collision", {430, 320}, false},
+        {"Click", {310, 200}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(enter("transform.dat", 5)) << c.kind;
+        placeFoot(0, c.foot);
+        keyDown(SDLK_UP);
+        step(20);
+        keyUp(SDLK_UP);
+        if (c.button) pressButton();
+        ASSERT_TRUE(changedTo(8)) << c.kind;
+        expectFreshScene(c.kind);
+        EXPECT_EQ(foot(), Vec2(315, 320 - 165)) << c.kind;
+        director()->reset();
+        ScreenTest::SetUp();
+    }
+    // The opening trigger (a plain one) of a scene changing maps at once.
+    ASSERT_TRUE(enter("opening.dat", 1));
+    ASSERT_TRUE(changedTo(7));
+    expectFreshScene("plain");
+    EXPECT_EQ(foot().x, 655);
+}
+
+TEST_F(TransformTest, ARefusedChangeGivesControlBack) {
+    ASSERT_TRUE(enter("transform.dat", 6));
+    // The wall 60 carries a Collision trigger whose Transform names a scene without its map.
+    keyDown(SDLK_RIGHT);
+    step(40);
+    keyUp(SDLK_RIGHT);
+    step(45);
+    EXPECT_EQ(layer()->getSceneEntity()->getSceneId(), 20);
+    EXPECT_EQ(game()->getPlayCounter(), 1);
+    EXPECT_TRUE(controlsShown());
+}
+
+TEST_F(TransformTest, TheEncounterRunsOnTheGameScenesTimerWhileThePlayerHasControl) {
+    ASSERT_TRUE(enter("encounter.dat", 1));
+    stepSeconds(0.9f);
+    EXPECT_TRUE(ran().empty());
+    stepSeconds(0.2f);
+    EXPECT_EQ(ran(), std::vector<std::string>({"encounter"}));
+    // The encounter is a plain trigger: it took control, so no second one comes meanwhile.
+    EXPECT_EQ(game()->getPlayCounter(), 0);
+    stepSeconds(2);
+    EXPECT_EQ(ran().size(), 1u);
+    finishAll();
+    EXPECT_EQ(game()->getPlayCounter(), 1);
+    game()->setEncounterCheckEnabled(false);
+    stepSeconds(2);
+    EXPECT_EQ(ran().size(), 1u);
+    game()->setEncounterCheckEnabled(true);
+    stepSeconds(1.1f);
+    EXPECT_EQ(ran().size(), 2u);
+    finishAll();
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(WalkTest, TheControlsComeWithControlAndTheBannerNamesTheScene) {
     Node* group = layer()->getChildByTag(GameLayer::OperationGroupTag);
     ASSERT_NE(group, nullptr);
     EXPECT_NE(group->getChildByTag(GameLayer::DialogButtonTag), nullptr);
-    EXPECT_EQ(group->getChildByTag<Sprite>(GameLayer::ModeBadgeTag)->getSpriteFrameName(), "system_GDS_normal.png");
+    EXPECT_EQ(group->getChildByTag<Sprite>(GameLayer::ModeBadgeTag)->getSpriteFrameName(),
+              "system_GDS_normal.png");
     EXPECT_EQ(layer()->getChildByTag(GameLayer::MenuButtonGroupTag), nullptr);
     ASSERT_NE(layer()->getChildByTag(GameLayer::BannerTag), nullptr);
     step(120);
@@ -128,7 +129,8 @@ TEST_F(WalkTest, TheCameraFollowsTheLeaderInsideTheBorder) {
     Vec2 c = camera->getPosition();
     EXPECT_GT(c.x, 0);
     EXPECT_GT(c.y, 0);
-    EXPECT_NEAR(c.x, figure(0)->getPositionX() + figure(0)->getContentSize().width / 2 - visible.width / 2, 0.01f);
+    EXPECT_NEAR(c.x, figure(0)->getPositionX() + figure(0)->getContentSize().width / 2 - visible.width / 2,
+                0.01f);
     // Long frames: ten units a step, to the far corner.
     dragStick(Vec2(1, 1), 120, 0.1f);
     c = camera->getPosition();
