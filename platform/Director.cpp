@@ -278,6 +278,7 @@ void Director::reset() {
     fade_ = Fade{};
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
+    scheduler_.setTimeScale(1);
     eventDispatcher_.removeAllEventListeners();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     FontCache::getInstance().clear();
