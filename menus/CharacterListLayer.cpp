@@ -7,7 +7,8 @@ namespace lodestar {
 
 namespace {
 const char* const SelectedHeads[] = {"tab_syf_selected.png", "tab_qrx_selected.png", "tab_xry_selected.png"};
-const char* const UnselectedHeads[] = {"tab_syf_unselected.png", "tab_qrx_unselected.png", "tab_xry_unselected.png"};
+const char* const UnselectedHeads[] = {"tab_syf_unselected.png", "tab_qrx_unselected.png",
+                                       "tab_xry_unselected.png"};
 
 std::string head(const char* const (&names)[3], int heroId) {
     return heroId >= 1 && heroId <= 3 ? names[heroId - 1] : "";
@@ -36,7 +37,8 @@ void CharacterListLayer::rebuild() {
 
 void CharacterListLayer::build() {
     addChild(menu::sprite("system_window.png"), 0, WindowTag);
-    if (Ptr<Button> close = menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
+    if (Ptr<Button> close =
+            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
         close->setPosition(menu::closeButtonPosition(*close));
         addChild(close, 1, CloseTag);
     }

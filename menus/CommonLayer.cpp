@@ -5,11 +5,13 @@
 #include "menus/MenuWidgets.h"
 #include "platform/Director.h"
 #include "platform/EventDispatcher.h"
+#include "platform/InstantActions.h"
 
 namespace lodestar {
 
 CommonLayer::~CommonLayer() {
-    for (const std::string& plist : images_) LoadManager::getInstance()->unloadImage(plist);
+    for (const std::string& plist : images_)
+        LoadManager::getInstance()->unloadImage(plist);
 }
 
 bool CommonLayer::init() {
@@ -54,6 +56,17 @@ void CommonLayer::close(Ptr<FiniteTimeAction> followUp) {
     Node* parent = getParent();
     removeFromParent();
     if (followUp && parent) parent->runAction(std::move(followUp));
+}
+
+void CommonLayer::openRecharge() {
+    GameScene* scene = gameScene();
+    close(scene ? CallFunc::create([scene] { scene->showChargeLayer(); }) : nullptr);
+}
+
+CommonLayer* CommonLayer::of(Node* node) {
+    while (node && !dynamic_cast<CommonLayer*>(node))
+        node = node->getParent();
+    return static_cast<CommonLayer*>(node);
 }
 
 void CommonLayer::onEnter() {

@@ -21,8 +21,8 @@ class GameScene;
 // released with it.
 //
 // A derived screen builds itself in its init and again in rebuild(), from the current state:
-//     bool ForgeLayer::init() { if (!CommonLayer::init()) return false; useImage(...); build(); return true; }
-//     void ForgeLayer::rebuild() { removeAllChildren(); build(); }
+//     bool ForgeLayer::init() { if (!CommonLayer::init()) return false; useImage(...); build(); return true;
+//     } void ForgeLayer::rebuild() { removeAllChildren(); build(); }
 class CommonLayer : public Layer {
   public:
     ~CommonLayer() override;
@@ -47,6 +47,10 @@ class CommonLayer : public Layer {
     void close(Ptr<FiniteTimeAction> followUp = nullptr);
     // The game scene showing the screen, if any.
     GameScene* gameScene() const;
+    // Closes the screen, then opens the recharge screen (the diamonds' "+" buttons).
+    void openRecharge();
+    // The menu screen a node stands on (itself included), if any.
+    static CommonLayer* of(Node* node);
     // Called once when the screen has left the screen (closed, or its scene replaced).
     void setClosedCallback(std::function<void()> callback) { closed_ = std::move(callback); }
 

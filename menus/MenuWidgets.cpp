@@ -1,6 +1,7 @@
 #include "menus/MenuWidgets.h"
 
 #include "core/GameGlobals.h"
+#include "core/GameRand.h"
 #include "core/LoadManager.h"
 
 namespace lodestar::menu {
@@ -31,6 +32,11 @@ Ptr<Label> label(const std::string& text, float size, const Color4B& colour, Vec
 
 void playSound(const char* sound) {
     LoadManager::getInstance()->playSoundEffect(sound);
+}
+
+Ptr<Label> hintLine() {
+    std::string tip = Hints.empty() ? std::string() : Hints[size_t(gameRand(0, int(Hints.size()) - 1))];
+    return label(tip, 20, HintColour, Vec2(HintX, HintY), Vec2::ANCHOR_MIDDLE_LEFT);
 }
 
 Vec2 closeButtonPosition(const Node& button) {

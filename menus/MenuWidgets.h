@@ -45,6 +45,9 @@ Ptr<Label> label(const std::string& text, float size, const Color4B& colour = Co
                  Vec2 position = Vec2::ZERO, Vec2 anchor = Vec2::ANCHOR_MIDDLE);
 // Plays one of the sounds above.
 void playSound(const char* sound);
+// The hint line at the foot of a screen: one of the loading tips, picked afresh at every call.
+constexpr float HintX = -450, HintY = -270;
+Ptr<Label> hintLine();
 // The close button in the top-right corner of the full-screen window.
 Vec2 closeButtonPosition(const Node& button);
 

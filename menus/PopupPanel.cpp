@@ -37,12 +37,12 @@ void PopupPanel::showOn(Node* parent) {
     parent->addChild(Ptr<Node>(this), TopZOrder);
 }
 
-void PopupPanel::dropIn(Ptr<Node> window) {
+void PopupPanel::dropIn(Ptr<Node> window, int tag) {
     float height = designSize().height;
     Vec2 rest = window->getPosition();
     window->setPosition(rest + Vec2(0, height));
     window->runAction(EaseBackOut::create(MoveBy::create(menu::DropSeconds, Vec2(0, -height))));
-    addChild(std::move(window));
+    addChild(std::move(window), 0, tag);
 }
 
 }  // namespace lodestar

@@ -17,7 +17,7 @@ class PopupPanel : public CommonLayer {
 
   protected:
     // Puts the window on the panel and drops it in.
-    void dropIn(Ptr<Node> window);
+    void dropIn(Ptr<Node> window, int tag);
 };
 
 }  // namespace lodestar

@@ -23,7 +23,7 @@ inline void useFixtureAssets(const std::string& fixture) {
         namespace fs = std::filesystem;
         fs::copy(sourceDir() + "/tests/fixtures/" + fixture, root.path(), fs::copy_options::recursive);
         for (const char* generated : {"images", "fonts", "audio"})
-            fs::create_directory_symlink(fs::path(buildDir()) / "data" / generated,
+            fs::create_directory_symlink(fs::absolute(buildDir()) / "data" / generated,
                                          fs::path(root.path()) / "data" / generated);
         made = true;
     }
