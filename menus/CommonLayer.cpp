@@ -28,17 +28,21 @@ void CommonLayer::onBack() {
 }
 
 void CommonLayer::registerTouchListener() {
-    auto listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    if (touchListener_) return;
+    touchListener_ = EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_,
+                                                                                          this);
 }
 
 void CommonLayer::unregisterTouchListener() {
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (!touchListener_) return;
+    Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener_.get());
+    touchListener_ = nullptr;
 }
 
 GameScene* CommonLayer::gameScene() const {
@@ -46,7 +50,10 @@ GameScene* CommonLayer::gameScene() const {
 }
 
 void CommonLayer::close(Ptr<FiniteTimeAction> followUp) {
+    if (closing_) return;
+    closing_ = true;
     unregisterTouchListener();
+    if (backListener_) backListener_->setEnabled(false);
     GameScene* scene = gameScene();
     if (scene && scene->getFirstLayer() == this) {
         scene->removeFirstLayer(std::move(followUp));
@@ -71,11 +78,18 @@ CommonLayer* CommonLayer::of(Node* node) {
 
 void CommonLayer::onEnter() {
     Layer::onEnter();
+    if (closing_) return;
     registerTouchListener();
+    // The front-most screen or pop-up takes "back"; the ones below never see it.
+    backListener_ = EventListenerInput::addTo(this);
+    backListener_->onBack = [this](Event*) { onBack(); };
 }
 
 void CommonLayer::onExit() {
     unregisterTouchListener();
+    if (backListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(backListener_.get());
+    backListener_ = nullptr;
     Layer::onExit();
     if (auto closed = std::move(closed_)) {
         closed_ = nullptr;

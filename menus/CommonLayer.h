@@ -39,11 +39,10 @@ class CommonLayer : public Layer {
     virtual void onBack();
 
     void registerTouchListener();
-    // Removes every touch listener attached to the layer.
     void unregisterTouchListener();
 
     // Closes the screen through the game scene (the shrink, then play is given back, then the
-    // follow-up); a screen not shown by a game scene just leaves its parent.
+    // follow-up); a screen not shown by a game scene just leaves its parent. A screen closes once.
     void close(Ptr<FiniteTimeAction> followUp = nullptr);
     // The game scene showing the screen, if any.
     GameScene* gameScene() const;
@@ -63,6 +62,9 @@ class CommonLayer : public Layer {
 
   private:
     std::vector<std::string> images_;
+    Ptr<EventListenerTouchOneByOne> touchListener_;
+    Ptr<EventListenerInput> backListener_;
+    bool closing_ = false;
     std::function<void()> closed_;
 };
 
