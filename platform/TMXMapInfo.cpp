@@ -117,6 +117,17 @@ class TMXMapInfo::Reader {
         const char* orientation = root->Attribute("orientation");
         if (!orientation || std::strcmp(orientation, "orthogonal") != 0)
             return fail(std::string("unsupported orientation '") + (orientation ? orientation : "") + "'");
+        if (const char* order = root->Attribute("renderorder")) {
+            const std::pair<const char*, TMXRenderOrder> orders[] = {
+                {"right-down", TMXRenderOrder::RightDown},
+                {"right-up", TMXRenderOrder::RightUp},
+                {"left-down", TMXRenderOrder::LeftDown},
+                {"left-up", TMXRenderOrder::LeftUp}};
+            auto known = std::find_if(std::begin(orders), std::end(orders),
+                                      [&](const auto& o) { return std::strcmp(o.first, order) == 0; });
+            if (known == std::end(orders)) return fail(std::string("unknown render order '") + order + "'");
+            map_.renderOrder_ = known->second;
+        }
         infinite_ = root->IntAttribute("infinite", 0) != 0;
         map_.width_ = root->IntAttribute("width");
         map_.height_ = root->IntAttribute("height");

@@ -22,6 +22,7 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     layer->tileWidth_ = static_cast<float>(map.getTileWidth());
     layer->tileHeight_ = static_cast<float>(map.getTileHeight());
     layer->opacity_ = info.opacity;
+    layer->order_ = map.getRenderOrder();
     layer->gids_ = info.gids;
     layer->textures_ = textures;
     for (const auto& [gid, texture] : tileTextures)
@@ -94,11 +95,16 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     const float alpha = opacity_ * getDrawOpacity() / 255.0f;
     const Color3B tint = getDrawColor();
     const SDL_Color color{tint.r, tint.g, tint.b, static_cast<Uint8>(std::lround(alpha * 255))};
-    for (int b = b0; b <= b1; ++b) {  // b counts cell rows from the bottom
+    // b counts cell rows from the bottom; "down" orders draw the top row first.
+    const bool down = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::LeftDown;
+    const bool right = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::RightUp;
+    for (int rb = 0; rb <= b1 - b0; ++rb) {
+        const int b = down ? b1 - rb : b0 + rb;
         int row = height_ - 1 - b;
         const uint32_t* line = &gids_[static_cast<size_t>(row) * width_];
         const uint32_t* slots = &cells_[static_cast<size_t>(row) * width_];
-        for (int c = c0; c <= c1; ++c) {
+        for (int rc = 0; rc <= c1 - c0; ++rc) {
+            const int c = right ? c0 + rc : c1 - rc;
             if (slots[c] == 0) continue;
             uint32_t gid = line[c];
             const TileImage& img = images_[slots[c]];

@@ -12,7 +12,8 @@ namespace lodestar {
 
 // One tile layer of a map. Its content size is the map's in pixels, origin at the bottom-left
 // corner; it draws only the tiles that fall inside what the drawing camera shows, so a large map
-// costs what the view holds. Flip bits turn the tile's picture as the editor shows it.
+// costs what the view holds. Flip bits turn the tile's picture, and the map's render order
+// stacks overlapping tiles, as the editor shows them.
 class TMXLayer : public Node {
   public:
     // `textures` in the map's tileset order (null for image collections); `tileTextures` the
@@ -44,6 +45,7 @@ class TMXLayer : public Node {
     float tileWidth_ = 0, tileHeight_ = 0;
     float opacity_ = 1;
     float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
+    TMXRenderOrder order_ = TMXRenderOrder::RightDown;
     std::vector<uint32_t> gids_;
     std::vector<uint32_t> cells_;           // per cell, the index of its picture in images_ (0: none)
     std::vector<TileImage> images_;         // the pictures of the tile ids the layer uses; [0] is none
