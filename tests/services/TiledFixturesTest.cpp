@@ -9,13 +9,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Director.h"
 #include "platform/RenderView.h"
 #include "platform/TMXMapInfo.h"
 #include "platform/TMXTiledMap.h"
 #include "services/ServiceFixtures.h"
+#include "support/ReferenceImage.h"
 #include "support/ScreenTest.h"
 
 using namespace lodestar;
@@ -30,11 +30,11 @@ std::string fixtures() {
 constexpr int kTile = 8;  // the flip fixtures' tile and picture size
 
 // What the frame shows at its bottom-left corner, where a map at the origin draws its one tile,
-// against tmxrasterizer's picture of the same map: "" when they agree, else what differs.
-std::string compareFlip(int flags, Renderer& renderer) {
+// against tmxrasterizer's picture of the same map.
+::testing::AssertionResult drawsAsTiled(int flags, Renderer& renderer) {
     std::string file = "flips/flip" + std::to_string(flags) + ".tmx";
     Ptr<TMXTiledMap> map = TMXTiledMap::create(file);
-    if (!map) return file + " does not load";
+    if (!map) return ::testing::AssertionFailure() << file << " does not load";
     Director* director = Director::getInstance();
     if (!director->getRunningScene()) {
         director->runWithScene(Scene::create());
@@ -43,28 +43,14 @@ std::string compareFlip(int flags, Renderer& renderer) {
     director->getRunningScene()->removeAllChildren();
     director->getRunningScene()->addChild(map);
     director->drawScene();
-    const int frameHeight = renderer.getTargetHeight();
-    Color4B drawn[kTile * kTile];
-    SDL_Rect corner{0, frameHeight - kTile, kTile, kTile};
-    SDL_RenderReadPixels(renderer.getSDLRenderer(), &corner, SDL_PIXELFORMAT_RGBA32, drawn, kTile * 4);
-
-    std::string picture = fixtures() + "/flips/flip" + std::to_string(flags) + ".png";
-    SDL_Surface* loaded = IMG_Load(picture.c_str());
-    if (!loaded) return picture + " cannot be read";
-    SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    std::ostringstream out;
-    for (int y = 0; y < kTile; ++y)
-        for (int x = 0; x < kTile; ++x) {
-            const auto* r = static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch + x * 4;
-            const Color4B& d = drawn[y * kTile + x];
-            if (std::abs(d.r - r[0]) > 2 || std::abs(d.g - r[1]) > 2 || std::abs(d.b - r[2]) > 2)
-                out << " (" << x << "," << y << ") drawn " << int(d.r) << "," << int(d.g) << "," << int(d.b)
-                    << " Tiled " << int(r[0]) << "," << int(r[1]) << "," << int(r[2]) << ";";
-        }
-    SDL_FreeSurface(ref);
-    std::string differences = out.str();
-    return differences.empty() ? "" : "flags " + std::to_string(flags) + ":" + differences;
+    Frame drawn;
+    drawn.width = drawn.height = kTile;
+    drawn.pixels.resize(kTile * kTile);
+    SDL_Rect corner{0, renderer.getTargetHeight() - kTile, kTile, kTile};
+    SDL_RenderReadPixels(renderer.getSDLRenderer(), &corner, SDL_PIXELFORMAT_RGBA32, drawn.pixels.data(),
+                         kTile * 4);
+    // Every texel has its own colour: not one pixel may differ.
+    return matchesReference(drawn, fixtures() + "/flips/flip" + std::to_string(flags) + ".png", 2, 0);
 }
 
 const char* const kFlagNames[8] = {"none", "D", "V", "V+D", "H", "H+D", "H+V", "H+V+D"};
@@ -85,7 +71,7 @@ TEST_F(TiledFixturesTest, FlippedAndRotatedTilesMatchTiledOnTheSoftwareRenderer)
     ASSERT_EQ(director()->getRenderView()->getFrameSize(), director()->getWinSize());
     for (int flags = 0; flags < 8; ++flags) {
         SCOPED_TRACE(kFlagNames[flags]);
-        EXPECT_EQ(compareFlip(flags, *director()->getRenderer()), "");
+        EXPECT_TRUE(drawsAsTiled(flags, *director()->getRenderer()));
     }
 }
 
@@ -108,7 +94,7 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
         AssetRootScope root(fixtures());
         std::ofstream out(report);
         for (int flags = 0; flags < 8; ++flags)
-            out << compareFlip(flags, *Director::getInstance()->getRenderer()) << "\n";
+            out << drawsAsTiled(flags, *Director::getInstance()->getRenderer()).message() << "\n";
         out.close();
         _exit(0);
     }
