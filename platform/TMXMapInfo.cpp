@@ -219,6 +219,8 @@ class TMXMapInfo::Reader {
              p = p->NextSiblingElement("property")) {
             const char* name = p->Attribute("name");
             if (!name) return fail("property without a name", file);
+            if (p->FirstChildElement("properties"))
+                return unsupported("property '" + std::string(name) + "': class-typed properties", file);
             // Multi-line string properties keep their text in the element instead of "value".
             const char* value = p->Attribute("value");
             if (!value) value = p->GetText();
@@ -268,6 +270,8 @@ class TMXMapInfo::Reader {
         if (const XMLElement* offset = e->FirstChildElement("tileoffset"))
             if (offset->IntAttribute("x") != 0 || offset->IntAttribute("y") != 0)
                 return unsupported(owner + ": tile offsets", file);
+        if (const char* size = e->Attribute("tilerendersize"); size && std::strcmp(size, "tile") != 0)
+            return unsupported(owner + ": tile render sizes other than the tile's", file);
         if (const char* alignment = e->Attribute("objectalignment"))
             if (std::strcmp(alignment, "unspecified") != 0 && std::strcmp(alignment, "bottomleft") != 0)
                 return unsupported(owner + ": object alignments other than bottom-left", file);
@@ -297,6 +301,9 @@ class TMXMapInfo::Reader {
                 return fail(tile + " of an image collection has no image", file);
             }
             TMXValueMap properties;
+            // A tile's type (newer editors: class) is its data too.
+            if (const char* type = t->Attribute("type") ? t->Attribute("type") : t->Attribute("class"))
+                properties["type"] = TMXValue(std::string(type));
             if (!readProperties(t, properties, file)) return false;
             if (!properties.empty()) ts.tileProperties[static_cast<uint32_t>(id)] = std::move(properties);
         }

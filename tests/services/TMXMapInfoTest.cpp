@@ -439,6 +439,12 @@ TEST_F(TMXMapInfoTest, BrokenTemplatesAndUnsupportedFeaturesNameTheFileAndThePro
         {"colour key", "<image source=\"../images/ground.png\"",
          "<image source=\"../images/ground.png\" trans=\"ff00ff\"",
          "tileset 'ground': transparent colour keys are not supported"},
+        {"class property", "<property name=\"music\" value=\"theme\"/>",
+         "<property name=\"music\" type=\"class\" propertytype=\"Song\"><properties><property name=\"n\" "
+         "value=\"1\"/></properties></property>",
+         "data/maps/town.tmx: property 'music': class-typed properties are not supported"},
+        {"render size", ground, ground.substr(0, ground.size() - 1) + " tilerendersize=\"grid\">",
+         "tileset 'ground': tile render sizes other than the tile's are not supported"},
         {"tile picture in a cut tileset", ground,
          ground + "<tile id=\"0\"><image source=\"../images/props.png\"/></tile>",
          "tileset 'ground' tile 0 has a picture of its own in a tileset cut from one image"},

@@ -172,6 +172,7 @@ TEST_F(TiledFixturesTest, MapsTiledExportedInEveryEncodingReadTheSame) {
         EXPECT_EQ(props.rectForGid(10 | kTMXFlipVertical), (TMXRect{0, 0, 16, 16}));
         EXPECT_FALSE(props.containsGid(11));
         EXPECT_EQ(props.tileProperties.at(0).at("kind").asString(), "tree");
+        EXPECT_EQ(props.tileProperties.at(0).at("type").asString(), "Tree");
 
         const TMXObjectGroupInfo* things = map->getObjectGroup("things");
         ASSERT_NE(things, nullptr);
