@@ -44,7 +44,8 @@ class TMXLayer : public Node {
     int width_ = 0, height_ = 0;
     float tileWidth_ = 0, tileHeight_ = 0;
     float opacity_ = 1;
-    float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
+    float overhang_ = 0;  // how far tiles stand above their cell (tall tiles)
+    float reach_ = 0;     // how far tiles stand right of their cell (wide tiles)
     TMXRenderOrder order_ = TMXRenderOrder::RightDown;
     std::vector<uint32_t> gids_;
     std::vector<uint32_t> cells_;           // per cell, the index of its picture in images_ (0: none)

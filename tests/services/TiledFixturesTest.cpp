@@ -27,12 +27,11 @@ std::string fixtures() {
     return sourceDir() + "/tests/fixtures/tiled";
 }
 
-constexpr int kTile = 8;  // the flip fixtures' tile and picture size
-
-// What the frame shows at its bottom-left corner, where a map at the origin draws its one tile,
-// against tmxrasterizer's picture of the same map.
-::testing::AssertionResult drawsAsTiled(int flags, Renderer& renderer) {
-    std::string file = "flips/flip" + std::to_string(flags) + ".tmx";
+// What the frame shows at its bottom-left corner, where a map at the origin draws, against
+// tmxrasterizer's picture of the same map: flips/<name><flags>.
+::testing::AssertionResult drawsAsTiled(const std::string& name, int flags, Renderer& renderer) {
+    const std::string stem = "flips/" + name + std::to_string(flags);
+    std::string file = stem + ".tmx";
     Ptr<TMXTiledMap> map = TMXTiledMap::create(file);
     if (!map) return ::testing::AssertionFailure() << file << " does not load";
     Director* director = Director::getInstance();
@@ -44,13 +43,14 @@ constexpr int kTile = 8;  // the flip fixtures' tile and picture size
     director->getRunningScene()->addChild(map);
     director->drawScene();
     Frame drawn;
-    drawn.width = drawn.height = kTile;
-    drawn.pixels.resize(kTile * kTile);
-    SDL_Rect corner{0, renderer.getTargetHeight() - kTile, kTile, kTile};
+    drawn.width = static_cast<int>(map->getContentSize().width);
+    drawn.height = static_cast<int>(map->getContentSize().height);
+    drawn.pixels.resize(static_cast<size_t>(drawn.width * drawn.height));
+    SDL_Rect corner{0, renderer.getTargetHeight() - drawn.height, drawn.width, drawn.height};
     SDL_RenderReadPixels(renderer.getSDLRenderer(), &corner, SDL_PIXELFORMAT_RGBA32, drawn.pixels.data(),
-                         kTile * 4);
+                         drawn.width * 4);
     // Every texel has its own colour: not one pixel may differ.
-    return matchesReference(drawn, fixtures() + "/flips/flip" + std::to_string(flags) + ".png", 2, 0);
+    return matchesReference(drawn, fixtures() + "/" + stem + ".png", 2, 0);
 }
 
 const char* const kFlagNames[8] = {"none", "D", "V", "V+D", "H", "H+D", "H+V", "H+V+D"};
@@ -65,14 +65,18 @@ constexpr int kNoGpu = 77;
 
 }  // namespace
 
+// Square tiles, and tiles taller than their cell (turned, they lie on their side).
+const char* const kFixtures[] = {"flip", "tall"};
+
 // Every combination of the horizontal, vertical and diagonal flags turns the tile as Tiled does.
 TEST_F(TiledFixturesTest, FlippedAndRotatedTilesMatchTiledOnTheSoftwareRenderer) {
     boot();
     ASSERT_EQ(director()->getRenderView()->getFrameSize(), director()->getWinSize());
-    for (int flags = 0; flags < 8; ++flags) {
-        SCOPED_TRACE(kFlagNames[flags]);
-        EXPECT_TRUE(drawsAsTiled(flags, *director()->getRenderer()));
-    }
+    for (const char* name : kFixtures)
+        for (int flags = 0; flags < 8; ++flags) {
+            SCOPED_TRACE(std::string(name) + " " + kFlagNames[flags]);
+            EXPECT_TRUE(drawsAsTiled(name, flags, *director()->getRenderer()));
+        }
 }
 
 // The same on a GPU renderer (Mesa's EGL on SDL's offscreen driver), in a child process.
@@ -93,8 +97,9 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
         Director::getInstance()->setRenderView(view);
         AssetRootScope root(fixtures());
         std::ofstream out(report);
-        for (int flags = 0; flags < 8; ++flags)
-            out << drawsAsTiled(flags, *Director::getInstance()->getRenderer()).message() << "\n";
+        for (const char* name : kFixtures)
+            for (int flags = 0; flags < 8; ++flags)
+                out << drawsAsTiled(name, flags, *Director::getInstance()->getRenderer()).message() << "\n";
         out.close();
         _exit(0);
     }
@@ -105,11 +110,12 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     std::ifstream in(report);
     std::string line;
-    for (int flags = 0; flags < 8; ++flags) {
-        SCOPED_TRACE(kFlagNames[flags]);
-        ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "");
-    }
+    for (const char* name : kFixtures)
+        for (int flags = 0; flags < 8; ++flags) {
+            SCOPED_TRACE(std::string(name) + " " + kFlagNames[flags]);
+            ASSERT_TRUE(std::getline(in, line));
+            EXPECT_EQ(line, "");
+        }
 }
 
 namespace {
