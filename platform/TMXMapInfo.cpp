@@ -136,7 +136,7 @@ class TMXMapInfo::Reader {
             return false;
         if (map_.width_ <= 0 || map_.height_ <= 0 || map_.tileWidth_ <= 0 || map_.tileHeight_ <= 0)
             return fail("map and tile sizes must be positive");
-        if (int64_t(map_.width_) * map_.height_ > kMaxTiles) return fail("map too large");
+        if (!checkMapSize(map_.width_, map_.height_)) return false;
         if (!readProperties(root, map_.properties_)) return false;
         for (const XMLElement* e = root->FirstChildElement("tileset"); e;
              e = e->NextSiblingElement("tileset")) {
@@ -178,6 +178,16 @@ class TMXMapInfo::Reader {
     bool failWith(const std::string& message) {
         if (error_) *error_ = message;
         return false;
+    }
+
+    // A map's tiles fit in memory and its pixel sides in an int, whatever callers multiply.
+    bool checkMapSize(int64_t width, int64_t height, const std::string& what = "") {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        if (width * height > kMaxTiles) return fail("map too large: " + what + size + " tiles");
+        if (width * map_.tileWidth_ > INT_MAX || height * map_.tileHeight_ > INT_MAX)
+            return fail("map too large: " + what + size + " tiles of " + std::to_string(map_.tileWidth_) +
+                        " x " + std::to_string(map_.tileHeight_) + " pixels");
+        return true;
     }
 
     bool unsupported(const std::string& feature, const std::string& file = {}) {
@@ -669,9 +679,7 @@ class TMXMapInfo::Reader {
             x1 = std::max(x1, c.x + c.width);
             y1 = std::max(y1, c.y + c.height);
         }
-        if ((x1 - x0) * (y1 - y0) > kMaxTiles)
-            return fail("map too large: its chunks span " + std::to_string(x1 - x0) + " x " +
-                        std::to_string(y1 - y0) + " tiles");
+        if (!checkMapSize(x1 - x0, y1 - y0, "its chunks span ")) return false;
         map_.width_ = static_cast<int>(x1 - x0);
         map_.height_ = static_cast<int>(y1 - y0);
         map_.originColumn_ = static_cast<int>(x0);

@@ -324,6 +324,10 @@ TEST_F(TMXMapInfoTest, SizesBeyondWhatAPictureHoldsAreRefused) {
          edit(tmx(csv), "tilewidth=\"16\" tileheight=\"16\" infinite",
               "tilewidth=\"16\" tileheight=\"99999\" infinite"),
          "map tileheight 99999 is outside"},
+        {"map pixel height beyond an int",
+         edit(edit(tmx(csv), "width=\"4\" height=\"3\"\n", "width=\"1\" height=\"16000000\"\n"),
+              "tileheight=\"16\" infinite", "tileheight=\"256\" infinite"),
+         "map too large: 1 x 16000000 tiles of 16 x 256 pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,8 @@ std::string fixtures() {
 }
 
 // What the frame shows at its bottom-left corner, where a map at the origin draws, against
-// tmxrasterizer's picture of the same map: flips/<name><flags>.
+// tmxrasterizer's picture of the same map: flips/<name><flags>. These pictures are Tiled's, the
+// point of the comparison: remake them with make-fixtures.py, never from our own frames.
 ::testing::AssertionResult drawsAsTiled(const std::string& name, int flags, Renderer& renderer) {
     const std::string stem = "flips/" + name + std::to_string(flags);
     std::string file = stem + ".tmx";
