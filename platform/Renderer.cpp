@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lodestar {
 
@@ -113,10 +114,10 @@ void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], Blen
 
 void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount, BlendMode blend) {
-    SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
-    if (texture && !tex) return;  // its renderer is gone: draw nothing rather than a solid shape
-    if (!vertices_.empty() && (tex != batchTexture_ || blend != batchBlend_)) flush();
-    batchTexture_ = tex;
+    // Its renderer is gone: draw nothing rather than a solid shape.
+    if (texture && !texture->getSDLTexture()) return;
+    if (!vertices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = texture;
     batchBlend_ = blend;
     int base = int(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -126,15 +127,74 @@ void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int
 
 void Renderer::flush() {
     if (vertices_.empty()) return;
-    if (batchTexture_)
-        SDL_SetTextureBlendMode(batchTexture_, toSDL(batchBlend_));
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, toSDL(batchBlend_));
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       int(indices_.size()));
-    ++drawCalls_;
+    if (!recordings_.empty() && recordings_.back().targetDepth == targets_.size()) {
+        DrawList& list = *recordings_.back().list;
+        DrawList::Batch b;
+        b.texture = batchTexture_;
+        b.revision = batchTexture_ ? batchTexture_->getRevision() : 0;
+        b.blend = batchBlend_;
+        b.clipped = !clips_.empty();
+        if (b.clipped) b.clip = clips_.back();
+        // Indices count from the batch's first vertex, in the list as here.
+        list.vertices_.insert(list.vertices_.end(), vertices_.begin(), vertices_.end());
+        list.indices_.insert(list.indices_.end(), indices_.begin(), indices_.end());
+        b.vertexEnd = int(list.vertices_.size());
+        b.indexEnd = int(list.indices_.size());
+        list.batches_.push_back(b);
+    } else {
+        SDL_Texture* tex = batchTexture_ ? batchTexture_->getSDLTexture() : nullptr;
+        if (tex)
+            SDL_SetTextureBlendMode(tex, toSDL(batchBlend_));
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, toSDL(batchBlend_));
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size()));
+        ++drawCalls_;
+    }
     vertices_.clear();
     indices_.clear();
+}
+
+void Renderer::beginRecording(DrawList* list) {
+    flush();
+    list->clear();
+    recordings_.push_back({list, targets_.size()});
+}
+
+void Renderer::endRecording() {
+    flush();
+    if (!recordings_.empty()) recordings_.pop_back();
+}
+
+void Renderer::replay(const DrawList& list, SDL_Point origin, const SDL_Rect* clip) {
+    flush();
+    std::vector<SDL_Rect> saved = clips_;
+    int vertexStart = 0, indexStart = 0;
+    for (const DrawList::Batch& b : list.batches_) {
+        bool clipped = b.clipped || clip;
+        SDL_Rect c{};
+        if (b.clipped) c = SDL_Rect{b.clip.x - origin.x, b.clip.y - origin.y, b.clip.w, b.clip.h};
+        if (clip && b.clipped && !SDL_IntersectRect(&c, clip, &c)) c = SDL_Rect{};
+        if (clip && !b.clipped) c = *clip;
+        if (!clipped || (c.w > 0 && c.h > 0)) {
+            clips_.clear();
+            if (clipped) clips_.push_back(c);
+            applyClip();
+            vertices_.assign(list.vertices_.begin() + vertexStart, list.vertices_.begin() + b.vertexEnd);
+            for (SDL_Vertex& v : vertices_) {
+                v.position.x -= float(origin.x);
+                v.position.y -= float(origin.y);
+            }
+            indices_.assign(list.indices_.begin() + indexStart, list.indices_.begin() + b.indexEnd);
+            batchTexture_ = b.texture;
+            batchBlend_ = b.blend;
+            flush();
+        }
+        vertexStart = b.vertexEnd;
+        indexStart = b.indexEnd;
+    }
+    clips_ = std::move(saved);
+    applyClip();
 }
 
 void Renderer::pushClipRect(const Rect& r) {
@@ -171,6 +231,7 @@ void Renderer::applyClip() {
 
 void Renderer::pushRenderTarget(Texture2D* target) {
     flush();
+    target->markChanged();
     targets_.push_back(target);
     SDL_SetRenderTarget(renderer_, target->getSDLTexture());
     applyClip();
@@ -183,9 +244,58 @@ void Renderer::popRenderTarget() {
     applyClip();
 }
 
+bool Renderer::readPixels(const SDL_Rect* rect, void* rgba, int pitch) {
+    flush();
+    readPixels_ += rect ? long(rect->w) * rect->h : long(getTargetWidth()) * getTargetHeight();
+    return SDL_RenderReadPixels(renderer_, rect, SDL_PIXELFORMAT_RGBA32, rgba, pitch) == 0;
+}
+
 void Renderer::beginFrame() {
     drawCalls_ = 0;
     quads_ = 0;
+    readPixels_ = 0;
+}
+
+void DrawList::clear() {
+    batches_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+SDL_Rect DrawList::getBounds() const {
+    SDL_Rect all{};
+    int vertexStart = 0;
+    for (const Batch& b : batches_) {
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (int i = vertexStart; i < b.vertexEnd; ++i) {
+            const SDL_FPoint& p = vertices_[size_t(i)].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        vertexStart = b.vertexEnd;
+        if (!(x0 < x1 && y0 < y1)) continue;
+        SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), 0, 0};
+        r.w = int(std::ceil(x1)) - r.x;
+        r.h = int(std::ceil(y1)) - r.y;
+        if (b.clipped && !SDL_IntersectRect(&r, &b.clip, &r)) continue;
+        if (all.w == 0)
+            all = r;
+        else
+            SDL_UnionRect(&all, &r, &all);
+    }
+    return all;
+}
+
+bool DrawList::Batch::operator==(const Batch& o) const {
+    return texture == o.texture && revision == o.revision && blend == o.blend && clipped == o.clipped &&
+           (!clipped || SDL_RectEquals(&clip, &o.clip)) && vertexEnd == o.vertexEnd && indexEnd == o.indexEnd;
+}
+
+bool DrawList::operator==(const DrawList& o) const {
+    return batches_ == o.batches_ && indices_ == o.indices_ && vertices_.size() == o.vertices_.size() &&
+           std::memcmp(vertices_.data(), o.vertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0;
 }
 
 }  // namespace lodestar
