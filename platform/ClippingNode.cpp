@@ -25,6 +25,10 @@ void ClippingRectangleNode::visit(Renderer& renderer, const AffineTransform& par
     renderer.popClipRect();
 }
 
+bool ClippingRectangleNode::showsChildrenAt(const Vec2& worldPoint) const {
+    return !enabled_ || getNodeToWorldTransform().applyToRect(region_).containsPoint(worldPoint);
+}
+
 Ptr<ClippingNode> ClippingNode::create(Ptr<Node> stencil) {
     return createWithInit<ClippingNode>(std::move(stencil));
 }
@@ -61,6 +65,24 @@ void ClippingNode::onExit() {
         stencil_->onExit();
     }
     Node::onExit();
+}
+
+namespace {
+// Whether the node (or a visible child of it) covers a point of its parent's space.
+bool covers(const Node* node, Vec2 inParent) {
+    if (!node->isVisible()) return false;
+    const AffineTransform& t = node->getNodeToParentTransform();
+    if (t.a * t.d - t.b * t.c == 0) return false;
+    Vec2 p = t.inverse().apply(inParent);
+    if (Rect(Vec2::ZERO, node->getContentSize()).containsPoint(p)) return true;
+    for (const auto& child : node->getChildren())
+        if (covers(child.get(), p)) return true;
+    return false;
+}
+}  // namespace
+
+bool ClippingNode::showsChildrenAt(const Vec2& worldPoint) const {
+    return (stencil_ && covers(stencil_.get(), convertToNodeSpace(worldPoint))) != inverted_;
 }
 
 // The targets only grow (a turning stencil changes its box every frame), in steps of 64 pixels.

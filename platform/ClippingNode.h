@@ -20,6 +20,8 @@ class ClippingRectangleNode : public Node {
     bool isClippingEnabled() const { return enabled_; }
     void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                Color3B parentColor) override;
+    // Inside the clip as drawn: the region's bounds on screen.
+    bool showsChildrenAt(const Vec2& worldPoint) const override;
 
   private:
     Rect region_;
@@ -49,6 +51,8 @@ class ClippingNode : public Node {
                Color3B parentColor) override;
     void onEnter() override;
     void onExit() override;
+    // Judged by the boxes of the stencil and its visible children, not by its pixels.
+    bool showsChildrenAt(const Vec2& worldPoint) const override;
 
   private:
     bool ensureTargets(SDL_Renderer* sdl, int w, int h);

@@ -137,10 +137,8 @@ bool ScrollView::isTouchInside(Vec2 worldPoint) const {
 }
 
 bool ScrollView::isShownAt(Vec2 worldPoint) const {
-    if (!touchEnabled_ || !isTouchInside(worldPoint)) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
+    // Shown means inside the view, visible, and not clipped away by an enclosing clipping node.
+    return touchEnabled_ && hitTest(worldPoint);
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {

@@ -5,6 +5,7 @@
 
 #include "platform/ClippingNode.h"
 #include "platform/Sprite.h"
+#include "platform/SpriteFrame.h"
 #include "support/ScreenTest.h"
 #include "support/TestPictures.h"
 
@@ -17,6 +18,7 @@ namespace {
 // frame without them (the other way round when inverted).
 class StencilTest : public test::ScreenTest {
   protected:
+    StencilTest() : test::ScreenTest(320, 180) {}  // a small frame: every case is drawn four times
     test::TempDir dir;
     Ptr<Node> outer, probe;
     Ptr<ClippingNode> clip;
@@ -26,8 +28,8 @@ class StencilTest : public test::ScreenTest {
 
     // A striped backdrop, and over it, inside a clipping rectangle that cuts the frame's right
     // edge, the clipping node with an opaque and a half-transparent layer and a child clipped to
-    // its own rectangle. The stencil: a 4x4 picture, a solid 2x2 core in a ring of alpha 60,
-    // scaled to 40 x 40 and turned 30 degrees.
+    // its own rectangle, and a turned frame. The stencil: a 4x4 picture, a solid 2x2 core in a ring of alpha
+    // 60, scaled to 40 x 40 and turned 30 degrees.
     void build() {
         boot();
         for (int i = 0; i < 8; ++i) {
@@ -58,6 +60,21 @@ class StencilTest : public test::ScreenTest {
         moving = LayerColor::create(Color4B(20, 220, 60, 128), 80, 80);
         moving->setPosition(30, 10);
         clip->addChild(moving);
+        // A frame stored turned in its texture (the software renderer copies it turned).
+        std::string turnedPng = dir.file("turned.png");
+        test::writePng(turnedPng, 2, 4, [](int x, int y) {
+            return Color4B(uint8_t(60 * y), uint8_t(200 - 40 * y), uint8_t(x ? 250 : 90), 255);
+        });
+        auto turnedTexture = Sprite::create(turnedPng);
+        ASSERT_TRUE(turnedTexture);
+        auto turned = Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(Ptr<Texture2D>(turnedTexture->getTexture()), Rect(0, 0, 4, 2),
+                                           true)
+                .get());
+        turned->getTexture()->setAliasTexParameters();
+        turned->setScale(8);
+        turned->setPosition(20, 30);
+        clip->addChild(turned);
         auto inner = ClippingRectangleNode::create(Rect(50, 30, 30, 40));
         inner->addChild(LayerColor::create(Color4B(250, 250, 0, 255), 200, 200));
         clip->addChild(inner);
