@@ -5,12 +5,26 @@
 
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
 
 namespace {
+
+constexpr const char* Program = "lodestar";
+constexpr const char* Usage =
+    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo]\n"
+    "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
+    "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
+    "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
+    "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
+    "  --size WxH        the window's size (for example 1136x640)\n"
+    "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
+    "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
+    "                    written to FILE as PNG\n"
+    "  --help, --version\n";
 
 struct CommandLine {
     bool headless = false;
@@ -65,7 +79,7 @@ bool parse(int argc, char** argv, CommandLine& cl) {
             }
             cl.sizeGiven = true;
         } else {
-            std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
+            lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
     }
@@ -76,6 +90,8 @@ bool parse(int argc, char** argv, CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = lodestar::ProgramOptions::answerStandard(argc, argv, Program, Usage))
+        return *answered;
     lodestar::FileUtils::getInstance().configure(argc, argv);
     CommandLine cl;
     if (!parse(argc, argv, cl)) return 2;
@@ -109,8 +125,9 @@ int main(int argc, char** argv) {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (!lodestar::SceneFactories::get().mainLayer)
-            std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
-                        "close it, or run with --engine-demo to see the engine at work.\n");
+            std::printf(
+                "Lodestar: the title screen is not built yet, so the window stays dark; "
+                "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();

@@ -209,23 +209,13 @@ void Director::pollEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && view_ && !fade_.active) {
-                    mouseDown_ = true;
-                    eventDispatcher_.dispatchTouch(TouchPhase::Began, 0,
-                                                   view_->windowToDesign(e.button.x, e.button.y));
-                }
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && view_)
+                    handleTouch(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, 0,
+                                view_->windowToDesign(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && view_)
-                    eventDispatcher_.dispatchTouch(TouchPhase::Moved, 0,
-                                                   view_->windowToDesign(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && view_) {
-                    mouseDown_ = false;
-                    eventDispatcher_.dispatchTouch(TouchPhase::Ended, 0,
-                                                   view_->windowToDesign(e.button.x, e.button.y));
-                }
+                if (view_) handleTouch(TouchPhase::Moved, 0, view_->windowToDesign(e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -241,6 +231,18 @@ void Director::pollEvents() {
                 break;
         }
     }
+}
+
+void Director::handleTouch(TouchPhase phase, int touchId, const Vec2& location) {
+    if (phase == TouchPhase::Began) {
+        if (fade_.active) return;
+        touchesDown_.insert(touchId);
+    } else if (phase == TouchPhase::Moved) {
+        if (!touchesDown_.count(touchId)) return;
+    } else if (!touchesDown_.erase(touchId)) {
+        return;
+    }
+    eventDispatcher_.dispatchTouch(phase, touchId, location);
 }
 
 void Director::run(long maxFrames) {
@@ -283,7 +285,7 @@ void Director::reset() {
     animating_ = true;
     ending_ = false;
     frames_ = 0;
-    mouseDown_ = false;
+    touchesDown_.clear();
     inBackground_ = false;
 }
 

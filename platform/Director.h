@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/ActionManager.h"
@@ -73,10 +74,15 @@ class Director {
     // Draws the frame without advancing time.
     void drawScene();
 
+    // Handles the platform's pending events (window, mouse, keys) as each frame of run() does.
+    void pollEvents();
+    // A finger from the platform in design units (the mouse is touch 0). A touch that begins
+    // during a scene fade is ignored, its moves and end with it: nothing is pressed through the black.
+    void handleTouch(TouchPhase phase, int touchId, const Vec2& location);
+
   private:
     Director();
     ~Director();
-    void pollEvents();
     void applyPendingScene();
     void setNextScene();
 
@@ -100,7 +106,7 @@ class Director {
     bool ending_ = false;
     unsigned long frames_ = 0;
     std::function<void()> onBackground_, onForeground_;
-    bool mouseDown_ = false;
+    std::set<int> touchesDown_;
     bool inBackground_ = false;  // minimised, the background handler has run
 };
 

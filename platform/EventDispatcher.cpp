@@ -110,6 +110,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         for (auto& l : orderedListeners(EventListener::Type::TouchOneByOne)) {
             auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!t->registered_ || !t->enabled_ || !t->onTouchBegan) continue;
+            // What a clipping node hides (list rows scrolled out of view) cannot be touched.
+            if (t->node_ && !t->node_->isShownByAncestorsAt(location)) continue;
             Event event(Event::Type::Touch);
             event.setCurrentTarget(t->node_);
             if (t->onTouchBegan(touch.get(), &event)) {
@@ -147,6 +149,14 @@ void EventDispatcher::cancelAllTouches() {
         active.emplace_back(id, t.touch->getLocation());
     for (auto& [id, loc] : active)
         dispatchTouch(TouchPhase::Cancelled, id, loc);
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::getTouchClaimants(int touchId) const {
+    std::vector<EventListenerTouchOneByOne*> out;
+    if (auto it = touches_.find(touchId); it != touches_.end())
+        for (auto& l : it->second.claimedBy)
+            out.push_back(l.get());
+    return out;
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {

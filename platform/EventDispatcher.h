@@ -12,9 +12,10 @@ class Node;
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // Delivers touches and keys. Order: fixed priorities below 0 (lowest first), then listeners of
-// nodes front-most first (reverse drawing order), then fixed priorities above 0. Listeners may add
-// or remove listeners and nodes, their own included, while an event is being delivered; a
-// listener added during a touch does not hear the rest of it.
+// nodes front-most first (reverse drawing order), then fixed priorities above 0. A touch begins
+// only for node listeners whose node is not clipped away there by an enclosing clipping node. Listeners may
+// add or remove listeners and nodes, their own included, while an event is being delivered; a listener added
+// during a touch does not hear the rest of it.
 class EventDispatcher {
   public:
     // The listener only hears events while its node is part of the running scene.
@@ -33,6 +34,8 @@ class EventDispatcher {
     void dispatchKey(KeyCode key, bool pressed);
     // Cancels every touch in progress (a scene change).
     void cancelAllTouches();
+    // The listeners that took a touch in progress (empty when none did or it is over).
+    std::vector<EventListenerTouchOneByOne*> getTouchClaimants(int touchId) const;
 
   private:
     std::vector<Ptr<EventListener>> orderedListeners(EventListener::Type type) const;

@@ -135,9 +135,7 @@ bool ScrollView::isTouchInside(Vec2 worldPoint) const {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touchEnabled_ || touchId_ >= 0 || !isVisible() || !isTouchInside(touch->getLocation())) return false;
-    for (const Node* n = getParent(); n; n = n->getParent())
-        if (!n->isVisible()) return false;
+    if (!touchEnabled_ || touchId_ >= 0 || !hitTest(touch->getLocation())) return false;
     touchId_ = touch->getId();
     dragging_ = true;
     touchMoved_ = false;

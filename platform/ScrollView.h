@@ -21,6 +21,7 @@ class ScrollViewDelegate {
 // container's position (origin at its bottom-left): 0 shows the bottom of the content and
 // viewHeight - containerHeight (negative) its top. The view's touch listener does not swallow,
 // so listeners of the content see every phase; isTouchMoved() tells them a scroll from a tap.
+// Listeners of the content hear only touches that begin inside the view (EventDispatcher).
 class ScrollView : public ClippingRectangleNode {
   public:
     enum class Direction { Vertical, Horizontal, Both };

@@ -13,6 +13,8 @@ namespace {
 
 class ActionTest : public test::ScreenTest {
   protected:
+    ActionTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     Ptr<Node> node;
     void SetUp() override {
         ScreenTest::SetUp();
