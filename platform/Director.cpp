@@ -51,7 +51,26 @@ KeyCode toKeyCode(SDL_Keycode key) {
         case SDLK_F11:
             return KeyCode::KEY_F11;
         case SDLK_MENU:
+        case SDLK_APPLICATION:
             return KeyCode::KEY_MENU;
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_KP_ENTER;
+        case SDLK_LSHIFT:
+            return KeyCode::KEY_LEFT_SHIFT;
+        case SDLK_RSHIFT:
+            return KeyCode::KEY_RIGHT_SHIFT;
+        case SDLK_LCTRL:
+            return KeyCode::KEY_LEFT_CTRL;
+        case SDLK_RCTRL:
+            return KeyCode::KEY_RIGHT_CTRL;
+        case SDLK_LALT:
+            return KeyCode::KEY_LEFT_ALT;
+        case SDLK_RALT:
+            return KeyCode::KEY_RIGHT_ALT;
+        case SDLK_LGUI:
+            return KeyCode::KEY_LEFT_SUPER;
+        case SDLK_RGUI:
+            return KeyCode::KEY_RIGHT_SUPER;
         default:
             return KeyCode::KEY_NONE;
     }
@@ -187,6 +206,7 @@ void Director::drawScene() {
 }
 
 void Director::pollEvents() {
+    controllers_.open();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -216,6 +236,21 @@ void Director::pollEvents() {
                 break;
             case SDL_MOUSEMOTION:
                 if (view_) handleTouch(TouchPhase::Moved, 0, view_->windowToDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (view_ && !fade_.active) {
+                    float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    eventDispatcher_.dispatchMouseScroll(
+                        view_->windowToDesign(e.wheel.mouseX, e.wheel.mouseY),
+                        Vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                controllers_.handleEvent(e, eventDispatcher_);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -279,6 +314,8 @@ void Director::reset() {
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
     eventDispatcher_.removeAllEventListeners();
+    eventDispatcher_.releaseAllKeys();
+    controllers_.close();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     FontCache::getInstance().clear();
     setRenderView(nullptr);

@@ -7,6 +7,7 @@
 
 #include "platform/ActionManager.h"
 #include "platform/EventDispatcher.h"
+#include "platform/GameControllers.h"
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 #include "platform/Scheduler.h"
@@ -35,6 +36,8 @@ class Director {
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actionManager_; }
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    // Opened by the first frame loop that reads the platform's events (run).
+    GameControllers* getGameControllers() { return &controllers_; }
 
     // The design size the game lays its screens out in (1136x640 before a view exists).
     Size getWinSize() const;
@@ -90,6 +93,7 @@ class Director {
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
+    GameControllers controllers_;
     Ptr<RenderView> view_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<TextureCache> textureCache_;

@@ -64,6 +64,8 @@ class ScrollView : public ClippingRectangleNode {
 
     // Distance in design units a touch must travel to be a scroll rather than a tap.
     static constexpr float kMoveThreshold = 7;
+    // Distance in design units one notch of the mouse wheel scrolls the view under the pointer.
+    static constexpr float kWheelStep = 40;
 
   protected:
     virtual void onScroll();  // after every move of the container; tables lay cells out here
@@ -71,8 +73,11 @@ class ScrollView : public ClippingRectangleNode {
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    virtual void onMouseScroll(Vec2 location, Vec2 scroll, Event* event);
 
   private:
+    // Touch and wheel reach the view here: enabled, shown, and the point inside it.
+    bool isShownAt(Vec2 worldPoint) const;
     void moveContainerTo(Vec2 offset);
     Vec2 clamp(Vec2 offset) const;
     Vec2 axisMask() const;
@@ -84,6 +89,7 @@ class ScrollView : public ClippingRectangleNode {
     bool touchEnabled_ = true;
     ScrollViewDelegate* delegate_ = nullptr;
     Ptr<EventListenerTouchOneByOne> listener_;
+    Ptr<EventListenerMouse> wheelListener_;
     int touchId_ = -1;
     bool dragging_ = false;
     bool touchMoved_ = false;
