@@ -31,6 +31,7 @@ class Dialog : public ModalBox {
 
   protected:
     void touchEnded(const Vec2& point) override;
+    void confirmPressed() override { proceed(); }
 
   private:
     void showText();

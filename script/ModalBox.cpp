@@ -35,6 +35,16 @@ ModalBox::ModalBox() {
         Ptr<Node> keep(this);
         touchCancelled();
     };
+    actions_ = EventListenerInput::create();
+    actions_->setSwallowActions(true);
+    actions_->onConfirm = [this](Event*) {
+        Ptr<Node> keep(this);
+        confirmPressed();
+    };
+    actions_->onBack = [this](Event*) {
+        Ptr<Node> keep(this);
+        backPressed();
+    };
 }
 
 ModalBox::~ModalBox() = default;
@@ -54,11 +64,15 @@ void ModalBox::centreOnWindow() {
 
 void ModalBox::onEnter() {
     Node::onEnter();
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(listener_, this);
+    events->addEventListenerWithSceneGraphPriority(actions_, this);
 }
 
 void ModalBox::onExit() {
-    Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->removeEventListener(listener_.get());
+    events->removeEventListener(actions_.get());
     touchId_ = -1;
     Node::onExit();
 }

@@ -8,8 +8,9 @@ namespace lodestar {
 class Scene;
 
 // Base of the story's modal boxes (dialogue, choices, questions, messages, the notice board): the
-// box sits on the running scene above everything and takes every touch while it is shown, so
-// nothing under it reacts. Subclasses see the first finger's touch in design units.
+// box sits on the running scene above everything and takes every touch and every input action
+// ("confirm", "back"...) while it is shown, so nothing under it reacts. Subclasses see the first
+// finger's touch in design units, and the actions they answer.
 class ModalBox : public Node {
   public:
     ModalBox();
@@ -28,9 +29,12 @@ class ModalBox : public Node {
     virtual void touchMoved(const Vec2& point) {}
     virtual void touchEnded(const Vec2& point) {}
     virtual void touchCancelled() {}
+    virtual void confirmPressed() {}
+    virtual void backPressed() {}
 
   private:
     Ptr<EventListenerTouchOneByOne> listener_;
+    Ptr<EventListenerInput> actions_;
     int touchId_ = -1;  // the finger the box follows
 };
 

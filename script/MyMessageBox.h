@@ -16,8 +16,8 @@ class Pet;
 class PetSkill;
 class UserSkill;
 
-// The message box: a short notice or a list of items gained or lost. Any tap (or "back") closes it
-// and finishes its entity, so the story goes on.
+// The message box: a short notice or a list of items gained or lost. Any tap, "confirm" or "back"
+// closes it and finishes its entity, so the story goes on.
 //
 //     MyMessageBox::show("金币不足");
 //     MyMessageBox::show("已存档", [this] { close(); });
@@ -51,6 +51,8 @@ class MyMessageBox : public ModalBox {
 
   protected:
     void touchEnded(const Vec2& point) override;
+    void confirmPressed() override { dismiss(); }
+    void backPressed() override { dismiss(); }
 
   private:
     void window(float width, float height);

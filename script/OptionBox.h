@@ -50,6 +50,7 @@ class OptionBox : public ModalBox {
     void touchMoved(const Vec2& point) override;
     void touchEnded(const Vec2& point) override;
     void touchCancelled() override;
+    void backPressed() override { answer(No); }
 
   private:
     Sprite* button(int index) const;

@@ -393,3 +393,44 @@ TEST_F(BoxScreenTest, GraySpriteDrawsGreyOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace lodestar::test
+
+namespace lodestar::test {
+namespace {
+
+TEST_F(BoxScreenTest, KeysConfirmTheDialogueAndBackOutOfBoxes) {
+    // A screen beneath that also answers "back": the box in front takes the key.
+    int screenBacks = 0;
+    Ptr<Node> screen = Node::create();
+    scene()->addChild(screen);
+    Ptr<EventListenerInput> screenKeys = EventListenerInput::addTo(screen.get());
+    screenKeys->onBack = [&](Event*) { ++screenBacks; };
+
+    Ptr<ReportProbe> parent = run(SequenceEntity::create({DialogEntity::create(0, "走吧。")}));
+    step();
+    pressKey(SDLK_RETURN);  // the whole line at once
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(dialog()->isFinished());
+    EXPECT_EQ(dialog()->getShownText(), "走吧。");
+    pressKey(SDLK_SPACE);  // and on
+    EXPECT_EQ(count<Dialog>(), 0u);
+    EXPECT_EQ(parent->reports, 1);
+
+    int yes = 0;
+    OptionBox::confirm([&] { ++yes; })->showGiveUpMission();
+    pressKey(SDLK_ESCAPE);  // "back" answers no
+    EXPECT_EQ(count<OptionBox>(), 0u);
+    EXPECT_EQ(yes, 0);
+
+    bool dismissed = false;
+    MyMessageBox::show("已存档", [&] { dismissed = true; });
+    pressKey(SDLK_ESCAPE);
+    EXPECT_EQ(count<MyMessageBox>(), 0u);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(screenBacks, 0);
+
+    pressKey(SDLK_ESCAPE);  // no box: the screen has it
+    EXPECT_EQ(screenBacks, 1);
+}
+
+}  // namespace
+}  // namespace lodestar::test
