@@ -3,6 +3,9 @@
 #include "ScriptTestSupport.h"
 #include "core/Config.h"
 #include "core/GameGlobals.h"
+#include "core/GameScene.h"
+#include "core/MainScene.h"
+#include "core/SceneLayers.h"
 #include "platform/Button.h"
 #include "platform/Scale9Sprite.h"
 #include "platform/SpriteFrameCache.h"
@@ -14,6 +17,7 @@
 #include "script/NoticeWidget.h"
 #include "script/OptionBox.h"
 #include "script/RadioBox.h"
+#include "script/ScriptPreview.h"
 #include "script/ScriptStateHooks.h"
 #include "script/Scrollbar.h"
 #include "script/SequenceEntity.h"
@@ -391,12 +395,6 @@ TEST_F(BoxScreenTest, GraySpriteDrawsGreyOnlyWhenAsked) {
     EXPECT_FALSE(GraySprite::createWithSpriteFrame(nullptr, true));
 }
 
-}  // namespace
-}  // namespace lodestar::test
-
-namespace lodestar::test {
-namespace {
-
 TEST_F(BoxScreenTest, KeysConfirmTheDialogueAndBackOutOfBoxes) {
     // A screen beneath that also answers "back": the box in front takes the key.
     int screenBacks = 0;
@@ -430,6 +428,89 @@ TEST_F(BoxScreenTest, KeysConfirmTheDialogueAndBackOutOfBoxes) {
 
     pressKey(SDLK_ESCAPE);  // no box: the screen has it
     EXPECT_EQ(screenBacks, 1);
+}
+
+TEST_F(BoxScreenTest, ScriptPreviewRunsAFileOverAnEmptySceneAndEnds) {
+    TempDir dir;
+    std::string talk =
+        dir.write("talk.json", R"({"type": "Dialog", "content": [{"id": 1, "content": "到了。"}]})");
+    ASSERT_TRUE(ScriptPreview::start(talk));
+    step(3);
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(find(byText("苏云")).visible());
+    tap(somewhere);
+    tap(somewhere);
+    EXPECT_EQ(count<Dialog>(), 0u);
+    EXPECT_TRUE(director()->isEnding());
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ScriptPreview::start(dir.file("missing.json")));
+    EXPECT_FALSE(ScriptPreview::start(dir.write("bad.json", R"({"type": "Teleport"})")));
+    EXPECT_FALSE(ScriptPreview::start(dir.write("broken.json", "{")));
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("cannot read"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("bad.json holds no story step"), std::string::npos) << errors;
+}
+
+TEST_F(BoxScreenTest, OpeningStoryOnTheTitleSceneHasNoNameBox) {
+    boot(MainScene::create());
+    addBoxFrames();
+    run(SequenceEntity::create({DialogEntity::create(1, "很久以前……")}));
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->getChildByTag(Dialog::NameBoxTag), nullptr);
+    EXPECT_EQ(dialog()->getChildByTag<Label>(Dialog::TextTag)->getDimensions(), Size(1136 - 200, 100));
+    // A question there leaves the title scene without a play counter to change.
+    OptionBox::confirm(nullptr)->showBackToMainConfirm();
+    tap(find(byType<OptionBox>())->getChildByTag(OptionBox::NoTag));
+    EXPECT_EQ(count<OptionBox>(), 0u);
+    tap(somewhere);
+    tap(somewhere);
+    EXPECT_EQ(count<Dialog>(), 0u);
+}
+
+// The exploration layer of a map, as far as the boxes see it: the controls come and go.
+class BareMapLayer : public ExplorationLayer {
+  public:
+    void dynamicMapObjsDisappear() override {}
+    void dynamicMapObjsRestore() override {}
+    void playMusic() override {}
+    std::string getMusic() const override { return ""; }
+    void setPreMusic(const std::string&) override {}
+    void onEnterShow() override {}
+    void showOperationGroup() override { controls = true; }
+    void removeOperationGroup() override { controls = false; }
+    int getCombatInterval() const override { return 1000; }
+    SceneStep* getEncounter() override { return nullptr; }
+    bool controls = false;
+};
+
+TEST_F(BoxScreenTest, QuestionOnTheGameSceneTakesTheControlsUntilAnswered) {
+    BareMapLayer* map = nullptr;
+    SceneFactories::get().gameLayer = [&](const std::string&, int) {
+        Ptr<BareMapLayer> layer = make<BareMapLayer>();
+        map = layer.get();
+        return Ptr<ExplorationLayer>(layer);
+    };
+    Ptr<GameScene> game = GameScene::create("map.json", 0, false);
+    SceneFactories::get() = SceneFactories{};
+    ASSERT_TRUE(game);
+    boot(game);
+    addBoxFrames();
+    game->setCanPlay(true);  // the map has given the player control
+    int counter = game->getPlayCounter();
+
+    // A choice leaves the counter alone; a question takes it until answered.
+    run(parseStep(R"({"type": "Radio", "options": [{"content": "好"}]})"));
+    EXPECT_EQ(game->getPlayCounter(), counter);
+    tap(find(byType<RadioBox>()).as<RadioBox>()->getOptionButton(0));
+    OptionBox::confirm(nullptr)->showHotelConfirm();
+    EXPECT_EQ(game->getPlayCounter(), counter - 1);
+    EXPECT_FALSE(map->controls);
+    tap(somewhere);
+    EXPECT_EQ(game->getPlayCounter(), counter - 1);
+    tap(find(byType<OptionBox>())->getChildByTag(OptionBox::YesTag));
+    EXPECT_EQ(game->getPlayCounter(), counter);
+    EXPECT_TRUE(map->controls);
 }
 
 }  // namespace
