@@ -22,6 +22,9 @@
 #include "script/Scrollbar.h"
 #include "script/SequenceEntity.h"
 #include "state/Archive.h"
+#include "state/Character.h"
+#include "state/Pet.h"
+#include "state/UserSkill.h"
 #include "support/ScreenTest.h"
 
 namespace lodestar::test {
@@ -289,6 +292,62 @@ TEST_F(BoxScreenTest, MessageBoxListsTheGainedItemsAndFinishesItsStep) {
     tap(somewhere);
     EXPECT_EQ(count<MyMessageBox>(), 0u);
     EXPECT_EQ(parent->reports, 1);
+}
+
+TEST_F(BoxScreenTest, MessageTexts) {
+    Ptr<JsonDocument> heroJson = JsonDocument::parse(R"({"id": 3, "attributes": {"Level": 7}, "inTeam": 1})");
+    Ptr<Character> hero = Character::parse(heroJson->root());
+    ASSERT_TRUE(hero);
+    Ptr<Pet> pet = Pet::create(11);
+    ASSERT_TRUE(pet);
+    auto heroModel = dynamicPtrCast<CharacterModel>(Config::getInstance()->getRole(3));
+    Ptr<UserSkill> magic = UserSkill::create(heroModel->getSkill(301), 2);
+    Ptr<UserSkill> blade = UserSkill::create(heroModel->getSkill(302), 1);
+    Ptr<UserSkill> plain = UserSkill::create(heroModel->getSkill(303), 1);
+    Ptr<PetSkill> bite =
+        PetSkill::create(dynamicPtrCast<PetModel>(Config::getInstance()->getRole(11))->getSkill(1101), true);
+    struct Case {
+        std::function<void(MyMessageBox&)> show;
+        Size window;
+        std::vector<std::string> texts;  // the labels, in drawing order
+    };
+    const Case cases[] = {
+        {[](MyMessageBox& b) { b.showMessage("存档成功"); }, {400, 60}, {"存档成功"}},
+        {[&](MyMessageBox& b) { b.showGainExp(*hero, 1200); }, {400, 60}, {"韩霜获得1200经验"}},
+        {[&](MyMessageBox& b) { b.showLevelUp(*hero); }, {400, 60}, {"韩霜升至7级"}},
+        {[&](MyMessageBox& b) { b.showGainEnergy(*hero, 30); }, {400, 60}, {"韩霜获得30精元"}},
+        {[](MyMessageBox& b) { b.showGainMoney(-50); }, {400, 60}, {"获得-50金币"}},
+        {[](MyMessageBox& b) { b.showEmptyChest(); }, {300, 60}, {"宝箱里什么都没有"}},
+        {[&](MyMessageBox& b) { b.showCharaterSkill(*hero, *magic); },
+         {400, 60},
+         {"韩霜习得法术", "寒冰掌 2级"}},
+        {[&](MyMessageBox& b) { b.showCharaterSkill(*hero, *blade); },
+         {400, 60},
+         {"韩霜习得武功", "破风刀 1级"}},
+        {[&](MyMessageBox& b) { b.showCharaterSkill(*hero, *plain); }, {400, 60}, {"韩霜习得", "扫叶 1级"}},
+        {[&](MyMessageBox& b) { b.showPetSkill(*pet, *bite); }, {400, 60}, {"雪狐习得技能", "冰牙"}},
+    };
+    for (const Case& c : cases) {
+        Ptr<MyMessageBox> box = MyMessageBox::create();
+        c.show(*box);
+        SCOPED_TRACE(dumpScene());
+        ASSERT_EQ(count<MyMessageBox>(), 1u);
+        EXPECT_EQ(box->getChildByTag(MyMessageBox::WindowTag)->getContentSize(), c.window);
+        std::vector<std::string> texts;
+        for (Node* label : findAll(byType<Label>()))
+            texts.push_back(*textOf(*label));
+        EXPECT_EQ(texts, c.texts);
+        if (c.texts.size() == 2) {
+            EXPECT_EQ(box->getChildByTag<Label>(MyMessageBox::RightTag)->getTextColor(),
+                      Color4B(255, 134, 4, 255));
+        }
+        box->dismiss();
+        EXPECT_EQ(count<MyMessageBox>(), 0u);
+    }
+    Ptr<MyMessageBox> chest = MyMessageBox::create();
+    chest->showEmptyChest();
+    EXPECT_EQ(chest->getChildByTag<Label>(MyMessageBox::TextTag)->getDimensions(), Size(300, 70));
+    chest->dismiss();
 }
 
 TEST_F(BoxScreenTest, BoxSwallowsATapMeantForAButtonBeneath) {
