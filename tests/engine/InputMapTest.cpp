@@ -46,6 +46,7 @@ class VirtualPad {
 
 class InputMapTest : public test::ScreenTest {
   protected:
+    InputMapTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
     std::vector<std::string> log;
     EventDispatcher* events() { return director()->getEventDispatcher(); }
     InputMap* inputMap() { return scene()->getInputMap(); }
