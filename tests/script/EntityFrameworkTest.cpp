@@ -306,6 +306,9 @@ TEST_F(FrameworkTest, StepsKnowTheirTypeAndPlaceInTheFile) {
 class ChainWatchTest : public FrameworkTest {
   protected:
     void SetUp() override {
+#ifdef NDEBUG
+        GTEST_SKIP() << "the chain watch is a debug build's";
+#endif
         FrameworkTest::SetUp();
         Director::getInstance()->reset();
         Director::getInstance()->setRenderView(RenderView::createHeadless(64, 64));
