@@ -6,6 +6,7 @@
 #include "core/GameScene.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
+#include "platform/AudioEngine.h"
 #include "platform/Button.h"
 #include "platform/Scale9Sprite.h"
 #include "platform/SpriteFrameCache.h"
@@ -86,6 +87,13 @@ class BoxScreenTest : public ScreenTest {
                 shown.push_back({at, dialog()->getShownText()});
         }
         return shown;
+    }
+    // The effects played since the history was last cleared.
+    static std::vector<std::string> effectsPlayed() {
+        std::vector<std::string> paths;
+        for (const AudioPlay& play : AudioEngine::getInstance().getPlayHistory())
+            if (play.kind == AudioPlay::Kind::Effect) paths.push_back(play.path);
+        return paths;
     }
     const Vec2 somewhere{900, 500};
     ProbeSteps probes;
@@ -219,14 +227,18 @@ TEST_F(BoxScreenTest, QuestionPassesYesAndNoToItsEntity) {
     ASSERT_EQ(count<OptionBox>(), 1u);
     EXPECT_EQ(yes, 0);
 
+    AudioEngine::getInstance().clearPlayHistory();
     tap(noButton);
     EXPECT_EQ(count<OptionBox>(), 0u);
     EXPECT_EQ(yes, 0);
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"data/audio/sound40.ogg"});
 
     OptionBox::confirm([&] { ++yes; })->showResetTalent();
+    AudioEngine::getInstance().clearPlayHistory();
     tap(find(byType<OptionBox>())->getChildByTag(OptionBox::YesTag));
     EXPECT_EQ(count<OptionBox>(), 0u);
     EXPECT_EQ(yes, 1);
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"data/audio/sound41.ogg"});
 }
 
 TEST_F(BoxScreenTest, QuestionsOfTheConfirmationKinds) {
@@ -259,9 +271,11 @@ TEST_F(BoxScreenTest, QuestionWhoseEntityCannotRunOnlyCloses) {
     Ptr<JsonDocument> condition = JsonDocument::parse(R"({"greaterCondition": ["9:3"]})");
     ask->init(condition->root());
     OptionBox::create(ask)->showMarketConfirm();
+    AudioEngine::getInstance().clearPlayHistory();
     tap(find(byType<OptionBox>())->getChildByTag(OptionBox::YesTag));
     EXPECT_EQ(count<OptionBox>(), 0u);
     EXPECT_EQ(yes, 0);
+    EXPECT_TRUE(effectsPlayed().empty());  // closed without a sound
 }
 
 TEST_F(BoxScreenTest, MessageBoxListsTheGainedItemsAndFinishesItsStep) {
@@ -271,7 +285,9 @@ TEST_F(BoxScreenTest, MessageBoxListsTheGainedItemsAndFinishesItsStep) {
                                      UserItem::create(config->getItem(7001), 12)};
     Ptr<ExecutableEntity> step =
         MessageResponseEntity::create([&](MyMessageBox& box) { box.showItems(items, true); });
+    AudioEngine::getInstance().clearPlayHistory();
     Ptr<ReportProbe> parent = run(SequenceEntity::create({step}));
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"data/audio/sound38.ogg"});
     MyMessageBox* box = find(byType<MyMessageBox>()).as<MyMessageBox>();
     ASSERT_TRUE(box);
     auto* window = box->getChildByTag<Scale9Sprite>(MyMessageBox::WindowTag);

@@ -315,12 +315,16 @@ class ChainWatchTest : public FrameworkTest {
         Director::getInstance()->runWithScene(Scene::create());
         Director::getInstance()->mainLoop(0);
     }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void TearDown() override {
+        Director::getInstance()->reset();
+    }
     void seconds(int n) {
         for (int i = 0; i < n; ++i)
             Director::getInstance()->mainLoop(1.0f);
     }
-    Scene* scene() { return Director::getInstance()->getRunningScene(); }
+    Scene* scene() {
+        return Director::getInstance()->getRunningScene();
+    }
 };
 
 TEST_F(ChainWatchTest, ReportsAStuckRootOnceAfterThirtyIdleSeconds) {

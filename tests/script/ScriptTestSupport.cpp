@@ -4,6 +4,7 @@
 
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
+#include "core/LoadManager.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/Renderer.h"
@@ -11,6 +12,7 @@
 #include "platform/SpriteFrameCache.h"
 #include "platform/Texture2D.h"
 #include "script/CompositeEntity.h"
+#include "services/ServiceFixtures.h"
 #include "state/Archive.h"
 #include "support/SavedGame.h"
 #include "support/TestPictures.h"
@@ -56,6 +58,9 @@ void ScriptEnvironment::SetUp() {
     // The big portrait of role 1: a grey block.
     std::filesystem::create_directories(assetRoot().path() + "/data/images");
     writePng(assetRoot().file(PortraitPath), 120, 200, [](int, int) { return Color4B(128, 128, 128, 255); });
+    // The boxes' sounds: short tones.
+    for (const char* sound : {"sound30", "sound38", "sound40", "sound41"})
+        assetRoot().write(LoadManager::audioPath(sound), makeOggTone(0.05f));
     FileUtils::getInstance().setAssetRoot(assetRoot().path());
     FileUtils::getInstance().setWritablePath(home.path());
     CryptoUtils::installDefaultKey();
