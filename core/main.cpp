@@ -10,18 +10,23 @@
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "script/NoticeWidget.h"
+#include "script/ScriptPreview.h"
+#include "script/ScriptStateHooks.h"
 
 namespace {
 
 constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
-    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo]\n"
+    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
     "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
     "  --size WxH        the window's size (for example 1136x640)\n"
     "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
+    "  --script FILE     runs the story step of a JSON file (a dialogue, a choice...) over an\n"
+    "                    empty scene, on a new game; ends when the step has finished\n"
     "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
     "                    written to FILE as PNG\n"
     "  --help, --version\n";
@@ -31,6 +36,7 @@ struct CommandLine {
     bool demo = false;
     long frames = -1;
     std::string screenshot;
+    std::string script;
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
@@ -71,6 +77,13 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.screenshot = v;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --script needs a JSON file\n");
+                return false;
+            }
+            cl.script = v;
         } else if (std::strcmp(arg, "--size") == 0) {
             const char* v = value();
             if (!v || !parseSize(v, cl.width, cl.height)) {
@@ -87,6 +100,19 @@ bool parse(int argc, char** argv, CommandLine& cl) {
     return true;
 }
 
+// The launch, then (with --script) the story step of a file in place of the title screen.
+class Game : public lodestar::AppDelegate {
+  public:
+    explicit Game(std::string script) : script_(std::move(script)) {}
+    bool applicationDidFinishLaunching() override {
+        if (!AppDelegate::applicationDidFinishLaunching()) return false;
+        return script_.empty() || lodestar::ScriptPreview::start(script_);
+    }
+
+  private:
+    std::string script_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,9 +124,12 @@ int main(int argc, char** argv) {
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The story's boxes answer the player state, and the notice board greets the title screen.
+    lodestar::ScriptStateHooks::install();
+    lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
-    lodestar::AppDelegate game;
+    Game game(cl.script);
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -124,7 +153,7 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");
