@@ -19,6 +19,7 @@ namespace {
 constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
     "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
+    "       lodestar --scene FILE [--entry N] [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
@@ -29,6 +30,9 @@ constexpr const char* Usage =
     "                    empty scene, on a new game; ends when the step has finished\n"
     "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
     "                    written to FILE as PNG\n"
+    "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
+    "  --entry N         ... at the map's entry point N (default: the first one)\n"
+    "  --slot N          ... with the party of save slot N instead\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -40,7 +44,19 @@ struct CommandLine {
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string scene;
+    long entry = 0;
+    long slot = -1;
 };
+
+bool parseNumber(const char* text, long low, long& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > 1000000) return false;
+    out = v;
+    return true;
+}
 
 bool parseSize(const char* text, int& w, int& h) {
     char* end = nullptr;
@@ -91,10 +107,32 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--scene") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr,
+                             "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
+                return false;
+            }
+            cl.scene = v;
+        } else if (std::strcmp(arg, "--entry") == 0) {
+            if (!parseNumber(value(), 0, cl.entry)) {
+                std::fprintf(stderr, "lodestar: --entry needs an entry point id (0 or more)\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            if (!parseNumber(value(), 0, cl.slot)) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number (0 or more)\n");
+                return false;
+            }
         } else {
             lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
+    }
+    if (cl.scene.empty() && (cl.entry != 0 || cl.slot >= 0)) {
+        std::fprintf(stderr, "lodestar: --entry and --slot go with --scene\n");
+        return false;
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     return true;
@@ -130,6 +168,11 @@ int main(int argc, char** argv) {
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
     Game game(cl.script);
+    if (!cl.scene.empty()) {
+        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt};
+        if (cl.slot >= 0) start.slot = int(cl.slot);
+        game.setStartScene(start);
+    }
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -153,7 +196,7 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty())
+        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");
