@@ -3,12 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "combat/BattleFiles.h"
+#include "combat/Combat.h"
+#include "combat_ui/CombatLayer.h"
+#include "combat_ui/ScreenPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
 #include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "platform/Scene.h"
 
 namespace {
 
@@ -20,6 +25,10 @@ struct CommandLine {
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    // The designer's battle test: a battle step and the party that fights it.
+    std::string battle;
+    std::string party;
+    long slot = -1;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -64,14 +73,69 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--battle") == 0 || std::strcmp(arg, "--party") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: %s needs a file name\n", arg);
+                return false;
+            }
+            (arg[2] == 'b' ? cl.battle : cl.party) = v;
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            const char* v = value();
+            char* end = nullptr;
+            cl.slot = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end != '\0' || cl.slot < 0) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number\n");
+                return false;
+            }
         } else {
             std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
             return false;
         }
     }
+    if ((!cl.party.empty() || cl.slot >= 0) && cl.battle.empty()) {
+        std::fprintf(stderr, "lodestar: --party and --slot go with --battle\n");
+        return false;
+    }
+    if (!cl.battle.empty() && cl.party.empty() == (cl.slot < 0)) {
+        std::fprintf(stderr, "lodestar: --battle needs either --party GAME.json or --slot N\n");
+        return false;
+    }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     return true;
 }
+
+// The game; with --battle it goes straight into that battle, and ends when the battle is over.
+class GameLauncher : public lodestar::AppDelegate {
+  public:
+    explicit GameLauncher(const CommandLine& cl) : cl_(cl) {}
+
+    bool applicationDidFinishLaunching() override {
+        using namespace lodestar;
+        if (!AppDelegate::applicationDidFinishLaunching()) return false;
+        if (cl_.battle.empty()) return true;
+        std::string error;
+        Ptr<FixedBattleStarter> starter = BattleFiles::readStarter(cl_.battle, error);
+        const bool loaded = starter && (cl_.party.empty() ? BattleFiles::loadSlot(int(cl_.slot), error)
+                                                          : BattleFiles::loadPartyFile(cl_.party, error));
+        Ptr<Combat> combat = loaded ? ScreenPresenter::createCombat(starter) : nullptr;
+        Ptr<CombatLayer> layer = combat ? CombatLayer::create(combat) : nullptr;
+        if (!layer) {
+            std::fprintf(stderr, "lodestar: cannot open the battle: %s\n",
+                         error.empty() ? "the battle screen cannot be made" : error.c_str());
+            return false;
+        }
+        layer->setEndHandler([](bool) { Director::getInstance()->end(); });
+        Ptr<Scene> scene = Scene::create();
+        scene->addChild(layer);
+        layer->gameBegin();
+        Director::getInstance()->replaceScene(scene);
+        return true;
+    }
+
+  private:
+    const CommandLine& cl_;
+};
 
 }  // namespace
 
@@ -82,9 +146,19 @@ int main(int argc, char** argv) {
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    lodestar::CombatLayer::registerFactory();
+    // A party file is fought from a store of its own, so the player's saves stay untouched.
+    lodestar::BattleFiles::PrivateStore battleStore;
+    if (!cl.party.empty()) {
+        std::string error;
+        if (!lodestar::BattleFiles::makePrivateStore(battleStore, error)) {
+            std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
-    lodestar::AppDelegate game;
+    GameLauncher game(cl);
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -108,7 +182,7 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (cl.battle.empty() && !lodestar::SceneFactories::get().mainLayer)
             std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
                         "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);

@@ -15,17 +15,15 @@
 //                --battle tools/lodestar-sim/examples/battle.json
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
 
+#include "combat/BattleFiles.h"
 #include "combat/BattleSimulator.h"
 #include "combat/BattleStarter.h"
 #include "core/Config.h"
 #include "platform/FileUtils.h"
-#include "platform/Json.h"
 #include "state/Archive.h"
 
 using namespace lodestar;
@@ -45,46 +43,6 @@ bool parseNumber(const char* text, long long& value) {
     char* end = nullptr;
     value = std::strtoll(text, &end, 10);
     return end && *end == '\0' && end != text;
-}
-
-Ptr<JsonDocument> readJson(const std::string& path, std::string& error) {
-    std::optional<std::string> text = FileUtils::readFile(path, &error);
-    if (!text) return nullptr;
-    Ptr<JsonDocument> doc = JsonDocument::parse(*text, path);
-    if (!doc || doc->root().isNull()) {
-        error = "not a JSON document: " + path;
-        return nullptr;
-    }
-    return doc;
-}
-
-// The private store of a party file, removed when the tool ends.
-struct PrivateHome {
-    std::filesystem::path path;
-    ~PrivateHome() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
-// Puts a saved game from a file into a private store and loads it as the current game.
-bool loadPartyFile(const std::string& path, PrivateHome& home, std::string& error) {
-    Ptr<JsonDocument> doc = readJson(path, error);
-    if (!doc) return false;
-    std::error_code ec;
-    home.path = std::filesystem::temp_directory_path(ec) / ("lodestar-sim-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home.path, ec);
-    if (ec) {
-        error = "cannot make a private store: " + ec.message();
-        return false;
-    }
-    FileUtils::getInstance().setWritablePath(home.path.string());
-    Ptr<Archive> game = make<Archive>();
-    if (!game->init(doc->root()) || !game->save(0) || !Archive::load(0)) {
-        error = "not a saved game: " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -120,22 +78,18 @@ int main(int argc, char** argv) {
     if (partyFile.empty() == (slot < 0)) return usage("give either --party or --slot");
 
     std::string error;
-    Ptr<JsonDocument> battle = readJson(battleFile, error);
-    Ptr<FixedBattleStarter> starter = battle ? FixedBattleStarter::parse(battle->root()) : nullptr;
+    Ptr<FixedBattleStarter> starter = BattleFiles::readStarter(battleFile, error);
     if (!starter) {
-        std::fprintf(stderr, "lodestar-sim: %s\n",
-                     error.empty() ? "the battle is not a JSON object" : error.c_str());
+        std::fprintf(stderr, "lodestar-sim: %s\n", error.c_str());
         return 1;
     }
     Config::getInstance();
-    PrivateHome home;
-    if (!partyFile.empty()) {
-        if (!loadPartyFile(partyFile, home, error)) {
-            std::fprintf(stderr, "lodestar-sim: %s\n", error.c_str());
-            return 1;
-        }
-    } else if (!Archive::load(static_cast<int>(slot))) {
-        std::fprintf(stderr, "lodestar-sim: save slot %lld is empty or damaged\n", slot);
+    BattleFiles::PrivateStore home;
+    const bool loaded = partyFile.empty() ? BattleFiles::loadSlot(static_cast<int>(slot), error)
+                                          : BattleFiles::makePrivateStore(home, error) &&
+                                                BattleFiles::loadPartyFile(partyFile, error);
+    if (!loaded) {
+        std::fprintf(stderr, "lodestar-sim: %s\n", error.c_str());
         return 1;
     }
     if (Archive::getInstance()->getParty().empty()) {
