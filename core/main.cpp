@@ -9,6 +9,7 @@
 #include "combat_ui/ScreenPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -16,6 +17,21 @@
 #include "platform/Scene.h"
 
 namespace {
+
+constexpr const char* Program = "lodestar";
+constexpr const char* Usage =
+    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo]\n"
+    "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
+    "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
+    "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
+    "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
+    "  --size WxH        the window's size (for example 1136x640)\n"
+    "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
+    "  --battle BATTLE.json (--party GAME.json | --slot N)\n"
+    "                    fights one battle (the files lodestar-sim reads) and ends with it\n"
+    "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
+    "                    written to FILE as PNG\n"
+    "  --help, --version\n";
 
 struct CommandLine {
     bool headless = false;
@@ -89,7 +105,7 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
         } else {
-            std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
+            lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
     }
@@ -140,6 +156,8 @@ class GameLauncher : public lodestar::AppDelegate {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = lodestar::ProgramOptions::answerStandard(argc, argv, Program, Usage))
+        return *answered;
     lodestar::FileUtils::getInstance().configure(argc, argv);
     CommandLine cl;
     if (!parse(argc, argv, cl)) return 2;

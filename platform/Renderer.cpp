@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lodestar {
 
@@ -26,8 +27,8 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     indices_.reserve(6144);
     // The software renderer samples geometry nearest whatever the texture asks for.
     SDL_RendererInfo info{};
-    filtersLinearly_ =
-        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    filtersLinearly_ = renderer && !software_;
 }
 
 // Linear filtering blends in the texels around each sample: at the edge of a frame inside an atlas
@@ -99,6 +100,10 @@ void Renderer::drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode 
 }
 
 void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend) {
+    if (software_ && copyQuarterTurned(texture, quad, blend)) {
+        ++quads_;
+        return;
+    }
     static const int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
     SDL_Vertex v[5] = {quad[0], quad[1], quad[2], quad[3], quad[0]};
     insetEdges(texture, v);
@@ -109,6 +114,51 @@ void Renderer::drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], Blen
                       mid(v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y, v[3].tex_coord.y)};
     drawTriangles(texture, v, 5, kFanIndices, 12, blend);
     ++quads_;
+}
+
+// An upright quad whose texture coordinates run across it (u follows the screen's y, v its x) is
+// the texture rectangle mirrored as need be and turned a quarter: SDL copies that exactly.
+bool Renderer::copyQuarterTurned(Texture2D* texture, const SDL_Vertex q[4], BlendMode blend) {
+    SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
+    const SDL_FPoint &a = q[0].position, &b = q[1].position, &c = q[2].position, &d = q[3].position;
+    if (!tex || a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x) return false;
+    if (q[0].tex_coord.x != q[1].tex_coord.x || q[2].tex_coord.x != q[3].tex_coord.x ||
+        q[0].tex_coord.y != q[2].tex_coord.y || q[1].tex_coord.y != q[3].tex_coord.y)
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+    const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+    const float y0 = std::round(std::min(a.y, c.y)), y1 = std::round(std::max(a.y, c.y));
+    const float u0 = std::min(q[0].tex_coord.x, q[2].tex_coord.x),
+                u1 = std::max(q[0].tex_coord.x, q[2].tex_coord.x);
+    const float v0 = std::min(q[0].tex_coord.y, q[1].tex_coord.y),
+                v1 = std::max(q[0].tex_coord.y, q[1].tex_coord.y);
+    // The screen's top-left corner tells the mirroring: turned a quarter clockwise, the copy shows
+    // the source's bottom-left corner there unless mirrored.
+    const SDL_Vertex& topLeft = q[(a.y < c.y ? 0 : 2) + (a.x < b.x ? 0 : 1)];
+    int flip = SDL_FLIP_NONE;
+    if (topLeft.tex_coord.x == u1) flip |= SDL_FLIP_HORIZONTAL;
+    if (topLeft.tex_coord.y == v0) flip |= SDL_FLIP_VERTICAL;
+    const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    SDL_Rect src{int(std::lround(u0 * w)), int(std::lround(v0 * h)), 0, 0};
+    src.w = int(std::lround(u1 * w)) - src.x;
+    src.h = int(std::lround(v1 * h)) - src.y;
+    // The rectangle before the turn: as wide as the screen's rectangle is high, same centre.
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, sw = x1 - x0, sh = y1 - y0;
+    SDL_FRect dst{cx - sh / 2, cy - sw / 2, sh, sw};
+    if (src.w <= 0 || src.h <= 0 || sw <= 0 || sh <= 0) return true;  // nothing to show
+    flush();
+    Uint8 r, g, bl, al;
+    SDL_GetTextureColorMod(tex, &r, &g, &bl);
+    SDL_GetTextureAlphaMod(tex, &al);
+    SDL_SetTextureColorMod(tex, q[0].color.r, q[0].color.g, q[0].color.b);
+    SDL_SetTextureAlphaMod(tex, q[0].color.a);
+    SDL_SetTextureBlendMode(tex, toSDL(blend));
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, r, g, bl);
+    SDL_SetTextureAlphaMod(tex, al);
+    ++drawCalls_;
+    return true;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount,

@@ -32,9 +32,10 @@ class Renderer {
     // Quad corners in the order bottom-left, bottom-right, top-left, top-right. Null texture draws
     // plain colour.
     void drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend = BlendMode::Normal);
-    // The same for quads whose texture is turned against the screen (rotated atlas frames): sent
-    // as a fan of four triangles, because the software renderer copies two-triangle rectangles as
-    // unrotated blits.
+    // The same for quads whose texture is turned against the screen (rotated atlas frames, turned
+    // map tiles). The software renderer copies two-triangle rectangles as unturned blits and
+    // samples triangles a texel off, so there an upright quad turned by a quarter goes as a
+    // turned copy of its picture; anything else, and every quad on a GPU, as a fan of triangles.
     void drawTurnedQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend = BlendMode::Normal);
     void drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend = BlendMode::Normal);
@@ -57,8 +58,10 @@ class Renderer {
   private:
     void applyClip();
     void insetEdges(Texture2D* texture, SDL_Vertex quad[4]) const;
+    bool copyQuarterTurned(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend);
     SDL_Renderer* renderer_;
     bool filtersLinearly_ = false;  // a GPU renderer: linear textures blend neighbouring texels
+    bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;

@@ -13,7 +13,8 @@ namespace lodestar {
 // --- TMXLayer
 
 Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
-                               const std::vector<Ptr<Texture2D>>& textures) {
+                               const std::vector<Ptr<Texture2D>>& textures,
+                               const std::map<uint32_t, Ptr<Texture2D>>& tileTextures) {
     Ptr<TMXLayer> layer = make<TMXLayer>();
     layer->name_ = info.name;
     layer->width_ = info.width;
@@ -23,6 +24,8 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     layer->opacity_ = info.opacity;
     layer->gids_ = info.gids;
     layer->textures_ = textures;
+    for (const auto& [gid, texture] : tileTextures)
+        layer->textures_.push_back(texture);
     layer->setName(info.name);
     layer->setVisible(info.visible);
     layer->setContentSize({layer->width_ * layer->tileWidth_, layer->height_ * layer->tileHeight_});
@@ -40,7 +43,13 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
         auto [slot, added] = slots.try_emplace(id, 0);
         if (added) {
             const TMXTilesetInfo* ts = map.tilesetForGid(id);
-            Texture2D* texture = ts ? textures[ts - tilesets.data()].get() : nullptr;
+            Texture2D* texture = nullptr;
+            if (ts && ts->isImageCollection()) {
+                auto it = tileTextures.find(id);
+                texture = it == tileTextures.end() ? nullptr : it->second.get();
+            } else if (ts) {
+                texture = textures[ts - tilesets.data()].get();
+            }
             if (texture) {
                 TMXRect r = ts->rectForGid(id);
                 float w = static_cast<float>(texture->getPixelsWide()),
@@ -95,12 +104,14 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
             const TileImage& img = images_[slots[c]];
             float x = c * tileWidth_, y = b * tileHeight_;
             // Corners bottom-left, bottom-right, top-left, top-right as (column, row) of the
-            // tile picture, 0/1 from its top-left; diagonal flip first, then horizontal, vertical.
+            // tile picture, 0/1 from its top-left. The editor turns the picture by swapping its
+            // axes first, then mirroring it; the texture coordinate of a corner undoes that, so
+            // it mirrors first and swaps last.
             int cx[4] = {0, 1, 0, 1}, cy[4] = {1, 1, 0, 0};
             for (int k = 0; k < 4; ++k) {
-                if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
                 if (gid & kTMXFlipHorizontal) cx[k] = 1 - cx[k];
                 if (gid & kTMXFlipVertical) cy[k] = 1 - cy[k];
+                if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
             }
             const Vec2 corners[4] = {
                 {x, y}, {x + img.width, y}, {x, y + img.height}, {x + img.width, y + img.height}};
@@ -108,7 +119,12 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
             for (int k = 0; k < 4; ++k)
                 quad[k] = makeVertex(transform.apply(corners[k]), color, cx[k] ? img.u1 : img.u0,
                                      cy[k] ? img.v1 : img.v0);
-            renderer.drawQuad(img.texture, quad);
+            // A turned picture cannot go as an upright rectangle (the software renderer would
+            // blit it unturned).
+            if (gid & kTMXFlipDiagonal)
+                renderer.drawTurnedQuad(img.texture, quad);
+            else
+                renderer.drawQuad(img.texture, quad);
             ++drawnTiles_;
         }
     }
@@ -135,23 +151,40 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
         return false;
     }
     std::vector<Ptr<Texture2D>> textures;
+    std::map<uint32_t, Ptr<Texture2D>> tileTextures;
+    auto load = [&](const std::string& path, const std::string& owner) {
+        Ptr<Texture2D> texture = cache->addImage(path);
+        if (!texture)
+            lastError_ = mapInfo->getPath() + ": " + owner + " image '" + path + "' cannot be loaded";
+        return texture;
+    };
     for (TMXTilesetInfo& ts : mapInfo->getTilesets()) {
-        Ptr<Texture2D> texture = cache->addImage(ts.imagePath);
-        if (!texture) {
-            lastError_ = mapInfo->getPath() + ": tileset '" + ts.name + "' image '" + ts.imagePath +
-                         "' cannot be loaded";
-            return false;
+        if (ts.isImageCollection()) {
+            textures.push_back(nullptr);
+            for (auto& [id, tile] : ts.tileImages) {
+                Ptr<Texture2D> texture =
+                    load(tile.imagePath, "tileset '" + ts.name + "' tile " + std::to_string(id));
+                if (!texture) return false;
+                tile.imageWidth = texture->getPixelsWide();
+                tile.imageHeight = texture->getPixelsHigh();
+                tileTextures[ts.firstGid + id] = texture;
+            }
+            continue;
         }
+        Ptr<Texture2D> texture = load(ts.imagePath, "tileset '" + ts.name + "'");
+        if (!texture) return false;
         ts.setImageSize(texture->getPixelsWide(), texture->getPixelsHigh());
         textures.push_back(texture);
     }
     mapInfo_ = Ptr<TMXMapInfo>(mapInfo);
     textures_ = textures;
-    setContentSize({static_cast<float>(mapInfo->getWidth() * mapInfo->getTileWidth()),
-                    static_cast<float>(mapInfo->getHeight() * mapInfo->getTileHeight())});
+    tileTextures_ = tileTextures;
+    // In floats: a long map of large tiles has more pixels than an int counts.
+    setContentSize({static_cast<float>(mapInfo->getWidth()) * static_cast<float>(mapInfo->getTileWidth()),
+                    static_cast<float>(mapInfo->getHeight()) * static_cast<float>(mapInfo->getTileHeight())});
     int z = 0;
     for (const TMXLayerInfo& info : mapInfo->getLayers()) {
-        addChild(TMXLayer::create(*mapInfo, info, textures), z++);
+        addChild(TMXLayer::create(*mapInfo, info, textures, tileTextures), z++);
     }
     return true;
 }
@@ -183,6 +216,15 @@ TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
 
 Texture2D* TMXTiledMap::getTilesetTexture(size_t index) const {
     return index < textures_.size() ? textures_[index].get() : nullptr;
+}
+
+Texture2D* TMXTiledMap::getTileTexture(uint32_t gid) const {
+    const TMXTilesetInfo* ts = mapInfo_ ? mapInfo_->tilesetForGid(gid) : nullptr;
+    if (!ts || !ts->containsGid(gid)) return nullptr;
+    if (!ts->isImageCollection())
+        return getTilesetTexture(static_cast<size_t>(ts - mapInfo_->getTilesets().data()));
+    auto it = tileTextures_.find(tmxTileId(gid));
+    return it == tileTextures_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace lodestar

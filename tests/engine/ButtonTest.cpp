@@ -14,10 +14,6 @@ namespace {
 
 class ButtonTest : public test::ScreenTest {
   protected:
-    ButtonTest() {
-        frameWidth = 1136;
-        frameHeight = 640;
-    }
     int presses = 0;
     // A 100 x 40 button centred at (200, 100).
     Ptr<Button> addButton(Node* parent, Vec2 at = {200, 100}) {
@@ -161,6 +157,27 @@ TEST_F(ButtonListTest, AFewSmallMovesStillPressButSixDoNot) {
     for (int i = 0; i <= Button::ScrollMoves; ++i)
         touchMove({250, 200 + (i % 2)});
     touchUp({250, 200});
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ButtonListTest, ContentClippedOutOfTheViewIsOutOfReach) {
+    ASSERT_TRUE(list->isTouchInside({250, 150}));
+    EXPECT_FALSE(list->isTouchInside({250, 50}));
+    EXPECT_TRUE(hidden->convertToNodeSpace({250, 0}).y > 0);  // the button is there, just clipped
+    EXPECT_FALSE(hidden->hitTest({250, 0}));
+    // A plain listener of the content does not hear a touch outside the view either.
+    int heard = 0;
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return ++heard, true; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, hidden.get());
+    tap(Vec2(250, 0));
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(presses, 0);
+    tap(Vec2(250, 150));  // inside the view the listener hears every touch, as before
+    EXPECT_EQ(heard, 1);
+    // Clipping switched off makes the whole content reachable again.
+    list->setClippingEnabled(false);
+    tap(Vec2(250, 0));
     EXPECT_EQ(presses, 1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Base64.h"
+#include "platform/Inflate.h"
 #include "platform/TMXMapInfo.h"
 #include "services/ServiceFixtures.h"
 #include "support/TestSupport.h"
@@ -88,6 +90,8 @@ TEST_F(TMXMapInfoTest, EveryEncodingDecodesToTheSameTiles) {
         {"base64", std::string("<data encoding=\"base64\">\n   ") + kBase64 + "\n  </data>"},
         {"zlib", std::string("<data encoding=\"base64\" compression=\"zlib\">") + kBase64Zlib + "</data>"},
         {"gzip", std::string("<data encoding=\"base64\" compression=\"gzip\">") + kBase64Gzip + "</data>"},
+        {"zstd", "<data encoding=\"base64\" compression=\"zstd\">" +
+                     encodeBase64(deflateData(*decodeBase64(kBase64), CompressedFormat::Zstd)) + "</data>"},
     };
     for (const auto& [name, data] : encodings) {
         SCOPED_TRACE(name);
@@ -180,13 +184,16 @@ TEST_F(TMXMapInfoTest, ObjectGroupsHoldAttributesPropertiesAndPointsTogether) {
     EXPECT_EQ(map->tilesetForGid(dynamic->objects[0].at("gid").asUnsigned()), &map->getTilesets()[1]);
 }
 
-TEST_F(TMXMapInfoTest, ObjectGidsOutsideEveryTilesetAreHandedOverUntouched) {
+TEST_F(TMXMapInfoTest, ObjectGidsOutsideEveryTilesetAreRefusedLikeLayerGids) {
     std::string text = tmx(std::string("<data encoding=\"csv\">") + kCsv + "</data>");
     text.replace(text.find("2147483657"), 10, "500");
     std::string error;
-    Ptr<TMXMapInfo> map = load(text, &error);
-    ASSERT_TRUE(map) << error;
-    EXPECT_EQ(map->getObjectGroup("dynamiclayer")->objects[0].at("gid").asInt(), 500);
+    EXPECT_FALSE(load(text, &error));
+    EXPECT_EQ(error, "data/maps/town.tmx: object 5 in group 'dynamiclayer' has gid 500 beyond every tileset");
+    text.replace(text.find("\"500\""), 5, "\"5x\"");
+    EXPECT_FALSE(load(text, &error));
+    EXPECT_NE(error.find("object 5 in group 'dynamiclayer' has a malformed gid '5x'"), std::string::npos)
+        << error;
 }
 
 TEST_F(TMXMapInfoTest, MalformedMapsFailWithAnErrorNamingFileAndProblem) {
@@ -204,10 +211,14 @@ TEST_F(TMXMapInfoTest, MalformedMapsFailWithAnErrorNamingFileAndProblem) {
         {"bad XML", "<map orientation=\"orthogonal\"><layer></map>", "bad XML"},
         {"no map", "<tileset/>", "no <map> element"},
         {"isometric", edit(tmx(csv), "orthogonal", "isometric"), "unsupported orientation 'isometric'"},
-        {"infinite", edit(tmx(csv), "infinite=\"0\"", "infinite=\"1\""), "infinite maps"},
+        {"infinite map with tiles outside chunks", edit(tmx(csv), "infinite=\"0\"", "infinite=\"1\""),
+         "layer 'floor' of an infinite map has tiles outside chunks"},
         {"unknown encoding", "<data encoding=\"hex\">00</data>", "unknown encoding 'hex'"},
-        {"unknown compression", "<data encoding=\"base64\" compression=\"zstd\">AAAA</data>",
-         "unknown compression 'zstd'"},
+        {"unknown compression", "<data encoding=\"base64\" compression=\"lzma\">AAAA</data>",
+         "unknown compression 'lzma'"},
+        {"damaged zstd",
+         std::string("<data encoding=\"base64\" compression=\"zstd\">") + kBase64Zlib + "</data>",
+         "damaged zstd data"},
         {"bad base64", "<data encoding=\"base64\">AQAA*AAA</data>", "malformed Base64"},
         {"damaged zlib", std::string("<data encoding=\"base64\" compression=\"zlib\">") + kBase64 + "</data>",
          "damaged zlib data"},
