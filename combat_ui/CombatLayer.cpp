@@ -81,16 +81,22 @@ void CombatLayer::onEnter() {
     LoadManager::getInstance()->playMusic(combat_->getStarter().getMusic(), true);
     scheduleUpdate();
     keys_ = EventListenerKeyboard::create();
-    keys_->onKeyPressed = [this](KeyCode key, Event* event) { onKey(key, event); };
+    keys_->onKeyPressed = [this](KeyCode key, Event* event) { onDigit(key, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_, this);
+    input_ = EventListenerInput::addTo(this);
+    input_->onConfirm = [this](Event*) { onConfirm(); };
+    input_->onBack = [this](Event*) { onBack(); };
+    input_->onMove = [this](Vec2 step, Event*) { onMove(step); };
 }
 
 void CombatLayer::onExit() {
     unscheduleUpdate();
     LoadManager::getInstance()->stopMusic();
     presenter()->detach(this);
-    if (keys_) Director::getInstance()->getEventDispatcher()->removeEventListener(keys_.get());
+    for (EventListener* l : {static_cast<EventListener*>(keys_.get()), static_cast<EventListener*>(input_.get())})
+        if (l) Director::getInstance()->getEventDispatcher()->removeEventListener(l);
     keys_ = nullptr;
+    input_ = nullptr;
     if (messageListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
     messageListener_ = nullptr;
     CombatScreen::onExit();
@@ -388,42 +394,31 @@ void CombatLayer::speak(const CombatItem& speaker, const std::string& line, std:
 
 // ---- keys
 
-void CombatLayer::onKey(KeyCode key, Event* event) {
-    const int code = static_cast<int>(key);
-    if (getChildByTag(MessageTag)) {
-        if (key == KeyCode::KEY_RETURN || key == KeyCode::KEY_SPACE) {
-            closeMessage();
-            event->stopPropagation();
-        }
-        return;
-    }
-    CombatRolesPanel* panel = getRolesPanel();
-    const bool choosingTarget = panel && panel->isChoosingTarget();
-    if (key == KeyCode::KEY_BACK) {
-        if (choosingTarget) {
-            cancelTargetChoice();
-        } else if (getChooser()) {
-            closeChooser([this] { showFirstStepButtonLayer(); });
-        } else {
-            return;
-        }
-        event->stopPropagation();
-        return;
-    }
-    if (choosingTarget) {
-        if (key == KeyCode::KEY_RETURN || key == KeyCode::KEY_SPACE) panel->confirmHighlighted();
-        if (key == KeyCode::KEY_LEFT_ARROW || key == KeyCode::KEY_UP_ARROW) panel->moveHighlight(-1);
-        if (key == KeyCode::KEY_RIGHT_ARROW || key == KeyCode::KEY_DOWN_ARROW) panel->moveHighlight(1);
-        event->stopPropagation();
-        return;
-    }
+void CombatLayer::onDigit(KeyCode key, Event* event) {
+    const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::KEY_0);
     CombatOperBtnGroup* group = getButtons();
-    if (group && code >= static_cast<int>(KeyCode::KEY_0) + 1 && code <= static_cast<int>(KeyCode::KEY_9)) {
-        const size_t index = size_t(code - static_cast<int>(KeyCode::KEY_0) - 1);
-        const auto& order = group->getScreenOrder();
-        if (index < order.size()) group->process(order[index]->getTag());
-        event->stopPropagation();
-    }
+    if (!group || getChildByTag(MessageTag) || digit < 1 || digit > 9) return;
+    const auto& order = group->getScreenOrder();
+    if (size_t(digit) <= order.size()) group->process(order[size_t(digit - 1)]->getTag());
+    event->stopPropagation();
+}
+
+void CombatLayer::onConfirm() {
+    if (getChildByTag(MessageTag)) return closeMessage();
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) panel->confirmHighlighted();
+}
+
+void CombatLayer::onBack() {
+    if (getChildByTag(MessageTag)) return;
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) return cancelTargetChoice();
+    if (getChooser()) closeChooser([this] { showFirstStepButtonLayer(); });
+}
+
+void CombatLayer::onMove(Vec2 step) {
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) panel->moveHighlight(step.x + step.y < 0 ? -1 : 1);
 }
 
 }  // namespace lodestar

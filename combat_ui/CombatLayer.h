@@ -85,13 +85,19 @@ class CombatLayer : public CombatScreen {
     void showReason(const std::string& reason);
     void showCombatGuide();
     void endBattle(bool won);
-    void onKey(KeyCode key, Event* event);
+    // The player's keys: the digits press the command buttons; confirm, back and the steps come
+    // through the scene's input map.
+    void onDigit(KeyCode key, Event* event);
+    void onConfirm();
+    void onBack();
+    void onMove(Vec2 step);
 
     Ptr<Combat> combat_;
     Ptr<CombatItem> actor_;  // the party member choosing
     std::function<void()> messageClosed_;
     std::function<void(bool)> endHandler_;
     Ptr<EventListenerKeyboard> keys_;
+    Ptr<EventListenerInput> input_;
     Ptr<EventListenerTouchOneByOne> messageListener_;
     std::vector<std::string> atlases_;
 };

@@ -16,7 +16,7 @@
 #include "platform/Label.h"
 #include "state/Character.h"
 #include "support/SavedGame.h"
-#include "support/TestPictures.h"
+#include "support/ReferenceImage.h"
 
 namespace lodestar::test {
 namespace {
@@ -96,7 +96,7 @@ TEST_F(BattleScreenTest, OneHeroBeatsTwoEnemiesByTaps) {
     step(10);
     ASSERT_FALSE(chooser->getNodes().empty());
     EXPECT_EQ(chooser->getNodes()[0]->getSkill()->getId(), 1101);
-    tapNode(chooser->getNodes()[0]->getBody());
+    tap(chooser->getNodes()[0]->getBody());
     ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
     EXPECT_EQ(layer->getChooser(), nullptr);
     EXPECT_EQ(panel()->getCandidates().size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(BattleScreenTest, CancellingGoesBackOneStep) {
     step(10);
     auto* chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
     ASSERT_NE(chooser, nullptr);
-    tapNode(chooser->getNodes()[0]->getBody());
+    tap(chooser->getNodes()[0]->getBody());
     ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
     tap(layer->getChildByTag(CombatLayer::CancelTag));
     auto* again = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
@@ -182,7 +182,7 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     EXPECT_FALSE(dear->isUsable());
     EXPECT_EQ(dear->getCheckBox(), nullptr);
     EXPECT_NE(chooser->getNodes()[0]->getCheckBox(), nullptr);
-    tapNode(dear->getBody());
+    tap(dear->getBody());
     EXPECT_FALSE(panel()->isChoosingTarget());
     EXPECT_EQ(layer->getChooser(), chooser);
     Node* tip = panel()->getChildByTag(CombatRolesPanel::TipTag);
@@ -194,7 +194,7 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     EXPECT_EQ(combat->getParty()[0]->getAttribute(CharacterAttr::AP), 0);
 
     // The check box makes 1101 the skill shortcut.
-    tapNode(chooser->getNodes()[0]->getCheckBox());
+    tap(chooser->getNodes()[0]->getCheckBox());
     EXPECT_TRUE(chooser->getNodes()[0]->isChecked());
     const auto* hero = dynamic_cast<const Character*>(combat->getParty()[0]->getRole().get());
     EXPECT_EQ(hero->getAttribute(Character::ShortcutSkillId), 1101);
@@ -211,7 +211,7 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
         listed.push_back(item->getId());
     EXPECT_EQ(listed, (std::vector<int>{20001, 20003}));
     ASSERT_EQ(items->getCells().size(), 2u);
-    tapNode(items->getCells()[0]);
+    tap(items->getCells()[0]);
     ASSERT_NE(items->getPopup(), nullptr);
     EXPECT_EQ(items->getPopup()->getItem()->getId(), 20001);
     // Using it aims at the party.
@@ -236,8 +236,11 @@ TEST_F(BattleScreenTest, ShortcutsThatCannotBeUsedAreGreyAndEscapeFollowsTheStar
     EXPECT_FALSE(buttons()->getButton(CombatOperBtnGroup::ItemShortcutTag)->isEnabled());
     EXPECT_FALSE(buttons()->getButton(CombatOperBtnGroup::EscapeTag)->isEnabled());
     EXPECT_TRUE(buttons()->getButton(CombatOperBtnGroup::MagicShortcutTag)->isEnabled());
-    tap(buttons()->getButton(CombatOperBtnGroup::EscapeTag));
-    tap(buttons()->getButton(CombatOperBtnGroup::SkillShortcutTag));
+    // Pressed by hand: no button takes these touches.
+    for (int tag : {CombatOperBtnGroup::EscapeTag, CombatOperBtnGroup::SkillShortcutTag}) {
+        Button* b = buttons()->getButton(tag);
+        tap(b->getParent()->convertToWorldSpace(b->getPosition()));
+    }
     EXPECT_NE(buttons(), nullptr);
     EXPECT_FALSE(panel()->isChoosingTarget());
     // The magic shortcut goes straight to the target choice: the party, dead ones included.
@@ -274,28 +277,7 @@ TEST_F(BattleScreenTest, TheFieldOfThreeHeroesAndFiveEnemiesMatchesItsPicture) {
     loadGame(game(3));
     ASSERT_TRUE(open({{5001, 0}, {5002, 1}, {5003, 2}, {5004, 3}, {5005, 4}}, false));
     step(1);
-    Frame frame = capture();
-    const std::string reference = sourceDir() + "/tests/combat_ui/reference/field.png";
-    SDL_Surface* loaded = IMG_Load(reference.c_str());
-    if (!loaded) {
-        screenshot(buildDir() + "/field.png");
-        FAIL() << "no reference picture " << reference << "; this run's is " << buildDir() << "/field.png";
-    }
-    SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_EQ(ref->w, frame.width);
-    ASSERT_EQ(ref->h, frame.height);
-    long differing = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const auto* p = static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch + x * 4;
-            const Color4B c = frame.at(x, y);
-            const int d = std::max({std::abs(p[0] - c.r), std::abs(p[1] - c.g), std::abs(p[2] - c.b)});
-            if (d > 24) ++differing;
-        }
-    SDL_FreeSurface(ref);
-    // Text and scaled pictures may round differently on another renderer; the field may not.
-    EXPECT_LT(double(differing) / double(frame.width * frame.height), 0.01) << differing << " pixels differ";
+    EXPECT_TRUE(matchesReference(capture(), sourceDir() + "/tests/combat_ui/reference/field.png"));
 }
 
 }  // namespace

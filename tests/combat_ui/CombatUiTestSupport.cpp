@@ -105,10 +105,4 @@ bool CombatUiTest::waitForEnd(int maxFrames) {
     return stepUntil([this] { return !endings.empty(); }, maxFrames);
 }
 
-void CombatUiTest::tapNode(Node* node) {
-    ASSERT_NE(node, nullptr);
-    const Size s = node->getContentSize();
-    tap(node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
-}
-
 }  // namespace lodestar::test

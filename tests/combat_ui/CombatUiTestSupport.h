@@ -35,8 +35,6 @@ class CombatUiTest : public ScreenTest {
     bool waitForCommand(int maxFrames = 900);
     // Steps until the battle is over and the screen has ended it.
     bool waitForEnd(int maxFrames = 3000);
-    // Taps the centre of a node (its box under its transform).
-    void tapNode(Node* node);
 
     Ptr<Combat> combat;
     Ptr<CombatLayer> layer;
