@@ -4,10 +4,10 @@
 
 #include "combat/CombatBuff.h"
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/GameEnums.h"
 #include "models/BuffModel.h"
 #include "platform/Sprite.h"
+#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -36,7 +36,7 @@ Ptr<Node> BuffGroupWidget::makeIcon(const CombatItem& fighter, int key) {
         counter->setName("counter");
         counter->setScale(0.6f);
         counter->setPosition(s.width, s.height);
-        if (Ptr<Label> n = CombatUiStyle::label(std::to_string(floors), CounterTextSize)) {
+        if (Ptr<Label> n = menu::label(std::to_string(floors), CounterTextSize)) {
             const Size cs = counter->getContentSize();
             n->setPosition(cs.width / 2, cs.height / 2);
             counter->addChild(n);

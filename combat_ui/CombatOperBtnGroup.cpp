@@ -1,7 +1,6 @@
 #include "combat_ui/CombatOperBtnGroup.h"
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/Config.h"
 #include "core/GlobalSettings.h"
 #include "models/ItemModel.h"
@@ -13,6 +12,7 @@
 #include "state/Character.h"
 #include "state/UserItem.h"
 #include "state/UserSkill.h"
+#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -106,7 +106,7 @@ Ptr<Button> CombatOperBtnGroup::makeShortcut(int tag) {
                 mark->setPosition(s.width - 12, s.height - 12);
                 slot->addChild(mark, 2);
             }
-            if (Ptr<Label> count = CombatUiStyle::label(std::to_string(held), CountTextSize)) {
+            if (Ptr<Label> count = menu::label(std::to_string(held), CountTextSize)) {
                 count->setPosition(s.width - 14, 12);
                 slot->addChild(count, 3);
             }

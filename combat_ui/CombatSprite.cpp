@@ -7,7 +7,6 @@
 #include "combat_ui/BuffGroupWidget.h"
 #include "combat_ui/CombatRolesPanel.h"
 #include "combat_ui/CombatStatusGroup.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "combat_ui/EffectActions.h"
 #include "combat_ui/StatusActions.h"
 #include "models/AnimationConfig.h"
@@ -18,6 +17,7 @@
 #include "platform/SpriteFrameCache.h"
 #include "state/Character.h"
 #include "state/CombatRole.h"
+#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -216,7 +216,7 @@ Ptr<CombatEnemySprite> CombatEnemySprite::create(Ptr<CombatItem> fighter) {
     }
     const CombatItem& f = s->getFighter();
     const std::string text = "Lv." + std::to_string(f.getAttribute(CharacterAttr::Level)) + " " + f.getName();
-    if (Ptr<Label> name = CombatUiStyle::label(text, NameTextSize, EnemyNameColor)) {
+    if (Ptr<Label> name = menu::label(text, NameTextSize, EnemyNameColor)) {
         name->setPosition(size.width / 2, -EnemyNameBelow);
         name->enableOutline(Color4B(0, 0, 0, 255), 1);
         s->addChild(name, 1);

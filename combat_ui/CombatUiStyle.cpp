@@ -2,24 +2,16 @@
 
 #include <algorithm>
 
-#include "core/GameGlobals.h"
-#include "core/LoadManager.h"
+#include "menus/MenuWidgets.h"
 #include "platform/Node.h"
 #include "platform/Scale9Sprite.h"
 
 namespace lodestar::CombatUiStyle {
 
-Ptr<Label> label(const std::string& text, float size, const Color4B& color) {
-    Ptr<Label> l = SysFont.empty() ? nullptr : Label::createWithTTF(text, SysFont, size);
-    if (!l) l = Label::createWithTTF(text, LoadManager::kSysFontAsset, size);
-    if (l) l->setTextColor(color);
-    return l;
-}
-
 Ptr<Node> tipWindow(const std::string& text, const Size& screen) {
     Ptr<Node> tip = Node::create();
     tip->setCascadeOpacityEnabled(true);
-    Ptr<Label> words = label(text, TipTextSize);
+    Ptr<Label> words = menu::label(text, TipTextSize);
     const float labelWidth = words ? words->getContentSize().width : 0;
     const float width = labelWidth >= TipGrowWidth ? labelWidth + TipPadding : TipWidth;
     tip->setContentSize(Size(width, TipHeight));

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/GameEnums.h"
 #include "models/AttrEffect.h"
 #include "models/ItemModel.h"
@@ -14,6 +13,7 @@
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "state/UserItem.h"
+#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -67,7 +67,7 @@ bool CombatItemPopupPanel::init(Ptr<CombatItem> fighter, Ptr<UserCanUseItem> ite
     }
     float y = ws.height - PopupMargin - 10;
     auto text = [&](const std::string& words, float size, const Color4B& color, float x) {
-        Ptr<Label> l = CombatUiStyle::label(words, size, color);
+        Ptr<Label> l = menu::label(words, size, color);
         if (!l) return;
         l->setAnchorPoint(Vec2(0, 0.5f));
         l->setPosition(x, y);
@@ -188,7 +188,7 @@ bool ItemChoosePanel::init(Ptr<CombatItem> fighter, Handlers handlers) {
             cell->addChild(icon, 1);
         }
         if (items_[i]->getAmount() > 1) {
-            if (Ptr<Label> count = CombatUiStyle::label(items_[i]->getAmountString(), CountTextSize)) {
+            if (Ptr<Label> count = menu::label(items_[i]->getAmountString(), CountTextSize)) {
                 count->setPosition(cs.width - 14, 12);
                 count->enableOutline(Color4B(0, 0, 0, 255), 1);
                 cell->addChild(count, 2);

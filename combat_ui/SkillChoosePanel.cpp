@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "models/SkillLevelModel.h"
 #include "models/SkillModel.h"
 #include "platform/Button.h"
@@ -11,6 +10,7 @@
 #include "platform/ScrollView.h"
 #include "state/Character.h"
 #include "state/UserSkill.h"
+#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -66,12 +66,12 @@ bool SkillChooseNode::init(Ptr<UserSkill> skill, Ptr<CombatItem> fighter) {
         body->addChild(icon);
     }
     const Color4B text = usable_ ? Color4B::WHITE : Color4B(150, 150, 150, 255);
-    if (Ptr<Label> name = CombatUiStyle::label(skill_->getRecord()->getName(), NameSize, text)) {
+    if (Ptr<Label> name = menu::label(skill_->getRecord()->getName(), NameSize, text)) {
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(NameX, NameY);
         body->addChild(name);
     }
-    if (Ptr<Label> cost = CombatUiStyle::label("消耗：" + costText(*skill_), CostSize, text)) {
+    if (Ptr<Label> cost = menu::label("消耗：" + costText(*skill_), CostSize, text)) {
         cost->setAnchorPoint(Vec2(0, 0.5f));
         cost->setPosition(NameX, CostY);
         body->addChild(cost);

@@ -1,7 +1,5 @@
 #include "combat_ui/CombatUiTestSupport.h"
 
-#include <filesystem>
-
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "core/Config.h"
@@ -9,42 +7,18 @@
 #include "platform/Button.h"
 #include "platform/Entropy.h"
 #include "platform/FileUtils.h"
+#include "support/FixtureAssets.h"
 #include "support/SavedGame.h"
 
 namespace lodestar::test {
 
-namespace fs = std::filesystem;
-
-namespace {
-const TempDir& assetRoot() {
-    static TempDir root;
-    return root;
-}
-}  // namespace
-
 void CombatUiTest::SetUpTestSuite() {
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    const fs::path data = fs::path(assetRoot().path()) / "data";
-    const fs::path fixture = fs::absolute(fs::path(sourceDir()) / "tests/combat_ui/fixture/data");
-    const fs::path built = fs::absolute(fs::path(buildDir()) / "data");
-    fs::create_directories(data / "animations");
-    fs::copy(fixture / "animations", data / "animations", fs::copy_options::recursive);
-    fs::create_directory_symlink(fixture / "config", data / "config");
-    // The generated pictures, fonts and sounds of the build.
-    for (const char* folder : {"images", "fonts", "audio"})
-        fs::create_directory_symlink(built / folder, data / folder);
-    FileUtils::getInstance().setAssetRoot(assetRoot().path());
-    static TempDir home;
-    FileUtils::getInstance().setWritablePath(home.path());
-    Config::getInstance();
+    useFixtureAssets("combat_ui");
 }
 
 void CombatUiTest::SetUp() {
     ScreenTest::SetUp();
     setDeterministicEntropy(7);
-    SysFont.clear();  // the font of the assets
 }
 
 void CombatUiTest::TearDown() {
@@ -76,7 +50,7 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
 }
 
 void CombatUiTest::writeScript(const std::string& name, const std::string& json) {
-    assetRoot().write("data/animations/combat/" + name, json);
+    FileUtils::writeFileAtomically(FileUtils::getInstance().getAssetRoot() + "/data/animations/combat/" + name, json);
 }
 
 CombatLayer* CombatUiTest::open(std::vector<EnemyPair> enemies, bool begin) {
