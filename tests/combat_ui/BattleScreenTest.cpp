@@ -2,6 +2,8 @@
 
 #include "combat/CombatItem.h"
 #include "combat/CombatQueue.h"
+#include "combat/CombatUnit.h"
+#include "combat/Enemy.h"
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/CombatQueueWidget.h"
 #include "combat_ui/CombatRolesPanel.h"
@@ -271,6 +273,92 @@ TEST_F(BattleScreenTest, KeysPressTheButtonsInScreenOrderAndChooseTargets) {
     pressKey(KeyCode::KEY_RETURN);
     EXPECT_FALSE(panel()->isChoosingTarget());
     EXPECT_LT(second->getAttribute(CharacterAttr::HP), before);
+}
+
+TEST_F(BattleScreenTest, AFallenHeroMayBeChosenOnlyByWhatRemovesDeath) {
+    loadGame(game(2));
+    ASSERT_TRUE(open({{5003, 0}}));
+    ASSERT_TRUE(waitForCommand());
+    // Hero 1 (the one with the skills) acts; the other falls.
+    while (!panel()->getCharacterSprite(*combat->getParty()[0])->getStatusGroup()->isLit() ||
+           combat->getParty()[0]->getRoleId() != 1) {
+        ASSERT_NE(buttons(), nullptr);
+        tap(buttons()->getButton(CombatOperBtnGroup::AttackTag));
+        ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+        tapFighter(*combat->getEnemies()[0]);
+        ASSERT_TRUE(waitForCommand());
+    }
+    Ptr<CombatItem> fallen = combat->getParty()[1];
+    fallen->setAttribute(CharacterAttr::HP, 0);
+    CombatUnit::create(fallen)->dead();
+    combat->combatantDead(*fallen);
+    ASSERT_TRUE(fallen->containsBuff(7));
+
+    // A heal without Death in its remove list passes over the fallen.
+    tap(buttons()->getButton(CombatOperBtnGroup::MagicTag));
+    ASSERT_TRUE(stepUntil([&] { return layer->getChooser() != nullptr; }, 60));
+    step(10);
+    auto* chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
+    ASSERT_EQ(chooser->getNodes().size(), 2u);
+    tap(chooser->getNodes()[1]->getBody());  // 1202 疗伤
+    ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+    EXPECT_EQ(panel()->getCandidates().size(), 2u);
+    tapFighter(*fallen);
+    EXPECT_TRUE(panel()->isChoosingTarget());
+    tap(layer->getChildByTag(CombatLayer::CancelTag));
+    step(10);
+
+    // 回春 (1201) removes Death: the fallen may be chosen and rises.
+    chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
+    ASSERT_NE(chooser, nullptr);
+    tap(chooser->getNodes()[0]->getBody());
+    ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+    tapFighter(*fallen);
+    EXPECT_FALSE(panel()->isChoosingTarget());
+    EXPECT_FALSE(fallen->containsBuff(7));
+    EXPECT_GT(fallen->getAttribute(CharacterAttr::HP), 0);
+}
+
+TEST_F(BattleScreenTest, TheQueueColumnAnimatesInThreePhasesAndSummonsFadeIn) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}}, false));
+    CombatQueueWidget* column = panel()->getQueueWidget();
+    const auto& entries = combat->getQueue().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    Ptr<QueueItem> first = entries[0], second = entries[1];
+    Node* leaving = column->getEntryNode(0);
+    Node* staying = column->getEntryNode(1);
+    Ptr<QueueItem> arriving = QueueItem::create(combat->getParty()[0], 5000);
+    bool done = false;
+    column->refresh({second, arriving}, [&] { done = true; });
+    step(6);  // 0.1 s: the leaving entry fades, nothing has moved, the new one is not there yet
+    EXPECT_LT(leaving->getOpacity(), 255);
+    EXPECT_EQ(staying->getPosition(), column->slotPosition(1));
+    Node* arrived = column->getEntryNode(1);
+    EXPECT_FALSE(arrived->isVisible());
+    step(12);  // 0.3 s: the staying one is on its way up
+    EXPECT_LT(staying->getPositionY(), column->slotPosition(0).y);
+    EXPECT_GT(staying->getPositionY(), column->slotPosition(1).y);
+    EXPECT_FALSE(arrived->isVisible());
+    step(12);  // 0.5 s: the new one slides in from the right
+    EXPECT_TRUE(arrived->isVisible());
+    EXPECT_GT(arrived->getPositionX(), column->slotPosition(1).x);
+    EXPECT_FALSE(done);
+    step(8);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(staying->getPosition(), column->slotPosition(0));
+    EXPECT_EQ(arrived->getPosition(), column->slotPosition(1));
+    EXPECT_EQ(arrived->getOpacity(), 255);
+
+    // A summoned enemy fades in at its place.
+    Ptr<CombatItem> summoned = CombatItem::create(Enemy::create(5004), 3);
+    layer->enemyAdded(summoned);
+    CombatSprite* sprite = panel()->getCombatSprite(*summoned);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getPosition(), CombatRolesPanel::enemyPosition(3, Size(1136, 640)));
+    EXPECT_LT(sprite->getOpacity(), 255);
+    step(20);
+    EXPECT_EQ(sprite->getOpacity(), 255);
 }
 
 TEST_F(BattleScreenTest, TheFieldOfThreeHeroesAndFiveEnemiesMatchesItsPicture) {
