@@ -5,9 +5,9 @@
 #include "combat/CombatBuff.h"
 #include "combat/CombatItem.h"
 #include "core/GameEnums.h"
+#include "menus/MenuWidgets.h"
 #include "models/BuffModel.h"
 #include "platform/Sprite.h"
-#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -29,8 +29,8 @@ Ptr<Node> BuffGroupWidget::makeIcon(const CombatItem& fighter, int key) {
     icon->setScale(IconScale);
     const int floors = buff->getFloors();
     if (floors > 1) {
-        Ptr<Sprite> bg = Sprite::createWithSpriteFrameName(floors < CircleCounterBelow ? "buff_sumBg_circle.png"
-                                                                                        : "buff_sumBg_rectangle.png");
+        Ptr<Sprite> bg = Sprite::createWithSpriteFrameName(
+            floors < CircleCounterBelow ? "buff_sumBg_circle.png" : "buff_sumBg_rectangle.png");
         const Size s = icon->getContentSize();
         Ptr<Node> counter = bg ? Ptr<Node>(bg) : Node::create();
         counter->setName("counter");
@@ -86,7 +86,8 @@ void BuffGroupWidget::layout(const CombatItem& fighter) {
     for (int i = 0; i < count; ++i) {
         const int row = i / PerRow, column = i % PerRow;
         const int inRow = std::min(PerRow, count - row * PerRow);
-        const float x = party_ ? PartyStartX + Step * float(column) : Step * (float(column) - float(inRow - 1) / 2);
+        const float x =
+            party_ ? PartyStartX + Step * float(column) : Step * (float(column) - float(inRow - 1) / 2);
         ordered[size_t(i)]->setPosition(x, Step * float(row));
     }
 }

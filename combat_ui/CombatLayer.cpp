@@ -41,7 +41,8 @@ void CombatLayer::registerFactory() {
 }
 
 bool CombatLayer::init(Ptr<Combat> combat) {
-    if (!combat || !dynamic_cast<ScreenPresenter*>(&combat->getPresenter()) || !CombatScreen::init()) return false;
+    if (!combat || !dynamic_cast<ScreenPresenter*>(&combat->getPresenter()) || !CombatScreen::init())
+        return false;
     combat_ = std::move(combat);
     for (const char* atlas : Atlases)
         if (LoadManager::getInstance()->loadImage(atlas)) atlases_.push_back(atlas);
@@ -93,11 +94,13 @@ void CombatLayer::onExit() {
     unscheduleUpdate();
     LoadManager::getInstance()->stopMusic();
     presenter()->detach(this);
-    for (EventListener* l : {static_cast<EventListener*>(keys_.get()), static_cast<EventListener*>(input_.get())})
+    for (EventListener* l :
+         {static_cast<EventListener*>(keys_.get()), static_cast<EventListener*>(input_.get())})
         if (l) Director::getInstance()->getEventDispatcher()->removeEventListener(l);
     keys_ = nullptr;
     input_ = nullptr;
-    if (messageListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
+    if (messageListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
     messageListener_ = nullptr;
     CombatScreen::onExit();
 }
@@ -117,10 +120,11 @@ void CombatLayer::gameBegin() {
     }
     const float half = banner->getContentSize().width / 2;
     banner->setPosition(-half, screen.height / 2);
-    banner->runAction(Sequence::create(MoveTo::create(BannerSlide, Vec2(screen.width / 2, screen.height / 2)),
-                                       DelayTime::create(BannerStays),
-                                       MoveTo::create(BannerSlide, Vec2(screen.width + half, screen.height / 2)),
-                                       CallFunc::create([this] { combat_->begin(); }), RemoveSelf::create()));
+    banner->runAction(
+        Sequence::create(MoveTo::create(BannerSlide, Vec2(screen.width / 2, screen.height / 2)),
+                         DelayTime::create(BannerStays),
+                         MoveTo::create(BannerSlide, Vec2(screen.width + half, screen.height / 2)),
+                         CallFunc::create([this] { combat_->begin(); }), RemoveSelf::create()));
     addChild(banner, BannerZOrder, BannerTag);
 }
 
@@ -171,8 +175,8 @@ void CombatLayer::showFirstStepButtonLayer() {
     if (!actor_) return;
     combat_->setCommand({});
     removeChildByTag(ButtonsTag);
-    Ptr<CombatOperBtnGroup> group =
-        CombatOperBtnGroup::create(actor_, [this](const CombatCommand& choice) { firstStepOperation(choice); });
+    Ptr<CombatOperBtnGroup> group = CombatOperBtnGroup::create(
+        actor_, [this](const CombatCommand& choice) { firstStepOperation(choice); });
     if (!group) return;
     addChild(group, ChooserZOrder, ButtonsTag);
     group->expand();
@@ -184,8 +188,8 @@ void CombatLayer::showCombatGuide() {}
 
 void CombatLayer::firstStepOperation(const CombatCommand& choice) {
     combat_->setCommand(choice);
-    const bool chooseFirst = choice.operation != CombatOperation::Attack && choice.operation != CombatOperation::Escape &&
-                             !choice.skill && !choice.item;
+    const bool chooseFirst = choice.operation != CombatOperation::Attack &&
+                             choice.operation != CombatOperation::Escape && !choice.skill && !choice.item;
     const CombatOperation operation = choice.operation;
     auto next = [this, chooseFirst, operation] {
         chooseFirst ? showSecondStepButtonLayer(operation) : showTargetChooseLayer();
@@ -203,14 +207,17 @@ void CombatLayer::showSecondStepButtonLayer(CombatOperation operation) {
     auto back = [this] { closeChooser([this] { showFirstStepButtonLayer(); }); };
     Ptr<Node> chooser;
     if (operation == CombatOperation::Item) {
-        chooser = ItemChoosePanel::create(
-            actor_, {[this](const Ptr<UserCanUseItem>& item) { secondStepOperation({CombatOperation::Item, nullptr, item}); },
-                     back});
+        chooser =
+            ItemChoosePanel::create(actor_, {[this](const Ptr<UserCanUseItem>& item) {
+                                                 secondStepOperation({CombatOperation::Item, nullptr, item});
+                                             },
+                                             back});
     } else {
-        chooser = SkillChoosePanel::create(
-            operation, actor_,
-            {[this, operation](const Ptr<UserSkill>& skill) { secondStepOperation({operation, skill, nullptr}); },
-             [this](const std::string& reason) { showReason(reason); }, back});
+        chooser = SkillChoosePanel::create(operation, actor_,
+                                           {[this, operation](const Ptr<UserSkill>& skill) {
+                                                secondStepOperation({operation, skill, nullptr});
+                                            },
+                                            [this](const std::string& reason) { showReason(reason); }, back});
     }
     if (!chooser) return showFirstStepButtonLayer();
     chooser->setOpacity(0);
@@ -256,7 +263,8 @@ void CombatLayer::showTargetChooseLayer() {
         cancel->setPosition(screen.width - CancelInset, screen.height - CancelInset);
         addChild(cancel, CancelZOrder, CancelTag);
     }
-    panel->showTargetChooseLayer([this](const std::vector<Ptr<CombatItem>>& targets) { targetsChosen(targets); });
+    panel->showTargetChooseLayer(
+        [this](const std::vector<Ptr<CombatItem>>& targets) { targetsChosen(targets); });
     // A command with nobody to aim at goes back a step.
     if (!panel->isChoosingTarget()) cancelTargetChoice();
 }
@@ -317,7 +325,8 @@ void CombatLayer::playTurnStart(const Ptr<CombatUnit>& unit, std::function<void(
 
 void CombatLayer::playAction(const CombatAction& action, std::function<void()> then) {
     CombatRolesPanel* panel = getRolesPanel();
-    Ptr<CombatSprite> actor(panel && action.actor ? panel->getCombatSprite(action.actor->getFighter()) : nullptr);
+    Ptr<CombatSprite> actor(panel && action.actor ? panel->getCombatSprite(action.actor->getFighter())
+                                                  : nullptr);
     if (!actor) return then();
     actor->stopIdle();
     actor->setBuffGroupVisible(false);
@@ -326,7 +335,8 @@ void CombatLayer::playAction(const CombatAction& action, std::function<void()> t
     scope.field = panel;
     scope.actor = action.actor;
     scope.targets = action.targets;
-    if (!action.externScript.empty()) scope.externAction = ActionUtils::parseAction(action.externScript, scope);
+    if (!action.externScript.empty())
+        scope.externAction = ActionUtils::parseAction(action.externScript, scope);
     Ptr<FiniteTimeAction> script = ActionUtils::parseAction(action.script, scope);
     panel->runAction(Sequence::create(TargetedAction::create(actor, script),
                                       CallFunc::create([actor] { actor->initiatorRoundEnd(); }),
@@ -376,7 +386,8 @@ void CombatLayer::showMessage(const std::string& text, std::function<void()> the
 }
 
 void CombatLayer::closeMessage() {
-    if (messageListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
+    if (messageListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
     messageListener_ = nullptr;
     removeChildByTag(MessageTag);
     std::function<void()> then = std::move(messageClosed_);

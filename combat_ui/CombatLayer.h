@@ -27,7 +27,8 @@ class CombatLayer : public CombatScreen {
     static constexpr float CancelInset = 40;
     static constexpr int WinAdWeight = 40, LoseAdWeight = 20;
     static constexpr int ChooserZOrder = 3000, CancelZOrder = 3100, BannerZOrder = 3200, MessageZOrder = 3300;
-    static constexpr const char* Atlases[] = {"data/images/battle_common.plist", "data/images/skill_icon.plist",
+    static constexpr const char* Atlases[] = {"data/images/battle_common.plist",
+                                              "data/images/skill_icon.plist",
                                               "data/images/battle_queue.plist", "data/images/itemIcon.plist"};
 
     // Null when the battle was not made with a screen presenter (ScreenPresenter::createCombat).

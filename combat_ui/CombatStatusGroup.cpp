@@ -2,9 +2,9 @@
 
 #include "combat/CombatItem.h"
 #include "combat_ui/StatusActions.h"
+#include "menus/MenuWidgets.h"
 #include "platform/Sprite.h"
 #include "state/Character.h"
-#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -69,8 +69,8 @@ bool CombatStatusGroup::init(const Ptr<CombatItem>& fighter) {
             name->setPosition(is.width / 2 - 20, is.height / 2);
             info->addChild(name);
         }
-        if (Ptr<Label> level = menu::label(
-                "Lv." + std::to_string(fighter->getAttribute(CharacterAttr::Level)), LevelSize)) {
+        if (Ptr<Label> level =
+                menu::label("Lv." + std::to_string(fighter->getAttribute(CharacterAttr::Level)), LevelSize)) {
             level->setPosition(is.width - 30, is.height / 2);
             info->addChild(level);
         }
@@ -113,7 +113,8 @@ Label* CombatStatusGroup::getNumber(CharacterAttr attr) const {
 void CombatStatusGroup::light() {
     if (isLit()) return;
     const auto* hero = dynamic_cast<const Character*>(fighter_->getRole().get());
-    Ptr<Sprite> glow = hero ? Sprite::createWithSpriteFrameName(hero->getCombatHeadLightBackground()) : nullptr;
+    Ptr<Sprite> glow =
+        hero ? Sprite::createWithSpriteFrameName(hero->getCombatHeadLightBackground()) : nullptr;
     if (!glow) return;
     glow->setAnchorPoint(Vec2(0, 0));
     addChild(glow, -1, LightTag);

@@ -17,7 +17,8 @@ Ptr<Node> tipWindow(const std::string& text, const Size& screen) {
     tip->setContentSize(Size(width, TipHeight));
     tip->setAnchorPoint(Vec2(0.5f, 0.5f));
     tip->setPosition(screen.width / 2, screen.height - TipTopInset);
-    if (Ptr<Scale9Sprite> window = Scale9Sprite::createWithSpriteFrameName("system_window_2.png", Rect(20, 20, 3, 3))) {
+    if (Ptr<Scale9Sprite> window =
+            Scale9Sprite::createWithSpriteFrameName("system_window_2.png", Rect(20, 20, 3, 3))) {
         window->setContentSize(Size(width, TipHeight));
         window->setAnchorPoint(Vec2(0, 0));
         tip->addChild(window);

@@ -5,6 +5,7 @@
 
 #include "combat/CombatItem.h"
 #include "core/GameEnums.h"
+#include "menus/MenuWidgets.h"
 #include "models/AttrEffect.h"
 #include "models/ItemModel.h"
 #include "platform/Button.h"
@@ -13,7 +14,6 @@
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "state/UserItem.h"
-#include "menus/MenuWidgets.h"
 
 namespace lodestar {
 
@@ -221,7 +221,8 @@ void ItemChoosePanel::select(size_t index) {
     removeChildByTag(PopupTag);
     Ptr<CombatItemPopupPanel> popup = CombatItemPopupPanel::create(fighter_, items_[index], handlers_.chosen);
     if (!popup) return;
-    popup->setPosition(getContentSize().width + PopupGap, (getContentSize().height - popup->getContentSize().height) / 2);
+    popup->setPosition(getContentSize().width + PopupGap,
+                       (getContentSize().height - popup->getContentSize().height) / 2);
     addChild(popup, 5, PopupTag);
 }
 

@@ -201,8 +201,9 @@ int main(int argc, char** argv) {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (cl.battle.empty() && !lodestar::SceneFactories::get().mainLayer)
-            std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
-                        "close it, or run with --engine-demo to see the engine at work.\n");
+            std::printf(
+                "Lodestar: the title screen is not built yet, so the window stays dark; "
+                "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();

@@ -17,8 +17,8 @@
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "state/Character.h"
-#include "support/SavedGame.h"
 #include "support/ReferenceImage.h"
+#include "support/SavedGame.h"
 
 namespace lodestar::test {
 namespace {
@@ -191,7 +191,8 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     ASSERT_NE(tip, nullptr);
     bool reasonShown = false;
     for (const Ptr<Node>& child : tip->getChildren())
-        if (auto* label = dynamic_cast<Label*>(child.get())) reasonShown |= label->getString() == "怒气值不足";
+        if (auto* label = dynamic_cast<Label*>(child.get()))
+            reasonShown |= label->getString() == "怒气值不足";
     EXPECT_TRUE(reasonShown);
     EXPECT_EQ(combat->getParty()[0]->getAttribute(CharacterAttr::AP), 0);
 
@@ -205,7 +206,8 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     tap(chooser->getChildByTag(SkillChoosePanel::CloseTag));
     ASSERT_TRUE(waitForCommand(60));
     tap(buttons()->getButton(CombatOperBtnGroup::ItemTag));
-    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<ItemChoosePanel*>(layer->getChooser()) != nullptr; }, 60));
+    ASSERT_TRUE(
+        stepUntil([&] { return dynamic_cast<ItemChoosePanel*>(layer->getChooser()) != nullptr; }, 60));
     step(10);
     auto* items = dynamic_cast<ItemChoosePanel*>(layer->getChooser());
     std::vector<int> listed;
@@ -223,7 +225,8 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
 }
 
 TEST_F(BattleScreenTest, ShortcutsThatCannotBeUsedAreGreyAndEscapeFollowsTheStarter) {
-    loadGame(game(1, 30, -1, R"("shortcutSkillId": 1102, "shortcutMagicId": 1201, "shortcutItemId": 20002,)"));
+    loadGame(
+        game(1, 30, -1, R"("shortcutSkillId": 1102, "shortcutMagicId": 1201, "shortcutItemId": 20002,)"));
     Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5003, 0}});
     starter->setCanEscape(false);
     combat = ScreenPresenter::createCombat(starter);

@@ -36,12 +36,13 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
         const double l = level;
         const int maxHp = int(1.2 * l * l + 99), maxMp = int(1.1 * l * l + 79);
         roles += R"({"id": )" + std::to_string(id) + R"(, "attributes": {"Level": )" + std::to_string(level) +
-                 R"(, "HP": )" + std::to_string(hp >= 0 ? hp : maxHp) + R"(, "MP": )" + std::to_string(maxMp) +
-                 R"(, "AP": 0},)";
+                 R"(, "HP": )" + std::to_string(hp >= 0 ? hp : maxHp) + R"(, "MP": )" +
+                 std::to_string(maxMp) + R"(, "AP": 0},)";
         if (id == 1)
-            roles += R"( "skills": [{"id": 1101, "level": 1}, {"id": 1102, "level": 1}, {"id": 1103, "level": 0},
+            roles +=
+                R"( "skills": [{"id": 1101, "level": 1}, {"id": 1102, "level": 1}, {"id": 1103, "level": 0},
                                    {"id": 1201, "level": 1}, {"id": 1202, "level": 1}],)" +
-                     shortcuts;
+                shortcuts;
         roles += R"( "equipments": [{}, {}, {}, {}, {}], "inTeam": 1})";
     }
     return R"({"roles": [)" + roles + R"(], "pets": [],
@@ -50,7 +51,8 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
 }
 
 void CombatUiTest::writeScript(const std::string& name, const std::string& json) {
-    FileUtils::writeFileAtomically(FileUtils::getInstance().getAssetRoot() + "/data/animations/combat/" + name, json);
+    FileUtils::writeFileAtomically(
+        FileUtils::getInstance().getAssetRoot() + "/data/animations/combat/" + name, json);
 }
 
 CombatLayer* CombatUiTest::open(std::vector<EnemyPair> enemies, bool begin) {
