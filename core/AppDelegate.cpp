@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
@@ -68,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
+    MarketLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();
