@@ -6,14 +6,17 @@
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
+#include "core/GameScene.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
 #include "core/LoadManager.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "state/Archive.h"
 
 namespace lodestar {
 
@@ -98,6 +101,44 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(scene);
     const auto& makeNotice = SceneFactories::get().noticeWidget;
     if (Ptr<Node> notice = makeNotice ? makeNotice() : nullptr) scene->addChild(std::move(notice), TopZOrder);
+    if (startMenu_) return enterStartMenu();
+    return true;
+}
+
+bool AppDelegate::enterStartMenu() {
+    const StartMenu& start = *startMenu_;
+    if (start.slot) {
+        if (!Archive::load(*start.slot)) {
+            std::fprintf(stderr, "lodestar: save slot %d holds no game\n", *start.slot);
+            return false;
+        }
+    } else if (!Archive::init(0, GameMode::Normal)) {
+        std::fprintf(stderr, "lodestar: the new game (%s) cannot be read\n", Archive::kDefaultGame);
+        return false;
+    }
+    std::string error;
+    Ptr<Layer> menu = MenuCatalog::make(start.name, &error);
+    if (!menu) {
+        std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        return false;
+    }
+    Archive* game = Archive::getInstance();
+    Director* director = Director::getInstance();
+    if (Ptr<GameScene> scene = GameScene::create(game->getScenePath(), game->getInitPositionId(), false)) {
+        scene->showSystemLayer(std::move(menu));
+        director->replaceScene(scene);
+        return true;
+    }
+    // Without its map the game scene cannot be made; the menu still opens, over nothing, so that
+    // the screen can be looked at and played.
+    std::fprintf(stderr, "lodestar: the scene %s cannot be shown; the menu opens over an empty scene\n",
+                 game->getScenePath().c_str());
+    Ptr<Scene> empty = Scene::create();
+    Size win = director->getWinSize();
+    menu->setScale(ScaleFactor);
+    menu->setPosition(win.width / 2, win.height / 2);
+    empty->addChild(std::move(menu), TopZOrder);
+    director->replaceScene(empty);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/Application.h"
 
 namespace lodestar {
@@ -13,8 +16,16 @@ class AppDelegate : public Application {
     static constexpr const char* kSysFontFile = "BigYoungBoldGB.ttf";
     static constexpr const char* kDialogFontFile = "FZGuLi-S12S.ttf";
 
+    // A designer's start on a menu screen (by its name in MenuCatalog), over the game scene of the
+    // new game or of a save slot.
+    struct StartMenu {
+        std::string name;
+        std::optional<int> slot;
+    };
+
     // Key slots 3 (through the ads module) and 0.
     AppDelegate();
+    void setStartMenu(StartMenu start) { startMenu_ = std::move(start); }
 
     // The drawing context's bits, and key slot 1.
     void initGLContextAttrs() override;
@@ -25,6 +36,13 @@ class AppDelegate : public Application {
     // The frame loop and the music stop while the application is away; nothing is saved.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+  private:
+    // The menu of the designer's start over its game scene; false, saying why, when it cannot be
+    // shown.
+    bool enterStartMenu();
+
+    std::optional<StartMenu> startMenu_;
 };
 
 }  // namespace lodestar

@@ -7,6 +7,7 @@
 #include "core/EngineDemo.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
     "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo]\n"
+    "       lodestar --menu NAME [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
@@ -24,6 +26,8 @@ constexpr const char* Usage =
     "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
     "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
     "                    written to FILE as PNG\n"
+    "  --menu NAME       opens a menu screen (market, shop) over the new game's scene\n"
+    "  --slot N          ... over the scene of save slot N instead\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -34,6 +38,8 @@ struct CommandLine {
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string menu;
+    long slot = -1;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -78,10 +84,30 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--menu") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --menu needs a screen's name (%s)\n",
+                             lodestar::MenuCatalog::names().c_str());
+                return false;
+            }
+            cl.menu = v;
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            const char* v = value();
+            char* end = nullptr;
+            cl.slot = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || end == v || *end != '\0' || cl.slot < 0 || cl.slot > 1000) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number\n");
+                return false;
+            }
         } else {
             lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
+    }
+    if (cl.slot >= 0 && cl.menu.empty()) {
+        std::fprintf(stderr, "lodestar: --slot goes with --menu\n");
+        return false;
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     return true;
@@ -124,7 +150,11 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (!cl.menu.empty()) {
+            lodestar::AppDelegate::StartMenu start{cl.menu, std::nullopt};
+            if (cl.slot >= 0) start.slot = int(cl.slot);
+            game.setStartMenu(std::move(start));
+        } else if (!lodestar::SceneFactories::get().mainLayer)
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");
