@@ -7,6 +7,8 @@
 
 namespace lodestar {
 
+class MainScene;
+
 // The game's application object: hands the storage codec its key pieces as the platform brings
 // the application up, and the launch step that ends on the title scene.
 class AppDelegate : public Application {
@@ -16,16 +18,20 @@ class AppDelegate : public Application {
     static constexpr const char* kSysFontFile = "BigYoungBoldGB.ttf";
     static constexpr const char* kDialogFontFile = "FZGuLi-S12S.ttf";
 
-    // A designer's start on a menu screen (by its name in MenuCatalog), over the game scene of the
-    // new game or of a save slot.
-    struct StartMenu {
-        std::string name;
+    // A designer's start: straight onto a scene file at an entry point (0: the saved place, else
+    // the map's first entry), or with no file onto the game's own place; with the new game's party
+    // or the party of a save slot; with a menu, that menu screen (by its name in MenuCatalog) is
+    // shown over the scene.
+    struct StartScene {
+        std::string path;
+        int entry = 0;
         std::optional<int> slot;
+        std::string menu;
     };
 
     // Key slots 3 (through the ads module) and 0.
     AppDelegate();
-    void setStartMenu(StartMenu start) { startMenu_ = std::move(start); }
+    void setStartScene(StartScene start) { startScene_ = std::move(start); }
 
     // The drawing context's bits, and key slot 1.
     void initGLContextAttrs() override;
@@ -38,11 +44,12 @@ class AppDelegate : public Application {
     void applicationWillEnterForeground() override;
 
   private:
-    // The menu of the designer's start over its game scene; false, saying why, when it cannot be
-    // shown.
-    bool enterStartMenu();
+    // The game scene of the designer's start; false, saying why, when it cannot be entered.
+    bool enterStartScene(MainScene& title);
+    // The designer's menu over the game scene of the current game.
+    bool enterStartMenu(const std::string& name);
 
-    std::optional<StartMenu> startMenu_;
+    std::optional<StartScene> startScene_;
 };
 
 }  // namespace lodestar

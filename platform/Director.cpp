@@ -313,6 +313,7 @@ void Director::reset() {
     fade_ = Fade{};
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
+    scheduler_.setTimeScale(1);
     eventDispatcher_.removeAllEventListeners();
     eventDispatcher_.releaseAllKeys();
     controllers_.close();

@@ -156,7 +156,11 @@ TEST_F(PlayDriverTest, KeysGoThroughThePlatformAndRepeatsAreDropped) {
     EXPECT_EQ(keys, (std::vector<std::string>{"down 11", "up 11", "down 65", "up 65"}));
     keyDown(SDLK_ESCAPE);
     EXPECT_EQ(keys.back(), "down 6");
+    EXPECT_TRUE(director()->getEventDispatcher()->isKeyDown(KeyCode::KEY_ESCAPE));  // held between frames
+    step(3);
+    EXPECT_TRUE(director()->getEventDispatcher()->isKeyDown(KeyCode::KEY_ESCAPE));
     keyUp(SDLK_ESCAPE);
+    EXPECT_FALSE(director()->getEventDispatcher()->isKeyDown(KeyCode::KEY_ESCAPE));
 }
 
 TEST_F(PlayDriverTest, TypingGoesIntoTheFieldTappedFirst) {

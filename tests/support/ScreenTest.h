@@ -306,7 +306,8 @@ class ScreenTest : public ::testing::Test {
     }
 
     // Checks that a player could touch the node and puts the finger down on it; false (after
-    // reporting why) when not.
+    // reporting why) when the finger could not go down. A touch taken by nobody, or by something
+    // over the node, is reported and left for the caller to lift.
     bool pressOn(Node* node, Vec2& at) {
         if (!node) {
             ADD_FAILURE() << "no node to tap";
