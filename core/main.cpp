@@ -42,8 +42,8 @@ constexpr const char* Usage =
     "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
     "  --entry N         ... at the map's entry point N (default: the first one)\n"
     "  --slot N          ... with the party of save slot N instead\n"
-    "  --menu NAME       opens a menu screen (market, shop) over the game scene (of the new game,\n"
-    "                    or of --slot N, or on --scene FILE)\n"
+    "  --menu NAME       opens a menu screen (acupoint, market, mission, shop, talent) over\n"
+    "                    the game scene (of the new game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {

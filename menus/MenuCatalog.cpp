@@ -2,6 +2,9 @@
 
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/AcupointLayer.h"
+#include "menus/MissionLayer.h"
+#include "menus/TalentLayer.h"
 #include "platform/Json.h"
 
 namespace lodestar {
@@ -19,8 +22,11 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"acupoint", [] { return Ptr<Layer>(AcupointLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
+        {"mission", [] { return Ptr<Layer>(MissionLayer::create()); }},
         {"shop", designerShop},
+        {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
     };
     return table;
 }
