@@ -21,7 +21,7 @@ const std::array<Chart, 3> Charts = {{
      Vec2(-330, -110), Vec2(-150, -150)},
 }};
 constexpr float TitleX = -190, TitleY = 185, TitleLevelGap = 12, NameBelow = 37;
-constexpr float PracticeX = -15, PracticeY = -215, LineThickness = 4;
+constexpr float PracticeX = -40, PracticeY = -215, LineThickness = 4;
 const Color4B NameColour(121, 85, 51, 255);
 const Color4B LevelColour(108, 85, 62, 255);
 

@@ -37,11 +37,8 @@ class TalentTreePanel : public Node {
     // Where the card of a node at `nodeAt` opens.
     static Vec2 popupPosition(Vec2 nodeAt);
 
-    // The nodes in the order they were placed, and the talent of each.
+    // The nodes in the order they were placed.
     const std::vector<Button*>& getNodes() const { return nodes_; }
-    TalentModel* getTalent(size_t index) const {
-        return index < talents_.size() ? talents_[index].get() : nullptr;
-    }
     // The node of a talent id; null when the tree does not show it.
     Button* getNode(int talentId) const;
     TalentPopupPanel* getPopup() const { return getChildByTag<TalentPopupPanel>(PopupTag); }

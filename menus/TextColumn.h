@@ -21,7 +21,6 @@ class TextColumn {
     Node* add(Ptr<Node> node, float height, int tag = -1);
     void skip(float height) { y_ -= height; }
     float top() const { return y_; }
-    float left() const { return left_; }
 
   private:
     Node* parent_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commerce/MiniMarketLayer.h"
 #include "menus/AcupointLayer.h"
 #include "platform/Json.h"
 #include "training/TrainingScreenTest.h"
@@ -81,6 +82,7 @@ TEST_F(AcupointScreenTest, PractisingSpendsEnergyAndCompletesTheMove) {
     Node* need = child(moves, {AcupointSkillPanel::TextTag, AcupointSkillPanel::FirstRequirementTag});
     EXPECT_EQ(text(need), "关元Lv.1");
     EXPECT_EQ(colour(need), AcupointSkillPanel::UnmetColour);
+    shot("acupoint_moves");
 
     // The side stays while heroes change; back on inner arts the chart's choice is lit again.
     tap(screen->getTabs()[1].get());
@@ -119,6 +121,20 @@ TEST_F(AcupointScreenTest, WithoutTheEnergyOrTheParentNothingIsPractised) {
     pressAndLift(screen->getChart()->getPracticeButton());
     EXPECT_EQ(hero(2)->getAcupointLevel(21), 0);
     EXPECT_EQ(hero(2)->getAttribute(CharacterAttr::Energy), 5);
+
+    // The energy "+" buys energy for this hero; the screen comes back with it, on the same side.
+    setDiamonds(20);
+    tap(detailPart(screen, AcupointDetailPanel::EnergyPlusTag));
+    stepSeconds(0.3f);
+    auto* quick = find(byType<MiniMarketLayer>()).as<MiniMarketLayer>();
+    ASSERT_NE(quick, nullptr);
+    tap(child(quick, {MiniMarketLayer::WindowTag, MiniMarketLayer::BuyTag}));
+    EXPECT_EQ(hero(2)->getAttribute(CharacterAttr::Energy), 2505);
+    EXPECT_EQ(text(detailPart(screen, AcupointDetailPanel::EnergyTag)), "2505");
+    EXPECT_EQ(colour(detailPart(screen, AcupointDetailPanel::CostTag)), AcupointDetailPanel::HeadingColour);
+    EXPECT_EQ(screen->getSelectedMember(), hero(2));
+    tap(child(quick, {MiniMarketLayer::WindowTag, MiniMarketLayer::CloseTag}));
+    EXPECT_TRUE(screen->getChart()->getPracticeButton()->isEnabled());
 }
 
 TEST_F(AcupointScreenTest, AHeroAtItsLevelCannotGoPastIt) {
