@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/MainScene.h"
-#include "script/MyMessageBox.h"
 #include "map/MapFixture.h"
+#include "script/MyMessageBox.h"
 #include "state/Archive.h"
 #include "support/SavedGame.h"
 
