@@ -84,7 +84,6 @@ GameLayer* GameLayer::of(Scene* scene) {
 
 bool GameLayer::init(const std::string& scenePath, int entryPointId, std::string* error) {
     if (!Layer::init()) return false;
-    entryPointId_ = entryPointId;
     scene_ = SceneEntity::create(scenePathOf(scenePath), error);
     if (!scene_) return false;
     moveBuffer_ = CharacterMoveBuffer::create();

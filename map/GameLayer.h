@@ -92,7 +92,6 @@ class GameLayer : public ExplorationLayer {
     void showBanner();
 
     Ptr<SceneEntity> scene_;
-    int entryPointId_ = 0;
     Ptr<CharacterMoveBuffer> moveBuffer_;
     Ptr<TMXMap> map_;
     std::string preMusic_;
