@@ -14,6 +14,7 @@
 #include "combat_ui/EffectActions.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "core/Config.h"
+#include "core/GameGlobals.h"
 #include "core/LoadManager.h"
 #include "platform/Animation.h"
 #include "platform/Director.h"
@@ -44,6 +45,7 @@ bool loadParty(BattleFiles::PrivateStore& store) {
 
 void BM_BattleScreenFrame(benchmark::State& state) {
     FileUtils::getInstance().setAssetRoot(FileUtils::executableDir() + "/..");
+    SysFont = FileUtils::getInstance().getAssetRoot() + "/" + LoadManager::kSysFontAsset;
     BattleFiles::PrivateStore store;
     Director::getInstance()->reset();
     Director::getInstance()->setRenderView(RenderView::createHeadless(kWidth, kHeight));

@@ -28,7 +28,8 @@ Ptr<JsonDocument> readJson(const std::string& path, std::string& error) {
 void collectUnknown(const JsonValue& list, const char* kind, std::vector<std::string>& unknown) {
     for (JsonValue member : list) {
         const int id = member.getInt("id", 0);
-        if (!Config::getInstance()->getRole(id)) unknown.push_back(std::string(kind) + " " + std::to_string(id));
+        if (!Config::getInstance()->getRole(id))
+            unknown.push_back(std::string(kind) + " " + std::to_string(id));
     }
 }
 

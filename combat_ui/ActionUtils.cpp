@@ -102,7 +102,8 @@ Ptr<FiniteTimeAction> ActionUtils::parseAction(const std::string& name, Scope sc
     return Sequence::create(std::move(steps));
 }
 
-Ptr<FiniteTimeAction> ActionUtils::parseAction(const JsonValue& node, const Scope& scope, const std::string& path) {
+Ptr<FiniteTimeAction> ActionUtils::parseAction(const JsonValue& node, const Scope& scope,
+                                               const std::string& path) {
     const std::string type = node.getString("type");
     if (type == "Sequence") return parseSequenceAction(node, scope, path);
     if (type == "Spawn") return parseSpawnAction(node, scope, path);
@@ -163,7 +164,8 @@ Ptr<FiniteTimeAction> ActionUtils::parseMoveAction(const JsonValue& node, const 
     if (isSelf(node)) return MoveToAction::createBy(duration, offset);
     std::vector<Ptr<FiniteTimeAction>> moves;
     for (const Ptr<CombatUnit>& t : scope.targets)
-        if (CombatSprite* s = spriteOf(scope, t)) moves.push_back(MoveToAction::create(duration, s->getPosition() + offset));
+        if (CombatSprite* s = spriteOf(scope, t))
+            moves.push_back(MoveToAction::create(duration, s->getPosition() + offset));
     return together(std::move(moves));
 }
 
@@ -188,9 +190,11 @@ Ptr<FiniteTimeAction> ActionUtils::parseAddEffectAction(const JsonValue& node, c
         // Each fighter gets its own copy of the effect's actions.
         Ptr<FiniteTimeAction> inner = parseAction(node.member("actions"), scope, path + ".actions");
         if (forever) {
-            effects.push_back(AddForeverEffectAction::create(Ptr<CombatSprite>(place), inner, offset, anchor, zOrder, scale));
+            effects.push_back(AddForeverEffectAction::create(Ptr<CombatSprite>(place), inner, offset, anchor,
+                                                             zOrder, scale));
         } else {
-            effects.push_back(AddEffectAction::create(Ptr<Node>(place), nullptr, inner, offset, anchor, zOrder, scale));
+            effects.push_back(
+                AddEffectAction::create(Ptr<Node>(place), nullptr, inner, offset, anchor, zOrder, scale));
         }
     }
     return together(std::move(effects));
@@ -205,7 +209,8 @@ Ptr<FiniteTimeAction> ActionUtils::parseHMAAction(const JsonValue& node, const S
     const Vec2 offset = pointOf(node.member("content"));
     std::vector<Ptr<FiniteTimeAction>> marks;
     auto mark = [&](const Ptr<CombatUnit>& unit) {
-        if (CombatSprite* s = spriteOf(scope, unit)) marks.push_back(HMAAction::create(Ptr<CombatSprite>(s), unit, index, offset));
+        if (CombatSprite* s = spriteOf(scope, unit))
+            marks.push_back(HMAAction::create(Ptr<CombatSprite>(s), unit, index, offset));
     };
     mark(scope.actor);
     for (const Ptr<CombatUnit>& t : scope.targets)

@@ -4,8 +4,8 @@
 
 #include "combat/CombatBuff.h"
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/GameEnums.h"
+#include "menus/MenuWidgets.h"
 #include "models/BuffModel.h"
 #include "platform/Sprite.h"
 
@@ -29,14 +29,14 @@ Ptr<Node> BuffGroupWidget::makeIcon(const CombatItem& fighter, int key) {
     icon->setScale(IconScale);
     const int floors = buff->getFloors();
     if (floors > 1) {
-        Ptr<Sprite> bg = Sprite::createWithSpriteFrameName(floors < CircleCounterBelow ? "buff_sumBg_circle.png"
-                                                                                        : "buff_sumBg_rectangle.png");
+        Ptr<Sprite> bg = Sprite::createWithSpriteFrameName(
+            floors < CircleCounterBelow ? "buff_sumBg_circle.png" : "buff_sumBg_rectangle.png");
         const Size s = icon->getContentSize();
         Ptr<Node> counter = bg ? Ptr<Node>(bg) : Node::create();
         counter->setName("counter");
         counter->setScale(0.6f);
         counter->setPosition(s.width, s.height);
-        if (Ptr<Label> n = CombatUiStyle::label(std::to_string(floors), CounterTextSize)) {
+        if (Ptr<Label> n = menu::label(std::to_string(floors), CounterTextSize)) {
             const Size cs = counter->getContentSize();
             n->setPosition(cs.width / 2, cs.height / 2);
             counter->addChild(n);
@@ -86,7 +86,8 @@ void BuffGroupWidget::layout(const CombatItem& fighter) {
     for (int i = 0; i < count; ++i) {
         const int row = i / PerRow, column = i % PerRow;
         const int inRow = std::min(PerRow, count - row * PerRow);
-        const float x = party_ ? PartyStartX + Step * float(column) : Step * (float(column) - float(inRow - 1) / 2);
+        const float x =
+            party_ ? PartyStartX + Step * float(column) : Step * (float(column) - float(inRow - 1) / 2);
         ordered[size_t(i)]->setPosition(x, Step * float(row));
     }
 }

@@ -41,7 +41,8 @@ void CombatLayer::registerFactory() {
 }
 
 bool CombatLayer::init(Ptr<Combat> combat) {
-    if (!combat || !dynamic_cast<ScreenPresenter*>(&combat->getPresenter()) || !CombatScreen::init()) return false;
+    if (!combat || !dynamic_cast<ScreenPresenter*>(&combat->getPresenter()) || !CombatScreen::init())
+        return false;
     combat_ = std::move(combat);
     for (const char* atlas : Atlases)
         if (LoadManager::getInstance()->loadImage(atlas)) atlases_.push_back(atlas);
@@ -81,17 +82,25 @@ void CombatLayer::onEnter() {
     LoadManager::getInstance()->playMusic(combat_->getStarter().getMusic(), true);
     scheduleUpdate();
     keys_ = EventListenerKeyboard::create();
-    keys_->onKeyPressed = [this](KeyCode key, Event* event) { onKey(key, event); };
+    keys_->onKeyPressed = [this](KeyCode key, Event* event) { onDigit(key, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys_, this);
+    input_ = EventListenerInput::addTo(this);
+    input_->onConfirm = [this](Event*) { onConfirm(); };
+    input_->onBack = [this](Event*) { onBack(); };
+    input_->onMove = [this](Vec2 step, Event*) { onMove(step); };
 }
 
 void CombatLayer::onExit() {
     unscheduleUpdate();
     LoadManager::getInstance()->stopMusic();
     presenter()->detach(this);
-    if (keys_) Director::getInstance()->getEventDispatcher()->removeEventListener(keys_.get());
+    for (EventListener* l :
+         {static_cast<EventListener*>(keys_.get()), static_cast<EventListener*>(input_.get())})
+        if (l) Director::getInstance()->getEventDispatcher()->removeEventListener(l);
     keys_ = nullptr;
-    if (messageListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
+    input_ = nullptr;
+    if (messageListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
     messageListener_ = nullptr;
     CombatScreen::onExit();
 }
@@ -111,10 +120,11 @@ void CombatLayer::gameBegin() {
     }
     const float half = banner->getContentSize().width / 2;
     banner->setPosition(-half, screen.height / 2);
-    banner->runAction(Sequence::create(MoveTo::create(BannerSlide, Vec2(screen.width / 2, screen.height / 2)),
-                                       DelayTime::create(BannerStays),
-                                       MoveTo::create(BannerSlide, Vec2(screen.width + half, screen.height / 2)),
-                                       CallFunc::create([this] { combat_->begin(); }), RemoveSelf::create()));
+    banner->runAction(
+        Sequence::create(MoveTo::create(BannerSlide, Vec2(screen.width / 2, screen.height / 2)),
+                         DelayTime::create(BannerStays),
+                         MoveTo::create(BannerSlide, Vec2(screen.width + half, screen.height / 2)),
+                         CallFunc::create([this] { combat_->begin(); }), RemoveSelf::create()));
     addChild(banner, BannerZOrder, BannerTag);
 }
 
@@ -165,8 +175,8 @@ void CombatLayer::showFirstStepButtonLayer() {
     if (!actor_) return;
     combat_->setCommand({});
     removeChildByTag(ButtonsTag);
-    Ptr<CombatOperBtnGroup> group =
-        CombatOperBtnGroup::create(actor_, [this](const CombatCommand& choice) { firstStepOperation(choice); });
+    Ptr<CombatOperBtnGroup> group = CombatOperBtnGroup::create(
+        actor_, [this](const CombatCommand& choice) { firstStepOperation(choice); });
     if (!group) return;
     addChild(group, ChooserZOrder, ButtonsTag);
     group->expand();
@@ -178,8 +188,8 @@ void CombatLayer::showCombatGuide() {}
 
 void CombatLayer::firstStepOperation(const CombatCommand& choice) {
     combat_->setCommand(choice);
-    const bool chooseFirst = choice.operation != CombatOperation::Attack && choice.operation != CombatOperation::Escape &&
-                             !choice.skill && !choice.item;
+    const bool chooseFirst = choice.operation != CombatOperation::Attack &&
+                             choice.operation != CombatOperation::Escape && !choice.skill && !choice.item;
     const CombatOperation operation = choice.operation;
     auto next = [this, chooseFirst, operation] {
         chooseFirst ? showSecondStepButtonLayer(operation) : showTargetChooseLayer();
@@ -197,14 +207,17 @@ void CombatLayer::showSecondStepButtonLayer(CombatOperation operation) {
     auto back = [this] { closeChooser([this] { showFirstStepButtonLayer(); }); };
     Ptr<Node> chooser;
     if (operation == CombatOperation::Item) {
-        chooser = ItemChoosePanel::create(
-            actor_, {[this](const Ptr<UserCanUseItem>& item) { secondStepOperation({CombatOperation::Item, nullptr, item}); },
-                     back});
+        chooser =
+            ItemChoosePanel::create(actor_, {[this](const Ptr<UserCanUseItem>& item) {
+                                                 secondStepOperation({CombatOperation::Item, nullptr, item});
+                                             },
+                                             back});
     } else {
-        chooser = SkillChoosePanel::create(
-            operation, actor_,
-            {[this, operation](const Ptr<UserSkill>& skill) { secondStepOperation({operation, skill, nullptr}); },
-             [this](const std::string& reason) { showReason(reason); }, back});
+        chooser = SkillChoosePanel::create(operation, actor_,
+                                           {[this, operation](const Ptr<UserSkill>& skill) {
+                                                secondStepOperation({operation, skill, nullptr});
+                                            },
+                                            [this](const std::string& reason) { showReason(reason); }, back});
     }
     if (!chooser) return showFirstStepButtonLayer();
     chooser->setOpacity(0);
@@ -250,7 +263,8 @@ void CombatLayer::showTargetChooseLayer() {
         cancel->setPosition(screen.width - CancelInset, screen.height - CancelInset);
         addChild(cancel, CancelZOrder, CancelTag);
     }
-    panel->showTargetChooseLayer([this](const std::vector<Ptr<CombatItem>>& targets) { targetsChosen(targets); });
+    panel->showTargetChooseLayer(
+        [this](const std::vector<Ptr<CombatItem>>& targets) { targetsChosen(targets); });
     // A command with nobody to aim at goes back a step.
     if (!panel->isChoosingTarget()) cancelTargetChoice();
 }
@@ -311,7 +325,8 @@ void CombatLayer::playTurnStart(const Ptr<CombatUnit>& unit, std::function<void(
 
 void CombatLayer::playAction(const CombatAction& action, std::function<void()> then) {
     CombatRolesPanel* panel = getRolesPanel();
-    Ptr<CombatSprite> actor(panel && action.actor ? panel->getCombatSprite(action.actor->getFighter()) : nullptr);
+    Ptr<CombatSprite> actor(panel && action.actor ? panel->getCombatSprite(action.actor->getFighter())
+                                                  : nullptr);
     if (!actor) return then();
     actor->stopIdle();
     actor->setBuffGroupVisible(false);
@@ -320,7 +335,8 @@ void CombatLayer::playAction(const CombatAction& action, std::function<void()> t
     scope.field = panel;
     scope.actor = action.actor;
     scope.targets = action.targets;
-    if (!action.externScript.empty()) scope.externAction = ActionUtils::parseAction(action.externScript, scope);
+    if (!action.externScript.empty())
+        scope.externAction = ActionUtils::parseAction(action.externScript, scope);
     Ptr<FiniteTimeAction> script = ActionUtils::parseAction(action.script, scope);
     panel->runAction(Sequence::create(TargetedAction::create(actor, script),
                                       CallFunc::create([actor] { actor->initiatorRoundEnd(); }),
@@ -370,7 +386,8 @@ void CombatLayer::showMessage(const std::string& text, std::function<void()> the
 }
 
 void CombatLayer::closeMessage() {
-    if (messageListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
+    if (messageListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(messageListener_.get());
     messageListener_ = nullptr;
     removeChildByTag(MessageTag);
     std::function<void()> then = std::move(messageClosed_);
@@ -388,42 +405,31 @@ void CombatLayer::speak(const CombatItem& speaker, const std::string& line, std:
 
 // ---- keys
 
-void CombatLayer::onKey(KeyCode key, Event* event) {
-    const int code = static_cast<int>(key);
-    if (getChildByTag(MessageTag)) {
-        if (key == KeyCode::KEY_RETURN || key == KeyCode::KEY_SPACE) {
-            closeMessage();
-            event->stopPropagation();
-        }
-        return;
-    }
-    CombatRolesPanel* panel = getRolesPanel();
-    const bool choosingTarget = panel && panel->isChoosingTarget();
-    if (key == KeyCode::KEY_BACK) {
-        if (choosingTarget) {
-            cancelTargetChoice();
-        } else if (getChooser()) {
-            closeChooser([this] { showFirstStepButtonLayer(); });
-        } else {
-            return;
-        }
-        event->stopPropagation();
-        return;
-    }
-    if (choosingTarget) {
-        if (key == KeyCode::KEY_RETURN || key == KeyCode::KEY_SPACE) panel->confirmHighlighted();
-        if (key == KeyCode::KEY_LEFT_ARROW || key == KeyCode::KEY_UP_ARROW) panel->moveHighlight(-1);
-        if (key == KeyCode::KEY_RIGHT_ARROW || key == KeyCode::KEY_DOWN_ARROW) panel->moveHighlight(1);
-        event->stopPropagation();
-        return;
-    }
+void CombatLayer::onDigit(KeyCode key, Event* event) {
+    const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::KEY_0);
     CombatOperBtnGroup* group = getButtons();
-    if (group && code >= static_cast<int>(KeyCode::KEY_0) + 1 && code <= static_cast<int>(KeyCode::KEY_9)) {
-        const size_t index = size_t(code - static_cast<int>(KeyCode::KEY_0) - 1);
-        const auto& order = group->getScreenOrder();
-        if (index < order.size()) group->process(order[index]->getTag());
-        event->stopPropagation();
-    }
+    if (!group || getChildByTag(MessageTag) || digit < 1 || digit > 9) return;
+    const auto& order = group->getScreenOrder();
+    if (size_t(digit) <= order.size()) group->process(order[size_t(digit - 1)]->getTag());
+    event->stopPropagation();
+}
+
+void CombatLayer::onConfirm() {
+    if (getChildByTag(MessageTag)) return closeMessage();
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) panel->confirmHighlighted();
+}
+
+void CombatLayer::onBack() {
+    if (getChildByTag(MessageTag)) return;
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) return cancelTargetChoice();
+    if (getChooser()) closeChooser([this] { showFirstStepButtonLayer(); });
+}
+
+void CombatLayer::onMove(Vec2 step) {
+    CombatRolesPanel* panel = getRolesPanel();
+    if (panel && panel->isChoosingTarget()) panel->moveHighlight(step.x + step.y < 0 ? -1 : 1);
 }
 
 }  // namespace lodestar

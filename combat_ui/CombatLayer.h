@@ -27,7 +27,8 @@ class CombatLayer : public CombatScreen {
     static constexpr float CancelInset = 40;
     static constexpr int WinAdWeight = 40, LoseAdWeight = 20;
     static constexpr int ChooserZOrder = 3000, CancelZOrder = 3100, BannerZOrder = 3200, MessageZOrder = 3300;
-    static constexpr const char* Atlases[] = {"data/images/battle_common.plist", "data/images/skill_icon.plist",
+    static constexpr const char* Atlases[] = {"data/images/battle_common.plist",
+                                              "data/images/skill_icon.plist",
                                               "data/images/battle_queue.plist", "data/images/itemIcon.plist"};
 
     // Null when the battle was not made with a screen presenter (ScreenPresenter::createCombat).
@@ -85,13 +86,19 @@ class CombatLayer : public CombatScreen {
     void showReason(const std::string& reason);
     void showCombatGuide();
     void endBattle(bool won);
-    void onKey(KeyCode key, Event* event);
+    // The player's keys: the digits press the command buttons; confirm, back and the steps come
+    // through the scene's input map.
+    void onDigit(KeyCode key, Event* event);
+    void onConfirm();
+    void onBack();
+    void onMove(Vec2 step);
 
     Ptr<Combat> combat_;
     Ptr<CombatItem> actor_;  // the party member choosing
     std::function<void()> messageClosed_;
     std::function<void(bool)> endHandler_;
     Ptr<EventListenerKeyboard> keys_;
+    Ptr<EventListenerInput> input_;
     Ptr<EventListenerTouchOneByOne> messageListener_;
     std::vector<std::string> atlases_;
 };

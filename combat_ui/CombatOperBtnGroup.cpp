@@ -1,9 +1,9 @@
 #include "combat_ui/CombatOperBtnGroup.h"
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/Config.h"
 #include "core/GlobalSettings.h"
+#include "menus/MenuWidgets.h"
 #include "models/ItemModel.h"
 #include "platform/Button.h"
 #include "platform/Director.h"
@@ -53,8 +53,9 @@ bool CombatOperBtnGroup::init(const Ptr<CombatItem>& fighter, Chosen chosen) {
     fighter_ = fighter;
     chosen_ = std::move(chosen);
     const float W = Director::getInstance()->getWinSize().width;
-    const char* frames[] = {"battle_button_sound.png", "system_button_attack.png", "battle_button_item.png",
-                            "system_button_magic.png", "battle_button_skill.png", "system_button_escape.png"};
+    const char* frames[] = {"battle_button_sound.png", "system_button_attack.png",
+                            "battle_button_item.png",  "system_button_magic.png",
+                            "battle_button_skill.png", "system_button_escape.png"};
     for (int tag = SoundTag; tag <= EscapeTag; ++tag) {
         Ptr<Button> button = Button::create(frames[tag]);
         if (!button) continue;
@@ -71,7 +72,8 @@ bool CombatOperBtnGroup::init(const Ptr<CombatItem>& fighter, Chosen chosen) {
     if (Button* escape = getButton(EscapeTag)) escape->setEnabled(fighter->canEscape());
     int row = 1;
     for (int tag : {ItemShortcutTag, MagicShortcutTag, SkillShortcutTag}) {
-        if (Ptr<Button> slot = makeShortcut(tag)) addButton(slot, tag, Vec2(W - ShortcutInset, TopY - StepY * float(row)));
+        if (Ptr<Button> slot = makeShortcut(tag))
+            addButton(slot, tag, Vec2(W - ShortcutInset, TopY - StepY * float(row)));
         ++row;
     }
     setPosition(SlideDistance, 0);
@@ -106,7 +108,7 @@ Ptr<Button> CombatOperBtnGroup::makeShortcut(int tag) {
                 mark->setPosition(s.width - 12, s.height - 12);
                 slot->addChild(mark, 2);
             }
-            if (Ptr<Label> count = CombatUiStyle::label(std::to_string(held), CountTextSize)) {
+            if (Ptr<Label> count = menu::label(std::to_string(held), CountTextSize)) {
                 count->setPosition(s.width - 14, 12);
                 slot->addChild(count, 3);
             }
@@ -114,7 +116,7 @@ Ptr<Button> CombatOperBtnGroup::makeShortcut(int tag) {
         usable = held > 0;
     } else {
         const int skillId = hero->getAttribute(tag == MagicShortcutTag ? Character::ShortcutMagicId
-                                                                        : Character::ShortcutSkillId);
+                                                                       : Character::ShortcutSkillId);
         const UserSkill* skill = skillId ? hero->getSkill(skillId) : nullptr;
         if (skill) {
             icon = Sprite::createWithSpriteFrameName("combat_skill_" + std::to_string(skillId) + ".png");
@@ -140,7 +142,8 @@ Button* CombatOperBtnGroup::getButton(int tag) const {
 void CombatOperBtnGroup::expand() {
     accepting_ = false;
     stopAllActions();
-    runAction(Sequence::create(MoveTo::create(SlideSeconds, Vec2(0, 0)), CallFunc::create([this] { enable(); })));
+    runAction(
+        Sequence::create(MoveTo::create(SlideSeconds, Vec2(0, 0)), CallFunc::create([this] { enable(); })));
 }
 
 void CombatOperBtnGroup::collapse(std::function<void()> then) {

@@ -84,7 +84,8 @@ void CombatQueueWidget::refresh(const std::vector<Ptr<QueueItem>>& entries, std:
     // Held, not borrowed: a later change may drop a node before its phase comes.
     std::vector<std::pair<Ptr<Node>, Vec2>> moves, arrivals;
     for (size_t i = 0; i < entries.size(); ++i) {
-        auto it = std::find_if(staying.begin(), staying.end(), [&](const Shown& s) { return s.item == entries[i]; });
+        auto it = std::find_if(staying.begin(), staying.end(),
+                               [&](const Shown& s) { return s.item == entries[i]; });
         if (it != staying.end()) {
             next.push_back(*it);
             moves.emplace_back(Ptr<Node>(it->node), slotPosition(i));

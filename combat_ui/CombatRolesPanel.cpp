@@ -32,12 +32,14 @@ Size screenSize() {
 
 // The skill or item the command names, as its target rules.
 const CanUseModel* targetRules(const CombatCommand& command) {
-    if (command.operation == CombatOperation::Item) return command.item ? command.item->getCanUseRecord() : nullptr;
+    if (command.operation == CombatOperation::Item)
+        return command.item ? command.item->getCanUseRecord() : nullptr;
     return command.skill ? command.skill->getRecord() : nullptr;
 }
 
 const HasTargetBuff* removeRules(const CombatCommand& command) {
-    if (command.operation == CombatOperation::Item) return command.item ? command.item->getCanUseRecord() : nullptr;
+    if (command.operation == CombatOperation::Item)
+        return command.item ? command.item->getCanUseRecord() : nullptr;
     return command.skill.get();
 }
 }  // namespace
@@ -47,7 +49,8 @@ Ptr<CombatRolesPanel> CombatRolesPanel::create(const Ptr<Combat>& combat) {
 }
 
 CombatRolesPanel::~CombatRolesPanel() {
-    if (targetListener_) Director::getInstance()->getEventDispatcher()->removeEventListener(targetListener_.get());
+    if (targetListener_)
+        Director::getInstance()->getEventDispatcher()->removeEventListener(targetListener_.get());
     removeAllChildrenWithCleanup(true);
     for (auto it = images_.rbegin(); it != images_.rend(); ++it)
         LoadManager::getInstance()->unloadImage(*it);
@@ -89,7 +92,8 @@ bool CombatRolesPanel::init(const Ptr<Combat>& combat) {
         addEnemy(enemy, false);
     for (const Ptr<CombatItem>& pet : combat->getPets()) {
         loadFighterImages(*pet);
-        if (Ptr<CombatSprite> sprite = CombatSprite::create(pet)) addSprite(sprite, petPosition(pet->getPosition()));
+        if (Ptr<CombatSprite> sprite = CombatSprite::create(pet))
+            addSprite(sprite, petPosition(pet->getPosition()));
     }
     Ptr<CombatQueueWidget> queue = CombatQueueWidget::create(screen.height);
     queue->setPosition(QueueX, 0);
@@ -189,7 +193,8 @@ void CombatRolesPanel::showTargetChooseLayer(TargetsChosen chosen) {
         default: {
             const CanUseModel* rules = targetRules(command);
             if (!rules) return;
-            fighters = rules->getTargetType() == RoleType::Player ? combat_->getAllCharacterList() : combat_->getEnemies();
+            fighters = rules->getTargetType() == RoleType::Player ? combat_->getAllCharacterList()
+                                                                  : combat_->getEnemies();
             takesAll_ = rules->isTargetAll();
             if (takesAll_) tip = command.operation == CombatOperation::Item ? "点击使用道具" : "点击施放技能";
             break;
@@ -212,7 +217,8 @@ void CombatRolesPanel::showTargetChooseLayer(TargetsChosen chosen) {
     targetListener_->setSwallowTouches(true);
     targetListener_->onTouchBegan = [](Touch*, Event*) { return true; };
     targetListener_->onTouchEnded = [this](Touch* touch, Event*) { tapAt(touch->getLocation()); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(targetListener_, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(targetListener_,
+                                                                                          this);
 }
 
 void CombatRolesPanel::removeTargetChooseLayer() {
@@ -293,7 +299,8 @@ std::string CombatRolesPanel::roundTipText(const CombatItem& actor, const Combat
 void CombatRolesPanel::showRoundTips(const CombatItem& actor, const CombatCommand& command) {
     removeChildByTag(TipTag);
     Ptr<Node> tip = CombatUiStyle::tipWindow(roundTipText(actor, command), screenSize());
-    tip->runAction(Sequence::create(DelayTime::create(TipStays), FadeOut::create(TipFades), RemoveSelf::create()));
+    tip->runAction(
+        Sequence::create(DelayTime::create(TipStays), FadeOut::create(TipFades), RemoveSelf::create()));
     addChild(tip, TipZOrder, TipTag);
 }
 

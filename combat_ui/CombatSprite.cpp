@@ -7,9 +7,9 @@
 #include "combat_ui/BuffGroupWidget.h"
 #include "combat_ui/CombatRolesPanel.h"
 #include "combat_ui/CombatStatusGroup.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "combat_ui/EffectActions.h"
 #include "combat_ui/StatusActions.h"
+#include "menus/MenuWidgets.h"
 #include "models/AnimationConfig.h"
 #include "models/RoleModel.h"
 #include "platform/Animation.h"
@@ -124,14 +124,15 @@ Ptr<FiniteTimeAction> CombatSprite::targetRoundEnd(const CombatUnit& unit) {
     const CombatItem& f = *fighter_;
     if (unit.isDead() && unit.isRevived()) {
         const int hp = f.getAttribute(CharacterAttr::HP);
-        Ptr<FiniteTimeAction> effect =
-            AddEffectAction::create(Ptr<Node>(this), nullptr, frameAnimation("effect_100002_", 7, ReviveFrameSeconds));
+        Ptr<FiniteTimeAction> effect = AddEffectAction::create(
+            Ptr<Node>(this), nullptr, frameAnimation("effect_100002_", 7, ReviveFrameSeconds));
         return Sequence::create(Spawn::create(effect, playerRevive()),
                                 CallFunc::create([this, hp] { refreshStatus(CharacterAttr::HP, hp); }));
     }
     if (unit.isDead()) {
         const int ap = f.getAttribute(CharacterAttr::AP);
-        return Sequence::create(dead(), CallFunc::create([this, ap] { refreshStatus(CharacterAttr::AP, ap); }));
+        return Sequence::create(dead(),
+                                CallFunc::create([this, ap] { refreshStatus(CharacterAttr::AP, ap); }));
     }
     if (unit.getChangedBuffKeys().count(DeathKey)) return playerRevive();
     return nullptr;
@@ -159,7 +160,8 @@ void CombatSprite::setBuffAnimationGroupVisible(bool visible) {
 
 // ---- CombatCharacterSprite
 
-Ptr<CombatCharacterSprite> CombatCharacterSprite::create(Ptr<CombatItem> fighter, Ptr<CombatStatusGroup> status) {
+Ptr<CombatCharacterSprite> CombatCharacterSprite::create(Ptr<CombatItem> fighter,
+                                                         Ptr<CombatStatusGroup> status) {
     Ptr<CombatCharacterSprite> s = make<CombatCharacterSprite>();
     s->status_ = std::move(status);
     if (!s->init(std::move(fighter))) return nullptr;
@@ -179,8 +181,8 @@ void CombatCharacterSprite::refreshStatus(CharacterAttr attr, int value) {
 
 Ptr<FiniteTimeAction> CombatCharacterSprite::deathFrames(bool backwards) const {
     const auto* hero = dynamic_cast<const Character*>(fighter_->getRole().get());
-    Ptr<Animation> frames = namedFrames(hero ? hero->getDeadAnimation() : std::vector<std::string>{},
-                                        DeathFrameSeconds);
+    Ptr<Animation> frames =
+        namedFrames(hero ? hero->getDeadAnimation() : std::vector<std::string>{}, DeathFrameSeconds);
     return Animate::create(frames, backwards);
 }
 
@@ -216,7 +218,7 @@ Ptr<CombatEnemySprite> CombatEnemySprite::create(Ptr<CombatItem> fighter) {
     }
     const CombatItem& f = s->getFighter();
     const std::string text = "Lv." + std::to_string(f.getAttribute(CharacterAttr::Level)) + " " + f.getName();
-    if (Ptr<Label> name = CombatUiStyle::label(text, NameTextSize, EnemyNameColor)) {
+    if (Ptr<Label> name = menu::label(text, NameTextSize, EnemyNameColor)) {
         name->setPosition(size.width / 2, -EnemyNameBelow);
         name->enableOutline(Color4B(0, 0, 0, 255), 1);
         s->addChild(name, 1);
@@ -233,11 +235,12 @@ void CombatEnemySprite::refreshStatus(CharacterAttr attr, int value) {
 
 Ptr<FiniteTimeAction> CombatEnemySprite::dead() {
     CombatSprite::dead();
-    return Sequence::create(CallFunc::create([this] { stopIdle(); }), FadeOut::create(FadeSeconds),
-                            AddEffectAction::create(Ptr<Node>(this), nullptr, frameAnimation("dead_1_", 7, DeathFrameSeconds)),
-                            CallFunc::create([this] {
-                                if (auto* panel = dynamic_cast<CombatRolesPanel*>(getParent())) panel->removeEnemy(this);
-                            }));
+    return Sequence::create(
+        CallFunc::create([this] { stopIdle(); }), FadeOut::create(FadeSeconds),
+        AddEffectAction::create(Ptr<Node>(this), nullptr, frameAnimation("dead_1_", 7, DeathFrameSeconds)),
+        CallFunc::create([this] {
+            if (auto* panel = dynamic_cast<CombatRolesPanel*>(getParent())) panel->removeEnemy(this);
+        }));
 }
 
 }  // namespace lodestar

@@ -1,8 +1,8 @@
 #include "combat_ui/CombatStatusGroup.h"
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "combat_ui/StatusActions.h"
+#include "menus/MenuWidgets.h"
 #include "platform/Sprite.h"
 #include "state/Character.h"
 
@@ -54,7 +54,7 @@ bool CombatStatusGroup::init(const Ptr<CombatItem>& fighter) {
             meter.bar = bar.get();
             addChild(bar, 1);
         }
-        if (Ptr<Label> number = CombatUiStyle::label(std::to_string(meter.shown), look.textSize)) {
+        if (Ptr<Label> number = menu::label(std::to_string(meter.shown), look.textSize)) {
             number->setPosition(BarX + BarWidth / 2, look.y + 7);
             number->enableOutline(Color4B(0, 0, 0, 255), 1);
             meter.number = number.get();
@@ -65,12 +65,12 @@ bool CombatStatusGroup::init(const Ptr<CombatItem>& fighter) {
     if (Ptr<Sprite> info = Sprite::createWithSpriteFrameName("combat_window_info_background.png")) {
         info->setPosition(getContentSize().width / 2 + 40, InfoY);
         const Size is = info->getContentSize();
-        if (Ptr<Label> name = CombatUiStyle::label(fighter->getName(), NameSize)) {
+        if (Ptr<Label> name = menu::label(fighter->getName(), NameSize)) {
             name->setPosition(is.width / 2 - 20, is.height / 2);
             info->addChild(name);
         }
-        if (Ptr<Label> level = CombatUiStyle::label(
-                "Lv." + std::to_string(fighter->getAttribute(CharacterAttr::Level)), LevelSize)) {
+        if (Ptr<Label> level =
+                menu::label("Lv." + std::to_string(fighter->getAttribute(CharacterAttr::Level)), LevelSize)) {
             level->setPosition(is.width - 30, is.height / 2);
             info->addChild(level);
         }
@@ -113,7 +113,8 @@ Label* CombatStatusGroup::getNumber(CharacterAttr attr) const {
 void CombatStatusGroup::light() {
     if (isLit()) return;
     const auto* hero = dynamic_cast<const Character*>(fighter_->getRole().get());
-    Ptr<Sprite> glow = hero ? Sprite::createWithSpriteFrameName(hero->getCombatHeadLightBackground()) : nullptr;
+    Ptr<Sprite> glow =
+        hero ? Sprite::createWithSpriteFrameName(hero->getCombatHeadLightBackground()) : nullptr;
     if (!glow) return;
     glow->setAnchorPoint(Vec2(0, 0));
     addChild(glow, -1, LightTag);

@@ -9,16 +9,12 @@ namespace lodestar {
 
 class Node;
 
-// Shared look of the battle screen: its text and its tip window.
+// Shared look of the battle screen: its tip window.
 namespace CombatUiStyle {
 
 constexpr float TipWidth = 180, TipHeight = 60, TipTextSize = 24, TipTopInset = 40;
 // A tip label at least this wide grows its window to the label's width + TipPadding.
 constexpr float TipGrowWidth = 160, TipPadding = 20;
-
-// A label in the game's system font (the installed copy, else the one in the assets); null when
-// neither font can be read.
-Ptr<Label> label(const std::string& text, float size, const Color4B& color = Color4B::WHITE);
 
 // The tip window with its text: nine-slice "system_window_2.png", centred at the top of the screen.
 Ptr<Node> tipWindow(const std::string& text, const Size& screen);

@@ -6,8 +6,9 @@
 
 namespace lodestar {
 
-Ptr<AddEffectAction> AddEffectAction::create(Ptr<Node> fighter, Ptr<Node> effect, Ptr<FiniteTimeAction> action,
-                                             const Vec2& offset, const Vec2& anchor, int zOrder, float scale) {
+Ptr<AddEffectAction> AddEffectAction::create(Ptr<Node> fighter, Ptr<Node> effect,
+                                             Ptr<FiniteTimeAction> action, const Vec2& offset,
+                                             const Vec2& anchor, int zOrder, float scale) {
     if (!fighter) return nullptr;
     if (!effect) effect = Sprite::create();
     if (!action) action = DelayTime::create(0);
@@ -39,9 +40,9 @@ void AddEffectAction::stop() {
     ActionInterval::stop();
 }
 
-Ptr<AddForeverEffectAction> AddForeverEffectAction::create(Ptr<CombatSprite> fighter, Ptr<FiniteTimeAction> action,
-                                                           const Vec2& offset, const Vec2& anchor, int zOrder,
-                                                           float scale) {
+Ptr<AddForeverEffectAction> AddForeverEffectAction::create(Ptr<CombatSprite> fighter,
+                                                           Ptr<FiniteTimeAction> action, const Vec2& offset,
+                                                           const Vec2& anchor, int zOrder, float scale) {
     if (!fighter || !action) return nullptr;
     Ptr<AddForeverEffectAction> a = make<AddForeverEffectAction>();
     a->fighter_ = std::move(fighter);

@@ -31,8 +31,9 @@ class AddEffectAction : public ActionInterval {
 class AddForeverEffectAction : public ActionInstant {
   public:
     static Ptr<AddForeverEffectAction> create(Ptr<CombatSprite> fighter, Ptr<FiniteTimeAction> action,
-                                              const Vec2& offset = Vec2(), const Vec2& anchor = Vec2(0.5f, 0.5f),
-                                              int zOrder = 0, float scale = 1);
+                                              const Vec2& offset = Vec2(),
+                                              const Vec2& anchor = Vec2(0.5f, 0.5f), int zOrder = 0,
+                                              float scale = 1);
     void update(float t) override;
 
   private:

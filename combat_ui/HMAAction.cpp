@@ -32,7 +32,8 @@ Ptr<Node> number(int amount, const char* font) {
 }
 }  // namespace
 
-Ptr<HMAAction> HMAAction::create(Ptr<CombatSprite> sprite, Ptr<CombatUnit> unit, int index, const Vec2& offset) {
+Ptr<HMAAction> HMAAction::create(Ptr<CombatSprite> sprite, Ptr<CombatUnit> unit, int index,
+                                 const Vec2& offset) {
     if (!unit) return nullptr;
     Ptr<HMAAction> a = make<HMAAction>();
     a->sprite_ = std::move(sprite);
@@ -55,9 +56,10 @@ Ptr<FiniteTimeAction> HMAAction::popAction() {
 
 void HMAAction::showMark(Ptr<Node> mark, Ptr<FiniteTimeAction> motion, float delay) {
     if (!mark) return;
-    Ptr<FiniteTimeAction> effect =
-        AddEffectAction::create(sprite_, std::move(mark), std::move(motion), offset_, Vec2(0.5f, 0.5f), MarkZOrder);
-    sprite_->runAction(delay > 0 ? Ptr<Action>(Sequence::create(DelayTime::create(delay), effect)) : Ptr<Action>(effect));
+    Ptr<FiniteTimeAction> effect = AddEffectAction::create(sprite_, std::move(mark), std::move(motion),
+                                                           offset_, Vec2(0.5f, 0.5f), MarkZOrder);
+    sprite_->runAction(delay > 0 ? Ptr<Action>(Sequence::create(DelayTime::create(delay), effect))
+                                 : Ptr<Action>(effect));
 }
 
 void HMAAction::update(float) {
@@ -66,7 +68,8 @@ void HMAAction::update(float) {
     const CombatSubUnit& hit = hits[size_t(index_)];
     bool hpShown = false;
     if (hit.kind == CombatSubUnit::Dodged) {
-        if (Ptr<Sprite> miss = Sprite::createWithSpriteFrameName("battle_missWord.png")) showMark(miss, popAction(), 0);
+        if (Ptr<Sprite> miss = Sprite::createWithSpriteFrameName("battle_missWord.png"))
+            showMark(miss, popAction(), 0);
     } else {
         const int hp = changeOf(hit, CharacterAttr::HP);
         if (hp != 0) {

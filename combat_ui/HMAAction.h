@@ -21,7 +21,8 @@ class HMAAction : public ActionInstant {
     static constexpr float ManaDelay = 0.5f;
     static constexpr int MarkZOrder = 1000;
 
-    static Ptr<HMAAction> create(Ptr<CombatSprite> sprite, Ptr<CombatUnit> unit, int index, const Vec2& offset);
+    static Ptr<HMAAction> create(Ptr<CombatSprite> sprite, Ptr<CombatUnit> unit, int index,
+                                 const Vec2& offset);
     void update(float t) override;
 
     // The number's rise: up 20 points in 1 s, fading out from 0.5 s for 0.2 s.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
 #include "core/GameEnums.h"
+#include "menus/MenuWidgets.h"
 #include "models/AttrEffect.h"
 #include "models/ItemModel.h"
 #include "platform/Button.h"
@@ -67,7 +67,7 @@ bool CombatItemPopupPanel::init(Ptr<CombatItem> fighter, Ptr<UserCanUseItem> ite
     }
     float y = ws.height - PopupMargin - 10;
     auto text = [&](const std::string& words, float size, const Color4B& color, float x) {
-        Ptr<Label> l = CombatUiStyle::label(words, size, color);
+        Ptr<Label> l = menu::label(words, size, color);
         if (!l) return;
         l->setAnchorPoint(Vec2(0, 0.5f));
         l->setPosition(x, y);
@@ -188,7 +188,7 @@ bool ItemChoosePanel::init(Ptr<CombatItem> fighter, Handlers handlers) {
             cell->addChild(icon, 1);
         }
         if (items_[i]->getAmount() > 1) {
-            if (Ptr<Label> count = CombatUiStyle::label(items_[i]->getAmountString(), CountTextSize)) {
+            if (Ptr<Label> count = menu::label(items_[i]->getAmountString(), CountTextSize)) {
                 count->setPosition(cs.width - 14, 12);
                 count->enableOutline(Color4B(0, 0, 0, 255), 1);
                 cell->addChild(count, 2);
@@ -221,7 +221,8 @@ void ItemChoosePanel::select(size_t index) {
     removeChildByTag(PopupTag);
     Ptr<CombatItemPopupPanel> popup = CombatItemPopupPanel::create(fighter_, items_[index], handlers_.chosen);
     if (!popup) return;
-    popup->setPosition(getContentSize().width + PopupGap, (getContentSize().height - popup->getContentSize().height) / 2);
+    popup->setPosition(getContentSize().width + PopupGap,
+                       (getContentSize().height - popup->getContentSize().height) / 2);
     addChild(popup, 5, PopupTag);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/CombatItem.h"
-#include "combat_ui/CombatUiStyle.h"
+#include "menus/MenuWidgets.h"
 #include "models/SkillLevelModel.h"
 #include "models/SkillModel.h"
 #include "platform/Button.h"
@@ -23,7 +23,8 @@ Character* heroOf(const CombatItem& fighter) {
 }
 
 CharacterAttr shortcutKey(const UserSkill& skill) {
-    return skill.getRecord()->getType() == SkillType::Magic ? Character::ShortcutMagicId : Character::ShortcutSkillId;
+    return skill.getRecord()->getType() == SkillType::Magic ? Character::ShortcutMagicId
+                                                            : Character::ShortcutSkillId;
 }
 }  // namespace
 
@@ -60,18 +61,19 @@ bool SkillChooseNode::init(Ptr<UserSkill> skill, Ptr<CombatItem> fighter) {
         bg->setGrayscale(!usable_);
         body->addChild(bg, -1);
     }
-    if (Ptr<Sprite> icon = Sprite::createWithSpriteFrameName("system_skill_" + std::to_string(skill_->getId()) + ".png")) {
+    if (Ptr<Sprite> icon =
+            Sprite::createWithSpriteFrameName("system_skill_" + std::to_string(skill_->getId()) + ".png")) {
         icon->setPosition(IconX, Height / 2);
         icon->setGrayscale(!usable_);
         body->addChild(icon);
     }
     const Color4B text = usable_ ? Color4B::WHITE : Color4B(150, 150, 150, 255);
-    if (Ptr<Label> name = CombatUiStyle::label(skill_->getRecord()->getName(), NameSize, text)) {
+    if (Ptr<Label> name = menu::label(skill_->getRecord()->getName(), NameSize, text)) {
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(NameX, NameY);
         body->addChild(name);
     }
-    if (Ptr<Label> cost = CombatUiStyle::label("消耗：" + costText(*skill_), CostSize, text)) {
+    if (Ptr<Label> cost = menu::label("消耗：" + costText(*skill_), CostSize, text)) {
         cost->setAnchorPoint(Vec2(0, 0.5f));
         cost->setPosition(NameX, CostY);
         body->addChild(cost);
@@ -111,15 +113,17 @@ Button* SkillChooseNode::getCheckBox() const {
 
 // ---- SkillChoosePanel
 
-std::vector<Ptr<UserSkill>> SkillChoosePanel::listedSkills(const CombatItem& fighter, CombatOperation operation) {
+std::vector<Ptr<UserSkill>> SkillChoosePanel::listedSkills(const CombatItem& fighter,
+                                                           CombatOperation operation) {
     std::vector<Ptr<UserSkill>> skills;
     const Character* hero = heroOf(fighter);
     if (!hero) return skills;
     const auto& table = operation == CombatOperation::Magic ? hero->getMagicSkills() : hero->getMoves();
     for (const auto& [id, skill] : table)
         if (skill->isLearnt() && skill->getLevelModel()) skills.push_back(skill);
-    std::stable_sort(skills.begin(), skills.end(),
-                     [](const Ptr<UserSkill>& a, const Ptr<UserSkill>& b) { return Skill_CombatCompare(*a, *b); });
+    std::stable_sort(skills.begin(), skills.end(), [](const Ptr<UserSkill>& a, const Ptr<UserSkill>& b) {
+        return Skill_CombatCompare(*a, *b);
+    });
     return skills;
 }
 
@@ -139,7 +143,8 @@ std::string SkillChoosePanel::refusalText(const CombatItem& fighter, const UserS
     return "";
 }
 
-Ptr<SkillChoosePanel> SkillChoosePanel::create(CombatOperation operation, Ptr<CombatItem> fighter, Handlers handlers) {
+Ptr<SkillChoosePanel> SkillChoosePanel::create(CombatOperation operation, Ptr<CombatItem> fighter,
+                                               Handlers handlers) {
     return createWithInit<SkillChoosePanel>(operation, std::move(fighter), std::move(handlers));
 }
 
@@ -180,7 +185,8 @@ bool SkillChoosePanel::init(CombatOperation operation, Ptr<CombatItem> fighter, 
         node->setPosition(ListWidth / 2, height - RowStep * (float(i) + 0.5f));
         SkillChooseNode* raw = node.get();
         node->getBody()->setCallback([this, raw](Button*) { choose(raw); });
-        if (Button* box = node->getCheckBox()) box->setCallback([this, raw](Button*) { toggleShortcut(raw); });
+        if (Button* box = node->getCheckBox())
+            box->setCallback([this, raw](Button*) { toggleShortcut(raw); });
         nodes_.push_back(raw);
         container->addChild(node);
     }

@@ -52,7 +52,8 @@ class SkillChoosePanel : public Node {
         std::function<void(const std::string& reason)> refused;
         std::function<void()> closed;
     };
-    static Ptr<SkillChoosePanel> create(CombatOperation operation, Ptr<CombatItem> fighter, Handlers handlers);
+    static Ptr<SkillChoosePanel> create(CombatOperation operation, Ptr<CombatItem> fighter,
+                                        Handlers handlers);
     bool init(CombatOperation operation, Ptr<CombatItem> fighter, Handlers handlers);
 
     CombatOperation getOperation() const { return operation_; }

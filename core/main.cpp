@@ -11,6 +11,7 @@
 #include "core/EngineDemo.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
@@ -25,6 +26,7 @@ constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
     "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
     "       lodestar --scene FILE [--entry N] [--slot N] ...\n"
+    "       lodestar --menu NAME [--scene FILE] [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
@@ -40,6 +42,8 @@ constexpr const char* Usage =
     "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
     "  --entry N         ... at the map's entry point N (default: the first one)\n"
     "  --slot N          ... with the party of save slot N instead\n"
+    "  --menu NAME       opens a menu screen (market, shop) over the game scene (of the new game,\n"
+    "                    or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -56,6 +60,7 @@ struct CommandLine {
     // The designer's battle test: a battle step and the party that fights it.
     std::string battle;
     std::string party;
+    std::string menu;
     long slot = -1;
 };
 
@@ -117,6 +122,14 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--menu") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --menu needs a screen's name (%s)\n",
+                             lodestar::MenuCatalog::names().c_str());
+                return false;
+            }
+            cl.menu = v;
         } else if (std::strcmp(arg, "--scene") == 0) {
             const char* v = value();
             if (!v || !*v) {
@@ -151,8 +164,8 @@ bool parse(int argc, char** argv, CommandLine& cl) {
         std::fprintf(stderr, "lodestar: --entry goes with --scene\n");
         return false;
     }
-    if (cl.scene.empty() && cl.battle.empty() && cl.slot >= 0) {
-        std::fprintf(stderr, "lodestar: --slot goes with --scene or --battle\n");
+    if (cl.scene.empty() && cl.battle.empty() && cl.menu.empty() && cl.slot >= 0) {
+        std::fprintf(stderr, "lodestar: --slot goes with --scene, --menu or --battle\n");
         return false;
     }
     if (!cl.party.empty() && cl.battle.empty()) {
@@ -232,8 +245,8 @@ int main(int argc, char** argv) {
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
     GameLauncher game(cl);
-    if (!cl.scene.empty()) {
-        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt};
+    if (!cl.scene.empty() || !cl.menu.empty()) {
+        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt, cl.menu};
         if (cl.slot >= 0) start.slot = int(cl.slot);
         game.setStartScene(start);
     }
@@ -261,7 +274,7 @@ int main(int argc, char** argv) {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
-            cl.battle.empty())
+            cl.battle.empty() && cl.menu.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");

@@ -53,7 +53,8 @@ TEST_F(CombatBuffTest, CanUseComparesCosts) {
         EXPECT_EQ(f->canUse(*skill), c.usable) << c.consume << " with HP " << c.hp;
     }
     // A skill not learnt costs nothing on paper, but cannot be used: it has no level to play.
-    Ptr<JsonDocument> doc = JsonDocument::parse(R"({"id": 9, "category": "Attack", "list": [{"consume": {"MP": 1}}]})");
+    Ptr<JsonDocument> doc =
+        JsonDocument::parse(R"({"id": 9, "category": "Attack", "list": [{"consume": {"MP": 1}}]})");
     Ptr<UserSkill> unlearnt = UserSkill::create(SkillModel::parse(doc->root()), 0);
     f->setAttribute(CharacterAttr::HP, 50);
     f->setAttribute(CharacterAttr::MP, 50);

@@ -2,6 +2,8 @@
 
 #include "combat/CombatItem.h"
 #include "combat/CombatQueue.h"
+#include "combat/CombatUnit.h"
+#include "combat/Enemy.h"
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/CombatQueueWidget.h"
 #include "combat_ui/CombatRolesPanel.h"
@@ -15,8 +17,8 @@
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "state/Character.h"
+#include "support/ReferenceImage.h"
 #include "support/SavedGame.h"
-#include "support/TestPictures.h"
 
 namespace lodestar::test {
 namespace {
@@ -96,7 +98,7 @@ TEST_F(BattleScreenTest, OneHeroBeatsTwoEnemiesByTaps) {
     step(10);
     ASSERT_FALSE(chooser->getNodes().empty());
     EXPECT_EQ(chooser->getNodes()[0]->getSkill()->getId(), 1101);
-    tapNode(chooser->getNodes()[0]->getBody());
+    tap(chooser->getNodes()[0]->getBody());
     ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
     EXPECT_EQ(layer->getChooser(), nullptr);
     EXPECT_EQ(panel()->getCandidates().size(), 1u);
@@ -151,7 +153,7 @@ TEST_F(BattleScreenTest, CancellingGoesBackOneStep) {
     step(10);
     auto* chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
     ASSERT_NE(chooser, nullptr);
-    tapNode(chooser->getNodes()[0]->getBody());
+    tap(chooser->getNodes()[0]->getBody());
     ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
     tap(layer->getChildByTag(CombatLayer::CancelTag));
     auto* again = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
@@ -182,19 +184,20 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     EXPECT_FALSE(dear->isUsable());
     EXPECT_EQ(dear->getCheckBox(), nullptr);
     EXPECT_NE(chooser->getNodes()[0]->getCheckBox(), nullptr);
-    tapNode(dear->getBody());
+    tap(dear->getBody());
     EXPECT_FALSE(panel()->isChoosingTarget());
     EXPECT_EQ(layer->getChooser(), chooser);
     Node* tip = panel()->getChildByTag(CombatRolesPanel::TipTag);
     ASSERT_NE(tip, nullptr);
     bool reasonShown = false;
     for (const Ptr<Node>& child : tip->getChildren())
-        if (auto* label = dynamic_cast<Label*>(child.get())) reasonShown |= label->getString() == "怒气值不足";
+        if (auto* label = dynamic_cast<Label*>(child.get()))
+            reasonShown |= label->getString() == "怒气值不足";
     EXPECT_TRUE(reasonShown);
     EXPECT_EQ(combat->getParty()[0]->getAttribute(CharacterAttr::AP), 0);
 
     // The check box makes 1101 the skill shortcut.
-    tapNode(chooser->getNodes()[0]->getCheckBox());
+    tap(chooser->getNodes()[0]->getCheckBox());
     EXPECT_TRUE(chooser->getNodes()[0]->isChecked());
     const auto* hero = dynamic_cast<const Character*>(combat->getParty()[0]->getRole().get());
     EXPECT_EQ(hero->getAttribute(Character::ShortcutSkillId), 1101);
@@ -203,7 +206,8 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
     tap(chooser->getChildByTag(SkillChoosePanel::CloseTag));
     ASSERT_TRUE(waitForCommand(60));
     tap(buttons()->getButton(CombatOperBtnGroup::ItemTag));
-    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<ItemChoosePanel*>(layer->getChooser()) != nullptr; }, 60));
+    ASSERT_TRUE(
+        stepUntil([&] { return dynamic_cast<ItemChoosePanel*>(layer->getChooser()) != nullptr; }, 60));
     step(10);
     auto* items = dynamic_cast<ItemChoosePanel*>(layer->getChooser());
     std::vector<int> listed;
@@ -211,7 +215,7 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
         listed.push_back(item->getId());
     EXPECT_EQ(listed, (std::vector<int>{20001, 20003}));
     ASSERT_EQ(items->getCells().size(), 2u);
-    tapNode(items->getCells()[0]);
+    tap(items->getCells()[0]);
     ASSERT_NE(items->getPopup(), nullptr);
     EXPECT_EQ(items->getPopup()->getItem()->getId(), 20001);
     // Using it aims at the party.
@@ -221,7 +225,8 @@ TEST_F(BattleScreenTest, ChoosersListOnlyWhatCanBeUsedAndRefuseWithTheReason) {
 }
 
 TEST_F(BattleScreenTest, ShortcutsThatCannotBeUsedAreGreyAndEscapeFollowsTheStarter) {
-    loadGame(game(1, 30, -1, R"("shortcutSkillId": 1102, "shortcutMagicId": 1201, "shortcutItemId": 20002,)"));
+    loadGame(
+        game(1, 30, -1, R"("shortcutSkillId": 1102, "shortcutMagicId": 1201, "shortcutItemId": 20002,)"));
     Ptr<FixedBattleStarter> starter = FixedBattleStarter::create({{5003, 0}});
     starter->setCanEscape(false);
     combat = ScreenPresenter::createCombat(starter);
@@ -236,8 +241,11 @@ TEST_F(BattleScreenTest, ShortcutsThatCannotBeUsedAreGreyAndEscapeFollowsTheStar
     EXPECT_FALSE(buttons()->getButton(CombatOperBtnGroup::ItemShortcutTag)->isEnabled());
     EXPECT_FALSE(buttons()->getButton(CombatOperBtnGroup::EscapeTag)->isEnabled());
     EXPECT_TRUE(buttons()->getButton(CombatOperBtnGroup::MagicShortcutTag)->isEnabled());
-    tap(buttons()->getButton(CombatOperBtnGroup::EscapeTag));
-    tap(buttons()->getButton(CombatOperBtnGroup::SkillShortcutTag));
+    // Pressed by hand: no button takes these touches.
+    for (int tag : {CombatOperBtnGroup::EscapeTag, CombatOperBtnGroup::SkillShortcutTag}) {
+        Button* b = buttons()->getButton(tag);
+        tap(b->getParent()->convertToWorldSpace(b->getPosition()));
+    }
     EXPECT_NE(buttons(), nullptr);
     EXPECT_FALSE(panel()->isChoosingTarget());
     // The magic shortcut goes straight to the target choice: the party, dead ones included.
@@ -270,32 +278,97 @@ TEST_F(BattleScreenTest, KeysPressTheButtonsInScreenOrderAndChooseTargets) {
     EXPECT_LT(second->getAttribute(CharacterAttr::HP), before);
 }
 
+TEST_F(BattleScreenTest, AFallenHeroMayBeChosenOnlyByWhatRemovesDeath) {
+    loadGame(game(2));
+    ASSERT_TRUE(open({{5003, 0}}));
+    ASSERT_TRUE(waitForCommand());
+    // Hero 1 (the one with the skills) acts; the other falls.
+    while (!panel()->getCharacterSprite(*combat->getParty()[0])->getStatusGroup()->isLit() ||
+           combat->getParty()[0]->getRoleId() != 1) {
+        ASSERT_NE(buttons(), nullptr);
+        tap(buttons()->getButton(CombatOperBtnGroup::AttackTag));
+        ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+        tapFighter(*combat->getEnemies()[0]);
+        ASSERT_TRUE(waitForCommand());
+    }
+    Ptr<CombatItem> fallen = combat->getParty()[1];
+    fallen->setAttribute(CharacterAttr::HP, 0);
+    CombatUnit::create(fallen)->dead();
+    combat->combatantDead(*fallen);
+    ASSERT_TRUE(fallen->containsBuff(7));
+
+    // A heal without Death in its remove list passes over the fallen.
+    tap(buttons()->getButton(CombatOperBtnGroup::MagicTag));
+    ASSERT_TRUE(stepUntil([&] { return layer->getChooser() != nullptr; }, 60));
+    step(10);
+    auto* chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
+    ASSERT_EQ(chooser->getNodes().size(), 2u);
+    tap(chooser->getNodes()[1]->getBody());  // 1202 疗伤
+    ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+    EXPECT_EQ(panel()->getCandidates().size(), 2u);
+    tapFighter(*fallen);
+    EXPECT_TRUE(panel()->isChoosingTarget());
+    tap(layer->getChildByTag(CombatLayer::CancelTag));
+    step(10);
+
+    // 回春 (1201) removes Death: the fallen may be chosen and rises.
+    chooser = dynamic_cast<SkillChoosePanel*>(layer->getChooser());
+    ASSERT_NE(chooser, nullptr);
+    tap(chooser->getNodes()[0]->getBody());
+    ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+    tapFighter(*fallen);
+    EXPECT_FALSE(panel()->isChoosingTarget());
+    EXPECT_FALSE(fallen->containsBuff(7));
+    EXPECT_GT(fallen->getAttribute(CharacterAttr::HP), 0);
+}
+
+TEST_F(BattleScreenTest, TheQueueColumnAnimatesInThreePhasesAndSummonsFadeIn) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}}, false));
+    CombatQueueWidget* column = panel()->getQueueWidget();
+    const auto& entries = combat->getQueue().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    Ptr<QueueItem> first = entries[0], second = entries[1];
+    Node* leaving = column->getEntryNode(0);
+    Node* staying = column->getEntryNode(1);
+    Ptr<QueueItem> arriving = QueueItem::create(combat->getParty()[0], 5000);
+    bool done = false;
+    column->refresh({second, arriving}, [&] { done = true; });
+    step(6);  // 0.1 s: the leaving entry fades, nothing has moved, the new one is not there yet
+    EXPECT_LT(leaving->getOpacity(), 255);
+    EXPECT_EQ(staying->getPosition(), column->slotPosition(1));
+    Node* arrived = column->getEntryNode(1);
+    EXPECT_FALSE(arrived->isVisible());
+    step(12);  // 0.3 s: the staying one is on its way up
+    EXPECT_LT(staying->getPositionY(), column->slotPosition(0).y);
+    EXPECT_GT(staying->getPositionY(), column->slotPosition(1).y);
+    EXPECT_FALSE(arrived->isVisible());
+    step(12);  // 0.5 s: the new one slides in from the right
+    EXPECT_TRUE(arrived->isVisible());
+    EXPECT_GT(arrived->getPositionX(), column->slotPosition(1).x);
+    EXPECT_FALSE(done);
+    step(8);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(staying->getPosition(), column->slotPosition(0));
+    EXPECT_EQ(arrived->getPosition(), column->slotPosition(1));
+    EXPECT_EQ(arrived->getOpacity(), 255);
+
+    // A summoned enemy fades in at its place.
+    Ptr<CombatItem> summoned = CombatItem::create(Enemy::create(5004), 3);
+    layer->enemyAdded(summoned);
+    CombatSprite* sprite = panel()->getCombatSprite(*summoned);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getPosition(), CombatRolesPanel::enemyPosition(3, Size(1136, 640)));
+    EXPECT_LT(sprite->getOpacity(), 255);
+    step(20);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+}
+
 TEST_F(BattleScreenTest, TheFieldOfThreeHeroesAndFiveEnemiesMatchesItsPicture) {
     loadGame(game(3));
     ASSERT_TRUE(open({{5001, 0}, {5002, 1}, {5003, 2}, {5004, 3}, {5005, 4}}, false));
     step(1);
-    Frame frame = capture();
-    const std::string reference = sourceDir() + "/tests/combat_ui/reference/field.png";
-    SDL_Surface* loaded = IMG_Load(reference.c_str());
-    if (!loaded) {
-        screenshot(buildDir() + "/field.png");
-        FAIL() << "no reference picture " << reference << "; this run's is " << buildDir() << "/field.png";
-    }
-    SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_EQ(ref->w, frame.width);
-    ASSERT_EQ(ref->h, frame.height);
-    long differing = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const auto* p = static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch + x * 4;
-            const Color4B c = frame.at(x, y);
-            const int d = std::max({std::abs(p[0] - c.r), std::abs(p[1] - c.g), std::abs(p[2] - c.b)});
-            if (d > 24) ++differing;
-        }
-    SDL_FreeSurface(ref);
-    // Text and scaled pictures may round differently on another renderer; the field may not.
-    EXPECT_LT(double(differing) / double(frame.width * frame.height), 0.01) << differing << " pixels differ";
+    EXPECT_TRUE(matchesReference(capture(), sourceDir() + "/tests/combat_ui/reference/field.png"));
 }
 
 }  // namespace

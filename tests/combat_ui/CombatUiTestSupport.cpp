@@ -1,7 +1,5 @@
 #include "combat_ui/CombatUiTestSupport.h"
 
-#include <filesystem>
-
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "core/Config.h"
@@ -9,42 +7,18 @@
 #include "platform/Button.h"
 #include "platform/Entropy.h"
 #include "platform/FileUtils.h"
+#include "support/FixtureAssets.h"
 #include "support/SavedGame.h"
 
 namespace lodestar::test {
 
-namespace fs = std::filesystem;
-
-namespace {
-const TempDir& assetRoot() {
-    static TempDir root;
-    return root;
-}
-}  // namespace
-
 void CombatUiTest::SetUpTestSuite() {
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    const fs::path data = fs::path(assetRoot().path()) / "data";
-    const fs::path fixture = fs::absolute(fs::path(sourceDir()) / "tests/combat_ui/fixture/data");
-    const fs::path built = fs::absolute(fs::path(buildDir()) / "data");
-    fs::create_directories(data / "animations");
-    fs::copy(fixture / "animations", data / "animations", fs::copy_options::recursive);
-    fs::create_directory_symlink(fixture / "config", data / "config");
-    // The generated pictures, fonts and sounds of the build.
-    for (const char* folder : {"images", "fonts", "audio"})
-        fs::create_directory_symlink(built / folder, data / folder);
-    FileUtils::getInstance().setAssetRoot(assetRoot().path());
-    static TempDir home;
-    FileUtils::getInstance().setWritablePath(home.path());
-    Config::getInstance();
+    useFixtureAssets("combat_ui");
 }
 
 void CombatUiTest::SetUp() {
     ScreenTest::SetUp();
     setDeterministicEntropy(7);
-    SysFont.clear();  // the font of the assets
 }
 
 void CombatUiTest::TearDown() {
@@ -62,12 +36,13 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
         const double l = level;
         const int maxHp = int(1.2 * l * l + 99), maxMp = int(1.1 * l * l + 79);
         roles += R"({"id": )" + std::to_string(id) + R"(, "attributes": {"Level": )" + std::to_string(level) +
-                 R"(, "HP": )" + std::to_string(hp >= 0 ? hp : maxHp) + R"(, "MP": )" + std::to_string(maxMp) +
-                 R"(, "AP": 0},)";
+                 R"(, "HP": )" + std::to_string(hp >= 0 ? hp : maxHp) + R"(, "MP": )" +
+                 std::to_string(maxMp) + R"(, "AP": 0},)";
         if (id == 1)
-            roles += R"( "skills": [{"id": 1101, "level": 1}, {"id": 1102, "level": 1}, {"id": 1103, "level": 0},
+            roles +=
+                R"( "skills": [{"id": 1101, "level": 1}, {"id": 1102, "level": 1}, {"id": 1103, "level": 0},
                                    {"id": 1201, "level": 1}, {"id": 1202, "level": 1}],)" +
-                     shortcuts;
+                shortcuts;
         roles += R"( "equipments": [{}, {}, {}, {}, {}], "inTeam": 1})";
     }
     return R"({"roles": [)" + roles + R"(], "pets": [],
@@ -76,7 +51,8 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
 }
 
 void CombatUiTest::writeScript(const std::string& name, const std::string& json) {
-    assetRoot().write("data/animations/combat/" + name, json);
+    FileUtils::writeFileAtomically(
+        FileUtils::getInstance().getAssetRoot() + "/data/animations/combat/" + name, json);
 }
 
 CombatLayer* CombatUiTest::open(std::vector<EnemyPair> enemies, bool begin) {
@@ -103,12 +79,6 @@ bool CombatUiTest::waitForCommand(int maxFrames) {
 
 bool CombatUiTest::waitForEnd(int maxFrames) {
     return stepUntil([this] { return !endings.empty(); }, maxFrames);
-}
-
-void CombatUiTest::tapNode(Node* node) {
-    ASSERT_NE(node, nullptr);
-    const Size s = node->getContentSize();
-    tap(node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
 }
 
 }  // namespace lodestar::test

@@ -10,15 +10,11 @@
 
 namespace lodestar::test {
 
-// Battle screen tests at the design size, over the small data set in tests/combat_ui/fixture and
-// the pictures the asset generator made for the build. The asset root is a folder of this program
-// whose script folder tests may add to.
+// Battle screen tests at the design size, over the small data set in tests/fixtures/combat_ui and
+// the pictures the asset generator made for the build. The asset root is a copy of this program's
+// own, so tests may add scripts to it.
 class CombatUiTest : public ScreenTest {
   protected:
-    CombatUiTest() {
-        frameWidth = 1136;
-        frameHeight = 640;
-    }
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -35,8 +31,6 @@ class CombatUiTest : public ScreenTest {
     bool waitForCommand(int maxFrames = 900);
     // Steps until the battle is over and the screen has ended it.
     bool waitForEnd(int maxFrames = 3000);
-    // Taps the centre of a node (its box under its transform).
-    void tapNode(Node* node);
 
     Ptr<Combat> combat;
     Ptr<CombatLayer> layer;

@@ -59,7 +59,8 @@ class ScriptTest : public CombatUiTest {
     }
 
     // Reads a script of the given text and runs it on the hero; answers the action.
-    Ptr<FiniteTimeAction> run(const std::string& name, const std::string& json, Ptr<FiniteTimeAction> ext = nullptr) {
+    Ptr<FiniteTimeAction> run(const std::string& name, const std::string& json,
+                              Ptr<FiniteTimeAction> ext = nullptr) {
         writeScript(name, json);
         Ptr<FiniteTimeAction> action = ActionUtils::parseAction(name, scope(std::move(ext)));
         heroSprite()->runAction(action);
@@ -97,7 +98,8 @@ TEST_F(ScriptTest, GroupsRunTheirChildrenInTurnOrTogether) {
     const char* delays = R"([{"type": "Delay", "time": 0.2}, {"type": "Delay", "time": 0.3}])";
     writeScript("seq.dat", std::string(R"({"actions": {"type": "Sequence", "children": )") + delays + "}}");
     writeScript("spawn.dat", std::string(R"({"actions": {"type": "Spawn", "children": )") + delays + "}}");
-    writeScript("repeat.dat", R"({"actions": {"type": "Repeat", "times": 3, "actions": {"type": "Delay", "time": 0.2}}})");
+    writeScript("repeat.dat",
+                R"({"actions": {"type": "Repeat", "times": 3, "actions": {"type": "Delay", "time": 0.2}}})");
     EXPECT_FLOAT_EQ(ActionUtils::parseAction("seq.dat", scope())->getDuration(), 0.5f);
     EXPECT_FLOAT_EQ(ActionUtils::parseAction("spawn.dat", scope())->getDuration(), 0.3f);
     EXPECT_NEAR(ActionUtils::parseAction("repeat.dat", scope())->getDuration(), 0.6f, 1e-5);
@@ -105,8 +107,10 @@ TEST_F(ScriptTest, GroupsRunTheirChildrenInTurnOrTogether) {
 }
 
 TEST_F(ScriptTest, RepeatRunsItsTimesAndOnceWithoutThem) {
-    const char* sound = R"({"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound15"}, {"type": "Delay", "time": 0.05}]})";
-    run("thrice.dat", std::string(R"({"actions": {"type": "Repeat", "times": 3, "actions": )") + sound + "}}");
+    const char* sound =
+        R"({"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound15"}, {"type": "Delay", "time": 0.05}]})";
+    run("thrice.dat",
+        std::string(R"({"actions": {"type": "Repeat", "times": 3, "actions": )") + sound + "}}");
     step(30);
     EXPECT_EQ(playsOf("sound15"), 3u);
     AudioEngine::getInstance().clearPlayHistory();
@@ -121,7 +125,8 @@ TEST_F(ScriptTest, MovesGoFromTheActorOrToEachTargetAndKeepTheDrawingOrder) {
     step(10);
     EXPECT_EQ(heroSprite()->getPosition(), home + Vec2(-40, 30));
     EXPECT_EQ(heroSprite()->getLocalZOrder(), -int(home.y + 30));
-    run("target.dat", R"({"actions": {"type": "Move", "relative": "Target", "content": {"x": 80, "y": 0, "duration": 0.1}}})");
+    run("target.dat",
+        R"({"actions": {"type": "Move", "relative": "Target", "content": {"x": 80, "y": 0, "duration": 0.1}}})");
     step(10);
     EXPECT_EQ(heroSprite()->getPosition(), wolfSprite()->getPosition() + Vec2(80, 0));
     run("z.dat", R"({"actions": {"type": "AlterZOrder", "zOrder": 77}})");
@@ -170,11 +175,15 @@ TEST_F(ScriptTest, EffectsAppearBesideTheirFighterAndGoOrStayForever) {
 }
 
 TEST_F(ScriptTest, SoundsExternScriptsAndTheExternEffectPlay) {
-    writeScript("77.dat", R"({"actions": {"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound16"},
+    writeScript("77.dat",
+                R"({"actions": {"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound16"},
                                                                           {"type": "AddExternEffect"}]}})");
-    Ptr<FiniteTimeAction> ext = CallFunc::create([] { LoadManager::getInstance()->playSoundEffect("sound17"); });
-    run("outer.dat", R"({"actions": {"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound15"},
-                         {"type": "ExternAction", "animationId": 77}, {"type": "AddExternEffect"}]}})", ext);
+    Ptr<FiniteTimeAction> ext =
+        CallFunc::create([] { LoadManager::getInstance()->playSoundEffect("sound17"); });
+    run("outer.dat",
+        R"({"actions": {"type": "Sequence", "children": [{"type": "SoundEffect", "path": "sound15"},
+                         {"type": "ExternAction", "animationId": 77}, {"type": "AddExternEffect"}]}})",
+        ext);
     step(3);
     EXPECT_EQ(playsOf("sound15"), 1u);
     EXPECT_EQ(playsOf("sound16"), 1u);
