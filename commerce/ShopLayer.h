@@ -28,8 +28,10 @@ class ShopLayer : public CommonLayer {
         BuyTag,
         PanelTag
     };
+    // The scroll bar's pictures come with the common atlas.
     static constexpr const char* const Atlases[] = {"data/images/affix.plist", "data/images/itemIcon.plist",
-                                                    "data/images/system_shop.plist"};
+                                                    "data/images/system_shop.plist",
+                                                    "data/images/system_common.plist"};
 
     static Ptr<ShopLayer> create(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed = nullptr);
     // The wares of a merchant's "items" array (objects with an item "id"), in its order; an id

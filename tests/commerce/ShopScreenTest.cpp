@@ -122,6 +122,17 @@ TEST_F(ShopScreenTest, ClosingGivesPlayBackAndTellsTheOpener) {
     EXPECT_EQ(map()->controlsShown, 2);  // once when the map gave control, once now
 }
 
+TEST_F(ShopScreenTest, APackageTallerThanItsViewHasAScrollBar) {
+    for (int id : {2002, 2003, 7002, 7003, 7004, 50101, 9002, 50301})
+        archive->obtainItem(Config::getInstance()->getItem(id).get(), 1);
+    for (int i = 0; i < 6; ++i)
+        archive->obtainItem(Config::getInstance()->getItem(2002).get(), 1);
+    ShopLayer* shop = openShop();
+    ASSERT_GT(shop->getPackagePanel()->getItemCount(), 12u);  // more than three rows of four
+    EXPECT_NE(shop->getPackagePanel()->getChildByTag(ShopPackagePanel::ScrollbarTag), nullptr);
+    screenshot(buildDir() + "/screenshots/shop_package.png");
+}
+
 TEST_F(ShopScreenTest, TheWareListScrollsWithTheWheel) {
     std::vector<Ptr<ItemModel>> wares(8, Config::getInstance()->getItem(7001));
     ShopLayer* shop = open(ShopLayer::create(wares));
@@ -134,6 +145,7 @@ TEST_F(ShopScreenTest, TheWareListScrollsWithTheWheel) {
     director()->getEventDispatcher()->dispatchMouseScroll(over, Vec2(0, 3));
     step();
     EXPECT_EQ(list->getContentOffset(), top);
+    EXPECT_EQ(shop->getPackagePanel()->getChildByTag(ShopPackagePanel::ScrollbarTag), nullptr);
     // The package holds two things: nothing to scroll.
     ScrollGrid* grid = shop->getPackagePanel()->getGrid();
     Vec2 before = grid->getContentOffset();
