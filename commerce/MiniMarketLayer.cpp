@@ -31,7 +31,7 @@ MiniMarketLayer* MiniMarketLayer::show(int offerId, Character* hero, Closed clos
     if (!layer) return nullptr;
     layer->setClosedCallback(std::move(closed));
     layer->showOn(nullptr);
-    return layer.get();
+    return layer->getParent() ? layer.get() : nullptr;  // no scene runs: nothing to show it on
 }
 
 MiniMarketLayer* MiniMarketLayer::showMoney(Closed closed) {

@@ -84,6 +84,25 @@ TEST_F(ShopScreenTest, BuyThreeForCoinsButNotFour) {
     screenshot(buildDir() + "/screenshots/shop.png");
 }
 
+TEST_F(ShopScreenTest, HoldingPlusRepeatsEveryFiveFrames) {
+    setMoney(10000);
+    ShopLayer* shop = openShop();
+    tap(shop->getChildByTag(ShopLayer::BuyTag));
+    stepSeconds(0.3f);
+    auto* panel = dynamic_cast<ShopBuyPanel*>(shop->getPanel());
+    ASSERT_NE(panel, nullptr);
+    Node* plus =
+        child(panel, {ShopQuantityPanel::WindowTag, ShopQuantityPanel::QuantityTag, QuantityChooser::AddTag});
+    Vec2 at = centreOf(plus);
+    touchDown(at);
+    step(20);
+    EXPECT_EQ(panel->getQuantity(), 1 + 4);
+    touchUp(at);
+    step();
+    EXPECT_EQ(panel->getQuantity(), 1 + 4 + 1);  // and once more as the finger lifts on it
+    EXPECT_EQ(text(windowPart(shop, ShopQuantityPanel::TotalTag)), "180");
+}
+
 TEST_F(ShopScreenTest, SellTwoAndNoMoreThanOwned) {
     ShopLayer* shop = openShop();
     // The stone held at 0 is not listed; the mission item has no sell button.
