@@ -17,17 +17,7 @@ namespace lodestar {
 // closed callback) and its script goes on.
 class ShopLayer : public CommonLayer {
   public:
-    enum Tag : int {
-        ListTag = 1,
-        PackageTag = 2,
-        WindowTag,
-        CloseTag,
-        TitleBgTag,
-        TitleTag,
-        MoneyBarTag,
-        BuyTag,
-        PanelTag
-    };
+    enum Tag : int { ListTag = 1, PackageTag = 2, MoneyBarTag, BuyTag, PanelTag };
     // The scroll bar's pictures come with the common atlas.
     static constexpr const char* const Atlases[] = {"data/images/affix.plist", "data/images/itemIcon.plist",
                                                     "data/images/system_shop.plist",

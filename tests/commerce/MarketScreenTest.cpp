@@ -11,20 +11,8 @@ namespace {
 class MarketScreenTest : public MenuScreenTest {
   protected:
     MarketLayer* openMarket(int page) { return open(MarketLayer::create(page)); }
-    static std::string text(Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
-    MyMessageBox* messageBox() {
-        for (const auto& node : scene()->getChildren())
-            if (auto* box = dynamic_cast<MyMessageBox*>(node.get())) return box;
-        return nullptr;
-    }
-    MiniMarketLayer* quickMarket() {
-        for (const auto& node : scene()->getChildren())
-            if (auto* layer = dynamic_cast<MiniMarketLayer*>(node.get())) return layer;
-        return nullptr;
-    }
+    MyMessageBox* messageBox() { return onScene<MyMessageBox>(); }
+    MiniMarketLayer* quickMarket() { return onScene<MiniMarketLayer>(); }
 };
 
 TEST_F(MarketScreenTest, DiamondPurchaseOfTheSelectedOffer) {

@@ -19,10 +19,6 @@ class ShopScreenTest : public MenuScreenTest {
             wares.push_back(Config::getInstance()->getItem(id));
         return open(ShopLayer::create(wares, [this] { ++closedCalls; }));
     }
-    static std::string text(Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
     Node* windowPart(ShopLayer* shop, int tag) {
         return child(shop->getPanel(), {ShopQuantityPanel::WindowTag, tag});
     }
