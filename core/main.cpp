@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,6 +6,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/MapPreview.h"
 #include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -20,6 +22,9 @@ struct CommandLine {
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string map;  // a designer's preview of a whole tile map
+    float mapScale = 1;
+    bool mapCollision = false;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -64,12 +69,34 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--map") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr,
+                             "lodestar: --map needs a map file, for example data/maps/qingshi_town.tmx\n");
+                return false;
+            }
+            cl.map = v;
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            const char* v = value();
+            char* end = nullptr;
+            cl.mapScale = v ? std::strtof(v, &end) : 0;
+            if (!v || *end != '\0' || !(cl.mapScale >= 0.05f && cl.mapScale <= 4)) {
+                std::fprintf(stderr, "lodestar: --scale needs a number from 0.05 to 4\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--collision") == 0) {
+            cl.mapCollision = true;
         } else {
             std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
             return false;
         }
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
+    if (cl.map.empty() && (cl.mapScale != 1 || cl.mapCollision)) {
+        std::fprintf(stderr, "lodestar: --scale and --collision go with --map\n");
+        return false;
+    }
     return true;
 }
 
@@ -88,6 +115,17 @@ int main(int argc, char** argv) {
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
+    // A map preview shows the whole map: the view takes the map's size at the chosen scale.
+    if (!cl.map.empty()) {
+        std::string error;
+        if (!lodestar::MapPreview::frameSize(cl.map, cl.mapScale, cl.width, cl.height, error)) {
+            std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+            return 1;
+        }
+        cl.width = std::min(cl.width, 8192);
+        cl.height = std::min(cl.height, 8192);
+        cl.sizeGiven = true;
+    }
     if (cl.headless || cl.sizeGiven) {
         auto view = cl.headless ? lodestar::RenderView::createHeadless(cl.width, cl.height)
                                 : lodestar::RenderView::createWithSize("Lodestar", cl.width, cl.height);
@@ -102,15 +140,19 @@ int main(int argc, char** argv) {
     options.frames = cl.frames;
     options.screenshot = cl.screenshot;
     int code;
-    if (cl.demo) {
+    if (!cl.map.empty()) {
+        lodestar::MapPreview preview(cl.map, cl.mapScale, cl.mapCollision);
+        code = preview.run(options);
+    } else if (cl.demo) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (!lodestar::SceneFactories::get().mainLayer)
-            std::printf("Lodestar: the title screen is not built yet, so the window stays dark; "
-                        "close it, or run with --engine-demo to see the engine at work.\n");
+            std::printf(
+                "Lodestar: the title screen is not built yet, so the window stays dark; "
+                "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();

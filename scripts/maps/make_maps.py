@@ -149,11 +149,18 @@ def parse_plan(path):
             if section is None:
                 plan[words[0]] = " ".join(words[1:])
             elif section == "objects":
-                plan["objects"].append((words[0], float(words[1]), float(words[2])))
+                label = words[3] if len(words) > 3 else None
+                plan["objects"].append((words[0], float(words[1]), float(words[2]), label))
             elif section == "triggers":
+                # either a rectangle in tiles, or "@label [margin]": the footprint of the labelled
+                # object grown by a margin in points (10 by default), so that a figure stopped by the
+                # object's wall still touches the area
                 tid, name, kind = int(words[0]), words[1], words[2]
-                x, y, w, h = (float(v) for v in words[3:7])
-                plan["triggers"].append((tid, name, kind, x, y, w, h))
+                if words[3].startswith("@"):
+                    area = (words[3][1:], float(words[4]) if len(words) > 4 else 10.0)
+                else:
+                    area = tuple(float(v) for v in words[3:7])
+                plan["triggers"].append((tid, name, kind, area))
             elif section == "entries":
                 plan["entries"].append((int(words[0]), float(words[1]), float(words[2]), words[3]))
             elif section == "fires":
@@ -292,8 +299,8 @@ def build(plan_path, sheets):
         return next_id[0] - 1
 
     pw, ph = w * TILE, h * TILE
-    objects, walls = [], []
-    for kind, col, row in plan["objects"]:
+    objects, walls, labelled = [], [], {}
+    for kind, col, row, label in plan["objects"]:
         sheet = next((s for s in ("buildings", "nature", "furniture") if kind in sheets[s]["names"]), None)
         if sheet is None:
             sys.exit(f"{plan_path}: no picture for the object '{kind}'")
@@ -303,9 +310,11 @@ def build(plan_path, sheets):
         # far (and a little more) above the object's base
         z = -int(ph - bottom + 24)
         objects.append((new_id(), kind, gid(sheets, sheet, kind), cx - cw / 2, bottom, cw, ch, z))
-        for dx, fw, fd in FOOTPRINTS[kind]:
-            if fd:
-                walls.append((cx + dx - fw / 2, bottom - fd, fw, fd))
+        parts = [(cx + dx - fw / 2, bottom - fd, fw, fd) for dx, fw, fd in FOOTPRINTS[kind] if fd]
+        walls += parts
+        if label:
+            x0, y0 = min(p[0] for p in parts), min(p[1] for p in parts)
+            labelled[label] = (x0, y0, max(p[0] + p[2] for p in parts) - x0, max(p[1] + p[3] for p in parts) - y0)
     for x, y, rw, rh in merge_rects(solid):
         walls.append((x * TILE, y * TILE, rw * TILE, rh * TILE))
     for x, y, rw, rh in ((-TILE, -TILE, pw + 2 * TILE, TILE), (-TILE, ph, pw + 2 * TILE, TILE),
@@ -342,12 +351,19 @@ def build(plan_path, sheets):
                        f'y="{(fy + 0.5) * TILE - 16:g}" width="32" height="32"/>' for fx, fy in plan["fires"]])
     items = []
     seen = set()
-    for tid, tname, kind, x, y, tw, th in plan["triggers"]:
+    for tid, tname, kind, area in plan["triggers"]:
         if tid >= WALL_IDS or tid in seen:
             sys.exit(f"{plan_path}: trigger id {tid} is repeated or not below {WALL_IDS}")
         seen.add(tid)
-        items.append(f'  <object id="{tid}" name="{tname}" type="{kind}" x="{x * TILE:g}" y="{y * TILE:g}" '
-                     f'width="{tw * TILE:g}" height="{th * TILE:g}"/>')
+        if len(area) == 2:
+            if area[0] not in labelled:
+                sys.exit(f"{plan_path}: trigger {tid} names no labelled object '{area[0]}'")
+            (x, y, tw, th), m = labelled[area[0]], area[1]
+            x, y, tw, th = x - m, y - m, tw + 2 * m, th + 2 * m
+        else:
+            x, y, tw, th = (v * TILE for v in area)
+        items.append(f'  <object id="{tid}" name="{tname}" type="{kind}" x="{round(x):d}" y="{round(y):d}" '
+                     f'width="{round(tw):d}" height="{round(th):d}"/>')
     for eid, x, y, d in plan["entries"]:
         # the foot circle (radius 15) centred in the middle of the tile
         items.append(f'  <object id="{new_id()}" name="entry_{eid}" type="InitPosition" '

@@ -23,7 +23,8 @@ float tileNoise(float x, float y, unsigned seed, int octaves = 3) {
         fx = fx * fx * (3 - 2 * fx);
         fy = fy * fy * (3 - 2 * fy);
         auto at = [&](int i, int j) {
-            return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed + unsigned(o));
+            return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells,
+                             seed + unsigned(o));
         };
         float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * fx;
         float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * fx;
@@ -52,7 +53,8 @@ class Brush {
     static auto wash(Rgba col, float y0, float y1, unsigned seed, float depth = 0.25f) {
         return [=](float x, float y) {
             float t = std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f);
-            return col.scaled(1.05f - depth * t + 0.12f * (fbm(x / 6, y / 6, seed, 2) - 0.5f)).withAlpha(col.a);
+            return col.scaled(1.05f - depth * t + 0.12f * (fbm(x / 6, y / 6, seed, 2) - 0.5f))
+                .withAlpha(col.a);
         };
     }
     void rect(float x0, float y0, float x1, float y1, Rgba col, float line = 1.2f, float r = 0) {
@@ -62,17 +64,19 @@ class Brush {
         shape(sdf, wash(col, y0, y1, unsigned(x0 * 7 + y0)), x0, y0, x1, y1, line);
     }
     void flat(float x0, float y0, float x1, float y1, Rgba col) {
-        c_.fill([=](float x, float y) { return sdRoundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2,
-                                                           (y1 - y0) / 2, 0); },
-                col, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+        c_.fill(
+            [=](float x, float y) {
+                return sdRoundRect(x, y, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 0);
+            },
+            col, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     }
     void poly(const std::vector<float>& p, Rgba col, float line = 1.2f) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (size_t i = 0; i + 1 < p.size(); i += 2)
             x0 = std::min(x0, p[i]), x1 = std::max(x1, p[i]), y0 = std::min(y0, p[i + 1]),
             y1 = std::max(y1, p[i + 1]);
-        shape([&](float x, float y) { return sdPolygon(x, y, p); }, wash(col, y0, y1, unsigned(x0 + y1)), x0, y0,
-              x1, y1, line);
+        shape([&](float x, float y) { return sdPolygon(x, y, p); }, wash(col, y0, y1, unsigned(x0 + y1)), x0,
+              y0, x1, y1, line);
     }
     void ellipse(float cx, float cy, float rx, float ry, Rgba col, float line = 1.2f) {
         shape([=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); },
@@ -84,24 +88,26 @@ class Brush {
     }
     void inkLine(float ax, float ay, float bx, float by, float w = 1.2f) { line(ax, ay, bx, by, w, ink_); }
     void shadow(float cx, float cy, float rx, float ry) {
-        c_.fill([=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); }, pal_("ink").withAlpha(0.28f),
-                cx - rx, cy - ry, cx + rx, cy + ry);
+        c_.fill([=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); },
+                pal_("ink").withAlpha(0.28f), cx - rx, cy - ry, cx + rx, cy + ry);
     }
     // A clump of leaves: a ragged disc lit from the upper left, with a broken ink rim.
     void foliage(float cx, float cy, float r, Rgba col, unsigned seed) {
         auto sdf = [=](float x, float y) {
             float a = std::atan2(y - cy, x - cx);
-            float rag = 0.16f * r * std::sin(a * 7 + float(seed % 7)) + 0.22f * r * (fbm(x / 7, y / 7, seed, 3) - 0.5f);
+            float rag = 0.16f * r * std::sin(a * 7 + float(seed % 7)) +
+                        0.22f * r * (fbm(x / 7, y / 7, seed, 3) - 0.5f);
             return sdCircle(x, y, cx, cy, r) + rag;
         };
         Rgba dark = col.mix(pal_("ink"), 0.45f), light = col.mix(pal_("goldLight"), 0.25f);
-        c_.fill(sdf,
-                [=](float x, float y) {
-                    float lit = std::clamp(((cx - x) + (cy - y)) / (2.2f * r) + 0.5f, 0.0f, 1.0f);
-                    float n = fbm(x / 4, y / 4, seed + 9, 2);
-                    return dark.mix(col, lit).mix(light, std::max(0.0f, lit - 0.6f) * 1.5f * n).withAlpha(1);
-                },
-                cx - 1.5f * r, cy - 1.5f * r, cx + 1.5f * r, cy + 1.5f * r);
+        c_.fill(
+            sdf,
+            [=](float x, float y) {
+                float lit = std::clamp(((cx - x) + (cy - y)) / (2.2f * r) + 0.5f, 0.0f, 1.0f);
+                float n = fbm(x / 4, y / 4, seed + 9, 2);
+                return dark.mix(col, lit).mix(light, std::max(0.0f, lit - 0.6f) * 1.5f * n).withAlpha(1);
+            },
+            cx - 1.5f * r, cy - 1.5f * r, cx + 1.5f * r, cy + 1.5f * r);
         c_.fill(
             [&](float x, float y) {
                 float broken = fbm(x / 5, y / 5, seed + 3, 2) > 0.45f ? 0.0f : 9.0f;
@@ -112,19 +118,21 @@ class Brush {
     // A tiled roof with upturned eaves from x0 to x1; ridge at yr, eave at ye.
     void roof(float x0, float x1, float yr, float ye, Rgba col, bool thatch = false) {
         float inset = (x1 - x0) * 0.12f, lift = thatch ? 2 : 7;
-        std::vector<float> p{x0 + inset, yr, x1 - inset, yr, x1 + 6, ye - lift, x1 - 2, ye, x0 + 2, ye, x0 - 6, ye - lift};
+        std::vector<float> p{x0 + inset, yr, x1 - inset, yr, x1 + 6, ye - lift,
+                             x1 - 2,     ye, x0 + 2,     ye, x0 - 6, ye - lift};
         auto sdf = [&](float x, float y) { return sdPolygon(x, y, p); };
         Rgba dark = col.scaled(0.65f);
-        shape(sdf,
-              [=](float x, float y) {
-                  float t = (y - yr) / std::max(1.0f, ye - yr);
-                  Rgba base = col.scaled(1.1f - 0.3f * t);
-                  if (thatch) return base.mix(dark, fbm(x / 2, y / 9, 5, 2) * 0.6f).withAlpha(1);
-                  bool seam = std::fmod(x - x0 + 100, 7.0f) < 1.3f;
-                  bool row = std::fmod(y - yr, 6.0f) < 1.0f;
-                  return (seam ? dark : row ? base.scaled(0.85f) : base).withAlpha(1);
-              },
-              x0 - 6, yr, x1 + 6, ye, 1.4f);
+        shape(
+            sdf,
+            [=](float x, float y) {
+                float t = (y - yr) / std::max(1.0f, ye - yr);
+                Rgba base = col.scaled(1.1f - 0.3f * t);
+                if (thatch) return base.mix(dark, fbm(x / 2, y / 9, 5, 2) * 0.6f).withAlpha(1);
+                bool seam = std::fmod(x - x0 + 100, 7.0f) < 1.3f;
+                bool row = std::fmod(y - yr, 6.0f) < 1.0f;
+                return (seam ? dark : row ? base.scaled(0.85f) : base).withAlpha(1);
+            },
+            x0 - 6, yr, x1 + 6, ye, 1.4f);
         // ridge beam with curled ends, eave board
         line(x0 + inset - 4, yr, x1 - inset + 4, yr, thatch ? 4 : 5, pal_("ink"));
         if (!thatch) {
@@ -296,11 +304,10 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
             Rng rng(seed + 300);
             for (int k = 0; k < 5; ++k) {
                 float px = x0 + rng.range(6, 26), py = y0 + rng.range(6, 26), pr = rng.range(1, 2.2f);
-                Rgba dot = name == "grass" || name == "meadow"
-                               ? (k % 2 ? pal_("goldLight") : pal_("white"))
-                               : ink.withAlpha(0.3f);
-                c.fill([=](float x, float y) { return sdCircle(x, y, px, py, pr); }, dot, px - 3, py - 3, px + 3,
-                       py + 3);
+                Rgba dot = name == "grass" || name == "meadow" ? (k % 2 ? pal_("goldLight") : pal_("white"))
+                                                               : ink.withAlpha(0.3f);
+                c.fill([=](float x, float y) { return sdCircle(x, y, px, py, pr); }, dot, px - 3, py - 3,
+                       px + 3, py + 3);
             }
         }
     }
@@ -312,8 +319,9 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
 bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& error) const {
     auto cell = e.FindMember("cell");
     auto tiles = e.FindMember("tiles");
-    if (cell == e.MemberEnd() || !cell->value.IsArray() || cell->value.Size() != 2 || !cell->value[0].IsInt() ||
-        !cell->value[1].IsInt() || tiles == e.MemberEnd() || !tiles->value.IsArray()) {
+    if (cell == e.MemberEnd() || !cell->value.IsArray() || cell->value.Size() != 2 ||
+        !cell->value[0].IsInt() || !cell->value[1].IsInt() || tiles == e.MemberEnd() ||
+        !tiles->value.IsArray()) {
         error = "a tile sheet needs \"cell\" [w, h] and \"tiles\"";
         return false;
     }
@@ -327,9 +335,9 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
-                                                          : building(one, name) || nature(one, name) ||
-                                                                furniture(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile)
+                         ? piece(one, name)
+                         : building(one, name) || nature(one, name) || furniture(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -358,7 +366,8 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
                         0, y0, kTile, y1);
     };
     if (n == "fence_h") {
-        for (float x : {4.0f, 20.0f}) b.rect(x, 10, x + 5, 30, wood, 1);
+        for (float x : {4.0f, 20.0f})
+            b.rect(x, 10, x + 5, 30, wood, 1);
         b.rect(0, 13, 32, 16, wood, 1);
         b.rect(0, 21, 32, 24, wood, 1);
     } else if (n == "fence_v") {
@@ -386,11 +395,13 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
             b.ellipse(16, 5.0f + k * 11, 7, 5, timber.mix(wood, 0.5f), 1);
     } else if (n == "cliff_top") {
         rockFace(12, 32);
-        b.canvas().fill([=](float x, float y) { return y - 12 - 3 * tileNoise(x, 0, seed, 2); },
-                        [&](float x, float y) { return pal_("grass").mix(pal_("grassDark"), tileNoise(x, y, seed)); },
-                        0, 0, 32, 20);
-        b.canvas().fill([=](float x, float y) { return std::fabs(y - 12 - 3 * tileNoise(x, 0, seed, 2)) - 0.8f; },
-                        pal_("ink").withAlpha(0.8f), 0, 0, 32, 20);
+        b.canvas().fill(
+            [=](float x, float y) { return y - 12 - 3 * tileNoise(x, 0, seed, 2); },
+            [&](float x, float y) { return pal_("grass").mix(pal_("grassDark"), tileNoise(x, y, seed)); }, 0,
+            0, 32, 20);
+        b.canvas().fill(
+            [=](float x, float y) { return std::fabs(y - 12 - 3 * tileNoise(x, 0, seed, 2)) - 0.8f; },
+            pal_("ink").withAlpha(0.8f), 0, 0, 32, 20);
     } else if (n == "cliff_face") {
         rockFace(0, 32);
     } else if (n == "cliff_base") {
@@ -399,13 +410,18 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
                         [&](float, float) { return pal_("ink").withAlpha(0.3f); }, 0, 16, 32, 32);
     } else if (n == "cliff_left" || n == "cliff_right") {
         bool left = n == "cliff_left";
-        b.canvas().fill([=](float x, float y) { return left ? 14 - x + 3 * std::sin(y / 5) : x - 18 + 3 * std::sin(y / 5); },
-                        [=](float x, float y) {
-                            return rock.mix(rockDark, std::clamp(0.5f + tileNoise(x, y, seed) - 0.5f, 0.0f, 1.0f));
-                        },
-                        0, 0, 32, 32);
         b.canvas().fill(
-            [=](float x, float y) { return std::fabs(left ? 14 - x + 3 * std::sin(y / 5) : x - 18 + 3 * std::sin(y / 5)) - 0.8f; },
+            [=](float x, float y) {
+                return left ? 14 - x + 3 * std::sin(y / 5) : x - 18 + 3 * std::sin(y / 5);
+            },
+            [=](float x, float y) {
+                return rock.mix(rockDark, std::clamp(0.5f + tileNoise(x, y, seed) - 0.5f, 0.0f, 1.0f));
+            },
+            0, 0, 32, 32);
+        b.canvas().fill(
+            [=](float x, float y) {
+                return std::fabs(left ? 14 - x + 3 * std::sin(y / 5) : x - 18 + 3 * std::sin(y / 5)) - 0.8f;
+            },
             pal_("ink").withAlpha(0.8f), 0, 0, 32, 32);
     } else if (n == "stairs" || n == "stairs_top" || n == "stairs_base") {
         rockFace(0, 32);
@@ -421,7 +437,8 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
                             return pal_("grass").mix(pal_("grassDark"), 0.25f + 0.35f * stripe).withAlpha(1);
                         },
                         0, 0, 32, 32);
-        for (float x : {6.0f, 19.0f}) b.inkLine(x, 6, x + 6, 14, 0.8f), b.inkLine(x + 3, 20, x + 9, 28, 0.8f);
+        for (float x : {6.0f, 19.0f})
+            b.inkLine(x, 6, x + 6, 14, 0.8f), b.inkLine(x + 3, 20, x + 9, 28, 0.8f);
     } else if (n == "bridge_l" || n == "bridge_m" || n == "bridge_r") {
         // deck crossing a river that runs across the map: planks across, rails along
         b.canvas().fill([](float, float) { return -1.0f; },
@@ -453,11 +470,14 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
         b.flat(0, 0, 32, 32, pal_("plaster").scaled(lower ? 0.85f : 1.0f));
         b.canvas().fill([](float, float) { return -1.0f; },
                         [&](float x, float y) {
-                            return pal_("plaster").scaled((lower ? 0.8f : 0.95f) + 0.08f * tileNoise(x, y, seed)).withAlpha(1);
+                            return pal_("plaster")
+                                .scaled((lower ? 0.8f : 0.95f) + 0.08f * tileNoise(x, y, seed))
+                                .withAlpha(1);
                         },
                         0, 0, 32, 32);
         if (lower) {
-            for (float x = 0; x < 32; x += 8) b.inkLine(x, 4, x, 32, 0.6f);
+            for (float x = 0; x < 32; x += 8)
+                b.inkLine(x, 4, x, 32, 0.6f);
             b.flat(0, 0, 32, 4, timber);
             b.flat(0, 28, 32, 32, pal_("timber").scaled(0.7f));
         } else {
@@ -480,8 +500,9 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
         }
     } else if (n == "wall_top") {
         b.flat(0, 0, 32, 32, timber.scaled(0.55f));
-        b.canvas().fill([](float x, float y) { return std::min(std::fabs(x - 16), std::fabs(y - 16)) - 0.6f; },
-                        pal_("ink").withAlpha(0.4f), 0, 0, 32, 32);
+        b.canvas().fill(
+            [](float x, float y) { return std::min(std::fabs(x - 16), std::fabs(y - 16)) - 0.6f; },
+            pal_("ink").withAlpha(0.4f), 0, 0, 32, 32);
     } else if (n == "door_upper" || n == "door_lower") {
         bool upper = n == "door_upper";
         b.flat(0, 0, 32, 32, pal_("ink").mix(timber, 0.3f));
@@ -524,15 +545,17 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
             bool reeds = n == "reeds";
             for (int k = 0; k < (reeds ? 7 : 9); ++k) {
                 float x = 8 + k * (reeds ? 2.6f : 2.0f), lean = rng.range(-4, 4);
-                b.line(x, 28, x + lean, reeds ? 4 + rng.range(0, 6) : 14 + rng.range(0, 6), reeds ? 1.4f : 1.2f,
+                b.line(x, 28, x + lean, reeds ? 4 + rng.range(0, 6) : 14 + rng.range(0, 6),
+                       reeds ? 1.4f : 1.2f,
                        reeds ? pal_("bronzeLight").mix(pal_("grassDark"), 0.5f) : pal_("grassDark"));
-                if (reeds && k % 3 == 0) b.ellipse(x + lean, 6 + rng.range(0, 4), 1.6f, 3.5f, pal_("bronzeDark"), 0.5f);
+                if (reeds && k % 3 == 0)
+                    b.ellipse(x + lean, 6 + rng.range(0, 4), 1.6f, 3.5f, pal_("bronzeDark"), 0.5f);
             }
         } else if (n == "leaves") {
             for (int k = 0; k < 7; ++k) {
                 float x = rng.range(5, 27), y = rng.range(5, 27), a = rng.range(0, 3);
-                b.line(x - 2 * std::cos(a), y - 2 * std::sin(a), x + 2 * std::cos(a), y + 2 * std::sin(a), 2.4f,
-                       k % 2 ? pal_("bronzeLight") : pal_("seal").mix(pal_("bronze"), 0.5f));
+                b.line(x - 2 * std::cos(a), y - 2 * std::sin(a), x + 2 * std::cos(a), y + 2 * std::sin(a),
+                       2.4f, k % 2 ? pal_("bronzeLight") : pal_("seal").mix(pal_("bronze"), 0.5f));
             }
         } else if (n == "roots") {
             for (int k = 0; k < 3; ++k) {
@@ -553,15 +576,16 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
             b.ellipse(22, 24, 4, 3, pal_("paperLight"), 0.8f);
             b.inkLine(7, 20, 24, 14, 0.5f);
         } else if (n == "ruts") {
-            for (float x : {9.0f, 23.0f}) b.line(x, 0, x, 32, 2.5f, ink.withAlpha(0.18f));
+            for (float x : {9.0f, 23.0f})
+                b.line(x, 0, x, 32, 2.5f, ink.withAlpha(0.18f));
         } else if (n == "lilies") {
             for (int k = 0; k < 3; ++k)
                 b.ellipse(rng.range(8, 24), rng.range(8, 24), 4.5f, 3, pal_("jade"), 0.7f);
             b.ellipse(17, 15, 2, 2, pal_("sealLight"), 0.5f);
         } else if (n == "moss") {
             for (int k = 0; k < 4; ++k)
-                b.foliage(rng.range(8, 24), rng.range(10, 24), rng.range(3, 5), pal_("jade").mix(pal_("grassDark"), 0.5f),
-                          seed + unsigned(k));
+                b.foliage(rng.range(8, 24), rng.range(10, 24), rng.range(3, 5),
+                          pal_("jade").mix(pal_("grassDark"), 0.5f), seed + unsigned(k));
         } else {
             return false;
         }
@@ -573,7 +597,8 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
 bool WorldRecipes::building(Canvas& c, const std::string& n) const {
     Brush b(c, pal_);
     float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
-    Rgba plaster = pal_("plaster"), timber = pal_("timber"), tiles = pal_("tileRoof"), thatch = pal_("thatch");
+    Rgba plaster = pal_("plaster"), timber = pal_("timber"), tiles = pal_("tileRoof"),
+         thatch = pal_("thatch");
     auto house = [&](float w, float wallH, float roofH, Rgba roofCol, bool isThatch) {
         float x0 = cx - w / 2, x1 = cx + w / 2;
         b.shadow(cx, g, w / 2 + 8, 6);
@@ -591,7 +616,8 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
         auto [x0, x1] = house(160, 60, 60, tiles, false);
         b.rect(x1 - 40, g - 150, x1 - 22, g - 100, pal_("brick"), 1.2f);  // chimney
         for (int k = 0; k < 3; ++k)
-            b.foliage(x1 - 30 + k * 6, g - 160 - k * 14, 7 + k * 2, pal_("inkWash").mix(pal_("mist"), 0.5f), 31 + unsigned(k));
+            b.foliage(x1 - 30 + k * 6, g - 160 - k * 14, 7 + k * 2, pal_("inkWash").mix(pal_("mist"), 0.5f),
+                      31 + unsigned(k));
         b.door(cx - 20, g - 6, 34, 40, true);
         b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx - 20, g - 14, 10, 6); },
                         pal_("ap").withAlpha(0.7f), cx - 32, g - 24, cx - 8, g - 6);
@@ -613,7 +639,8 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
         b.roof(x0 - 2, x1 + 2, g - 86, g - 52, tiles);
         b.wall(x0 + 14, x1 - 14, g - 130, g - 84, plaster, timber);
         b.roof(x0 + 6, x1 - 6, g - 186, g - 124, tiles);
-        for (float k : {-1.5f, -0.5f, 0.5f, 1.5f}) b.window(cx + k * 44, g - 106, 26, 18);
+        for (float k : {-1.5f, -0.5f, 0.5f, 1.5f})
+            b.window(cx + k * 44, g - 106, 26, 18);
         b.door(cx, g - 6, 34, 38);
         b.window(x0 + 30, g - 32, 24, 18);
         b.window(x1 - 30, g - 32, 24, 18);
@@ -647,25 +674,30 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
         b.line(x0 - 2, g - 40, x0 - 2, g, 2.5f, timber);
         b.line(x0 - 14, g - 40, x0 - 14, g, 2.5f, timber);
         b.line(x0 - 18, g - 38, x0 + 2, g - 38, 2, timber);
-        for (int k = 0; k < 3; ++k) b.ellipse(x0 - 14 + k * 6, g - 30, 2.5f, 6, pal_("jade"), 0.7f);
+        for (int k = 0; k < 3; ++k)
+            b.ellipse(x0 - 14 + k * 6, g - 30, 2.5f, 6, pal_("jade"), 0.7f);
         b.sign(brush_, "药", x1 - 14, g - 38, 18, 22, false);
     } else if (n == "hunter_hut") {
         float w = 112, x0 = cx - w / 2, x1 = cx + w / 2;
         b.shadow(cx, g, w / 2 + 8, 6);
         b.rect(x0, g - 50, x1, g, pal_("bronze"), 1.2f);
-        for (float y = g - 44; y < g; y += 9) b.inkLine(x0, y, x1, y, 1);
+        for (float y = g - 44; y < g; y += 9)
+            b.inkLine(x0, y, x1, y, 1);
         b.roof(x0 - 6, x1 + 6, g - 100, g - 44, thatch.scaled(0.8f), true);
         b.door(cx - 12, g - 2, 24, 34);
-        b.poly({x1 - 30, g - 40, x1 - 10, g - 40, x1 - 14, g - 14, x1 - 26, g - 14}, pal_("bronzeLight"), 1);  // pelt
+        b.poly({x1 - 30, g - 40, x1 - 10, g - 40, x1 - 14, g - 14, x1 - 26, g - 14}, pal_("bronzeLight"),
+               1);                                           // pelt
         b.line(x0 - 10, g - 4, x0 - 26, g - 44, 2, timber);  // bow against the wall
         b.inkLine(x0 - 10, g - 4, x0 - 12, g - 46, 0.6f);
     } else if (n == "hall") {
         float w = 240, x0 = cx - w / 2, x1 = cx + w / 2;
         b.shadow(cx, g, w / 2 + 8, 6);
         b.rect(x0, g - 16, x1, g, pal_("rockDark"), 1.2f);  // stone plinth
-        for (float y = g - 16; y < g; y += 5) b.inkLine(x0, y, x1, y, 0.6f);
+        for (float y = g - 16; y < g; y += 5)
+            b.inkLine(x0, y, x1, y, 0.6f);
         b.wall(x0 + 10, x1 - 10, g - 86, g - 16, timber.mix(plaster, 0.35f), timber.scaled(0.6f));
-        for (float k : {-2.0f, -1.0f, 1.0f, 2.0f}) b.rect(cx + k * 42 - 4, g - 86, cx + k * 42 + 4, g - 16, pal_("lacquerLight"), 1);
+        for (float k : {-2.0f, -1.0f, 1.0f, 2.0f})
+            b.rect(cx + k * 42 - 4, g - 86, cx + k * 42 + 4, g - 16, pal_("lacquerLight"), 1);
         b.roof(x0 - 4, x1 + 4, g - 170, g - 80, pal_("inkSoft"));
         b.door(cx, g - 16, 44, 50, true);
         b.sign(brush_, "聚义厅", cx, g - 104, 74, 22, false);
@@ -674,11 +706,13 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
     } else if (n == "watchtower") {
         float x0 = cx - 34, x1 = cx + 34;
         b.shadow(cx, g, 42, 6);
-        for (float x : {x0 + 4, x1 - 4}) b.line(x, g - 150, x + (x < cx ? -8 : 8), g, 6, timber);
+        for (float x : {x0 + 4, x1 - 4})
+            b.line(x, g - 150, x + (x < cx ? -8 : 8), g, 6, timber);
         b.inkLine(x0 - 2, g - 10, x1 - 6, g - 120, 2);
         b.inkLine(x1 + 2, g - 10, x0 + 6, g - 120, 2);
         b.rect(x0 - 6, g - 170, x1 + 6, g - 140, pal_("bronze"), 1.2f);
-        for (float x = x0 - 2; x < x1 + 6; x += 10) b.inkLine(x, g - 170, x, g - 140, 0.8f);
+        for (float x = x0 - 2; x < x1 + 6; x += 10)
+            b.inkLine(x, g - 170, x, g - 140, 0.8f);
         b.roof(x0 - 10, x1 + 10, g - 206, g - 168, thatch.scaled(0.75f), true);
         b.line(x1 + 6, g - 200, x1 + 6, g - 236, 2, timber);
         b.poly({x1 + 6, g - 236, x1 + 34, g - 228, x1 + 6, g - 220}, pal_("ink"), 0.8f);
@@ -697,10 +731,12 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
         float x0 = cx - 80, x1 = cx + 80;
         for (float x : {x0, x1 - 26}) {
             b.rect(x, g - 150, x + 26, g, timber.mix(pal_("bronze"), 0.3f), 1.2f);
-            for (float y = g - 150; y < g; y += 12) b.inkLine(x, y, x + 26, y, 0.8f);
+            for (float y = g - 150; y < g; y += 12)
+                b.inkLine(x, y, x + 26, y, 0.8f);
         }
         b.rect(x0 - 6, g - 176, x1 + 6, g - 148, pal_("bronze"), 1.2f);
-        for (float x = x0; x < x1; x += 12) b.inkLine(x, g - 176, x, g - 148, 0.8f);
+        for (float x = x0; x < x1; x += 12)
+            b.inkLine(x, g - 176, x, g - 148, 0.8f);
         b.roof(x0 - 12, x1 + 12, g - 214, g - 174, thatch.scaled(0.7f), true);
         b.door(cx, g, 104, 110, true);
         b.sign(brush_, "黑风寨", cx, g - 162, 70, 20, false);
@@ -725,7 +761,8 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         trunkAt(70, 7);
         for (int k = 0; k < 4; ++k) {
             float y = g - 40 - k * 26, half = 46.0f - k * 9;
-            b.poly({cx - half, y, cx, y - 46, cx + half, y}, leaf.mix(pal_("foliageDark"), 0.3f + 0.1f * k), 1.2f);
+            b.poly({cx - half, y, cx, y - 46, cx + half, y}, leaf.mix(pal_("foliageDark"), 0.3f + 0.1f * k),
+                   1.2f);
         }
     } else if (n == "tree" || n == "dark_tree" || n == "willow") {
         bool dark = n == "dark_tree";
@@ -735,7 +772,8 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         Rgba col = dark ? pal_("foliageDark") : n == "willow" ? pal_("jade").mix(leaf, 0.5f) : leaf;
         Rng rng(seed);
         for (int k = 0; k < 7; ++k)
-            b.foliage(cx + rng.range(-34, 34), g - 96 + rng.range(-30, 22), rng.range(20, 30), col, seed + unsigned(k));
+            b.foliage(cx + rng.range(-34, 34), g - 96 + rng.range(-30, 22), rng.range(20, 30), col,
+                      seed + unsigned(k));
         if (n == "willow")
             for (int k = 0; k < 9; ++k) {
                 float x = cx - 44 + k * 11;
@@ -753,22 +791,27 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         for (int k = 0; k < 9; ++k)
             b.foliage(cx + rng.range(-42, 42), g - 26 - rng.range(0, 30), rng.range(14, 22),
                       k % 3 ? pal_("foliageDark").mix(leaf, 0.4f) : leaf, seed + unsigned(k));
-        for (int k = 0; k < 5; ++k) b.ellipse(cx - 30 + k * 14, g - 30 - (k % 2) * 12, 2, 2, pal_("seal"), 0.5f);
+        for (int k = 0; k < 5; ++k)
+            b.ellipse(cx - 30 + k * 14, g - 30 - (k % 2) * 12, 2, 2, pal_("seal"), 0.5f);
     } else if (n == "bamboo") {
         b.shadow(cx, g, 34, 5);
         for (int k = 0; k < 6; ++k) {
             float x = cx - 26 + k * 10, top = g - 110 - (k % 3) * 16;
             b.line(x, g, x + (k - 3) * 2.0f, top, 4, pal_("jade").mix(pal_("grass"), 0.4f));
-            for (float y = g - 20; y > top; y -= 18) b.inkLine(x - 2, y, x + 2, y, 1);
+            for (float y = g - 20; y > top; y -= 18)
+                b.inkLine(x - 2, y, x + 2, y, 1);
             b.foliage(x + (k - 3) * 2.0f, top, 10, pal_("jade"), seed + unsigned(k));
         }
     } else if (n == "rock_big" || n == "rocks") {
         b.shadow(cx, g - 2, 46, 7);
         if (n == "rock_big")
-            b.poly({cx - 44, g, cx - 36, g - 40, cx - 10, g - 62, cx + 22, g - 54, cx + 44, g - 22, cx + 40, g}, rock, 1.4f);
+            b.poly(
+                {cx - 44, g, cx - 36, g - 40, cx - 10, g - 62, cx + 22, g - 54, cx + 44, g - 22, cx + 40, g},
+                rock, 1.4f);
         else
             for (int k = 0; k < 3; ++k)
-                b.ellipse(cx - 26 + k * 26, g - 14 - (k % 2) * 8, 18, 14, rock.mix(pal_("rockDark"), 0.2f * k), 1.3f);
+                b.ellipse(cx - 26 + k * 26, g - 14 - (k % 2) * 8, 18, 14,
+                          rock.mix(pal_("rockDark"), 0.2f * k), 1.3f);
         b.inkLine(cx - 10, g - 50, cx, g - 20, 1);
         b.inkLine(cx + 18, g - 40, cx + 8, g - 14, 1);
     } else if (n == "recovery_stone") {
@@ -785,8 +828,11 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         b.rect(cx - 12, g - 88, cx + 12, g - 24, pal_("jadeLight").mix(pal_("jade"), 0.5f), 0, 6);
         if (brush_)
             for (int k = 0; k < 3; ++k)
-                b.canvas().text(brush_, k == 0 ? "回" : k == 1 ? "春" : "石", cx, g - 78 + k * 20, 18, 18,
-                                pal_("jadeDark"));
+                b.canvas().text(brush_,
+                                k == 0   ? "回"
+                                : k == 1 ? "春"
+                                         : "石",
+                                cx, g - 78 + k * 20, 18, 18, pal_("jadeDark"));
     } else if (n == "stump") {
         b.shadow(cx, g, 26, 5);
         b.rect(cx - 18, g - 22, cx + 18, g, trunk, 1.2f, 3);
@@ -798,16 +844,19 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         for (int k = 0; k < 5; ++k) {
             float a = -1.2f + k * 0.6f;
             b.line(cx, g, cx + 22 * std::sin(a), g - 22 - 8 * std::cos(a), 2, pal_("grassDark"));
-            b.ellipse(cx + 22 * std::sin(a), g - 24 - 8 * std::cos(a), 6, 3.5f, red ? pal_("jadeDark") : pal_("jade"), 0.8f);
+            b.ellipse(cx + 22 * std::sin(a), g - 24 - 8 * std::cos(a), 6, 3.5f,
+                      red ? pal_("jadeDark") : pal_("jade"), 0.8f);
         }
         Rgba berry = red ? pal_("seal") : pal_("goldLight");
-        for (int k = 0; k < (red ? 5 : 3); ++k) b.ellipse(cx - 4 + (k % 3) * 4, g - 36 - (k / 3) * 5, 2.6f, 2.6f, berry, 0.6f);
+        for (int k = 0; k < (red ? 5 : 3); ++k)
+            b.ellipse(cx - 4 + (k % 3) * 4, g - 36 - (k / 3) * 5, 2.6f, 2.6f, berry, 0.6f);
         if (red)
-            b.canvas().fill([=](float x, float y) { return sdCircle(x, y, cx, g - 30, 30); },
-                            [=, this](float x, float y) {
-                                return pal_("sealLight").withAlpha(0.25f * (1 - std::hypot(x - cx, y - g + 30) / 30));
-                            },
-                            cx - 32, g - 62, cx + 32, g);
+            b.canvas().fill(
+                [=](float x, float y) { return sdCircle(x, y, cx, g - 30, 30); },
+                [=, this](float x, float y) {
+                    return pal_("sealLight").withAlpha(0.25f * (1 - std::hypot(x - cx, y - g + 30) / 30));
+                },
+                cx - 32, g - 62, cx + 32, g);
     } else if (n == "banner") {
         b.shadow(cx, g, 10, 3);
         b.line(cx, g, cx, g - 110, 3, trunk);
@@ -817,7 +866,8 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         b.shadow(cx, g, 40, 6);
         b.ellipse(cx, g - 18, 30, 14, rock, 1.4f);
         b.ellipse(cx, g - 22, 20, 8, pal_("waterDeep"), 1);
-        for (float x : {cx - 30, cx + 30}) b.line(x, g - 18, x, g - 74, 4, trunk);
+        for (float x : {cx - 30, cx + 30})
+            b.line(x, g - 18, x, g - 74, 4, trunk);
         b.roof(cx - 40, cx + 40, g - 96, g - 70, pal_("tileRoof"));
         b.line(cx, g - 72, cx, g - 40, 1, pal_("ink"));
         b.rect(cx - 5, g - 44, cx + 5, g - 36, pal_("bronze"), 1);
@@ -826,8 +876,8 @@ bool WorldRecipes::nature(Canvas& c, const std::string& n) const {
         b.ellipse(cx, g - 8, 26, 8, pal_("inkSoft"), 1.2f);
         for (int k = 0; k < 8; ++k) {
             float a = k * kTau / 8;
-            b.line(cx + 18 * std::cos(a), g - 8 + 6 * std::sin(a), cx + 26 * std::cos(a), g - 8 + 8 * std::sin(a), 2.4f,
-                   pal_("inkWash"));
+            b.line(cx + 18 * std::cos(a), g - 8 + 6 * std::sin(a), cx + 26 * std::cos(a),
+                   g - 8 + 8 * std::sin(a), 2.4f, pal_("inkWash"));
         }
     } else {
         return false;
@@ -844,24 +894,29 @@ bool WorldRecipes::furniture(Canvas& c, const std::string& n) const {
         // brick hearth under a hood; the fire itself is the map's fire particles
         b.shadow(cx, g, 44, 6);
         b.rect(cx - 40, g - 40, cx + 40, g, pal_("brick"), 1.4f, 2);
-        for (float y = g - 32; y < g; y += 8) b.inkLine(cx - 40, y, cx + 40, y, 0.6f);
+        for (float y = g - 32; y < g; y += 8)
+            b.inkLine(cx - 40, y, cx + 40, y, 0.6f);
         b.rect(cx - 26, g - 40, cx + 26, g - 28, pal_("ink"), 1);
-        b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - 36, 22, 6); },
-                        [=, this](float x, float) { return pal_("ap").mix(pal_("seal"), std::fabs(x - cx) / 22); },
-                        cx - 24, g - 44, cx + 24, g - 28);
+        b.canvas().fill(
+            [=](float x, float y) { return sdEllipse(x, y, cx, g - 36, 22, 6); },
+            [=, this](float x, float) { return pal_("ap").mix(pal_("seal"), std::fabs(x - cx) / 22); },
+            cx - 24, g - 44, cx + 24, g - 28);
         b.poly({cx - 34, g - 52, cx + 34, g - 52, cx + 14, g - 84, cx - 14, g - 84}, pal_("rockDark"), 1.4f);
         b.rect(cx - 10, g - 94, cx + 10, g - 82, pal_("rockDark"), 1.2f);
     } else if (n == "anvil") {
         b.shadow(cx, g, 24, 4);
         b.rect(cx - 10, g - 20, cx + 10, g, dark, 1.2f);
-        b.poly({cx - 26, g - 30, cx + 18, g - 30, cx + 26, g - 36, cx + 14, g - 20, cx - 16, g - 20}, iron, 1.4f);
+        b.poly({cx - 26, g - 30, cx + 18, g - 30, cx + 26, g - 36, cx + 14, g - 20, cx - 16, g - 20}, iron,
+               1.4f);
         b.line(cx - 22, g - 31, cx + 20, g - 31, 1.4f, pal_("inkWash").mix(pal_("white"), 0.4f));
         b.line(cx + 14, g - 20, cx + 30, g - 6, 3, dark);  // hammer leaning on it
         b.rect(cx + 26, g - 10, cx + 36, g - 2, iron, 1);
     } else if (n == "bellows") {
         b.shadow(cx, g, 24, 4);
-        b.poly({cx - 24, g - 30, cx + 12, g - 40, cx + 12, g - 8, cx - 24, g - 12}, pal_("bronzeLight"), 1.2f);
-        for (float x = cx - 16; x < cx + 12; x += 7) b.inkLine(x, g - 32 - (x - cx) * 0.2f, x, g - 10, 0.8f);
+        b.poly({cx - 24, g - 30, cx + 12, g - 40, cx + 12, g - 8, cx - 24, g - 12}, pal_("bronzeLight"),
+               1.2f);
+        for (float x = cx - 16; x < cx + 12; x += 7)
+            b.inkLine(x, g - 32 - (x - cx) * 0.2f, x, g - 10, 0.8f);
         b.rect(cx + 12, g - 28, cx + 30, g - 20, iron, 1);
         b.line(cx - 24, g - 22, cx - 38, g - 26, 3, dark);
     } else if (n == "bed") {
@@ -873,13 +928,15 @@ bool WorldRecipes::furniture(Canvas& c, const std::string& n) const {
     } else if (n == "table") {
         b.shadow(cx, g, 40, 5);
         b.rect(cx - 36, g - 40, cx + 36, g - 18, wood, 1.4f, 2);
-        for (float x : {cx - 32, cx + 28}) b.rect(x, g - 18, x + 4, g, dark, 1);
+        for (float x : {cx - 32, cx + 28})
+            b.rect(x, g - 18, x + 4, g, dark, 1);
         b.ellipse(cx - 10, g - 32, 6, 3, pal_("paperLight"), 1);
         b.rect(cx + 8, g - 36, cx + 14, g - 28, pal_("jadeDark"), 1);
     } else if (n == "desk") {
         b.shadow(cx, g, 34, 4);
         b.rect(cx - 32, g - 34, cx + 32, g - 16, pal_("lacquerLight"), 1.4f, 1);
-        for (float x : {cx - 28, cx + 24}) b.rect(x, g - 16, x + 4, g, pal_("lacquerDark"), 1);
+        for (float x : {cx - 28, cx + 24})
+            b.rect(x, g - 16, x + 4, g, pal_("lacquerDark"), 1);
         b.rect(cx - 20, g - 32, cx + 4, g - 22, pal_("paperLight"), 0.8f);
         b.line(cx + 10, g - 30, cx + 18, g - 36, 1.5f, pal_("ink"));
     } else if (n == "shelf" || n == "medicine_cabinet") {
@@ -909,11 +966,14 @@ bool WorldRecipes::furniture(Canvas& c, const std::string& n) const {
     } else if (n == "barrel") {
         b.shadow(cx, g, 18, 4);
         b.rect(cx - 15, g - 38, cx + 15, g, wood, 1.4f, 6);
-        for (float y : {g - 30, g - 10}) b.line(cx - 15, y, cx + 15, y, 2.4f, iron);
+        for (float y : {g - 30, g - 10})
+            b.line(cx - 15, y, cx + 15, y, 2.4f, iron);
         b.ellipse(cx, g - 38, 14, 4, pal_("bronzeLight"), 1);
     } else if (n == "crates") {
         b.shadow(cx, g, 36, 5);
-        for (auto [x, y, s] : {std::tuple{cx - 30.0f, g - 30.0f, 30.0f}, {cx + 2.0f, g - 26.0f, 26.0f}, {cx - 20.0f, g - 56.0f, 26.0f}}) {
+        for (auto [x, y, s] : {std::tuple{cx - 30.0f, g - 30.0f, 30.0f},
+                               {cx + 2.0f, g - 26.0f, 26.0f},
+                               {cx - 20.0f, g - 56.0f, 26.0f}}) {
             b.rect(x, y, x + s, y + s, wood, 1.2f);
             b.inkLine(x + 2, y + 2, x + s - 2, y + s - 2, 1);
             b.inkLine(x + s - 2, y + 2, x + 2, y + s - 2, 1);
@@ -945,15 +1005,18 @@ bool WorldRecipes::furniture(Canvas& c, const std::string& n) const {
     } else if (n == "signpost") {
         b.shadow(cx, g, 12, 3);
         b.rect(cx - 3, g - 64, cx + 3, g, dark, 1);
-        b.poly({cx - 30, g - 60, cx + 20, g - 60, cx + 30, g - 52, cx + 20, g - 44, cx - 30, g - 44}, wood, 1.2f);
-        b.poly({cx + 26, g - 40, cx - 20, g - 40, cx - 30, g - 32, cx - 20, g - 24, cx + 26, g - 24}, wood, 1.2f);
+        b.poly({cx - 30, g - 60, cx + 20, g - 60, cx + 30, g - 52, cx + 20, g - 44, cx - 30, g - 44}, wood,
+               1.2f);
+        b.poly({cx + 26, g - 40, cx - 20, g - 40, cx - 30, g - 32, cx - 20, g - 24, cx + 26, g - 24}, wood,
+               1.2f);
     } else if (n == "cart") {
         b.shadow(cx, g, 40, 5);
         b.rect(cx - 36, g - 40, cx + 30, g - 20, wood, 1.4f);
         b.ellipse(cx - 14, g - 14, 13, 13, dark, 1.4f);
         b.ellipse(cx - 14, g - 14, 3, 3, iron, 0.8f);
         b.line(cx + 30, g - 30, cx + 46, g - 10, 3, dark);
-        for (int k = 0; k < 3; ++k) b.ellipse(cx - 24 + k * 18, g - 46, 9, 7, pal_("bronzeLight"), 1);
+        for (int k = 0; k < 3; ++k)
+            b.ellipse(cx - 24 + k * 18, g - 46, 9, 7, pal_("bronzeLight"), 1);
     } else if (n == "quench_tub") {
         b.shadow(cx, g, 30, 5);
         b.rect(cx - 28, g - 26, cx + 28, g, wood, 1.4f, 4);
