@@ -615,9 +615,12 @@ bool WorldRecipes::building(Canvas& c, const std::string& n) const {
     } else if (n == "smithy") {
         auto [x0, x1] = house(160, 60, 60, tiles, false);
         b.rect(x1 - 40, g - 150, x1 - 22, g - 100, pal_("brick"), 1.2f);  // chimney
-        for (int k = 0; k < 3; ++k)
-            b.foliage(x1 - 30 + k * 6, g - 160 - k * 14, 7 + k * 2, pal_("inkWash").mix(pal_("mist"), 0.5f),
-                      31 + unsigned(k));
+        for (int k = 0; k < 4; ++k) {                                     // soft puffs of smoke drifting off
+            float px = x1 - 31 + k * 7.0f, py = g - 158 - k * 16.0f, pr = 7 + k * 2.5f;
+            b.canvas().fill(
+                [=](float x, float y) { return sdCircle(x, y, px, py, pr) + 2 * fbm(x / 5, y / 5, 77, 2); },
+                pal_("mist").withAlpha(0.55f - 0.1f * k), px - pr - 3, py - pr - 3, px + pr + 3, py + pr + 3);
+        }
         b.door(cx - 20, g - 6, 34, 40, true);
         b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx - 20, g - 14, 10, 6); },
                         pal_("ap").withAlpha(0.7f), cx - 32, g - 24, cx - 8, g - 6);

@@ -3,7 +3,7 @@
 //
 //   assetgen --manifest tools/assetgen/manifest.json [--data data] [--out build] [--sheet sheet.png
 //   [--sheet-filter text]]
-//   [--no-audio]
+//   [--no-audio] [--sound-cache dir]
 //            [--brush-font ukai.ttc] [--plain-font wqy-zenhei.ttc]
 
 #include <SDL.h>
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             opt.plainFont = value();
         else if (a == "--no-audio")
             opt.audio = false;
+        else if (a == "--sound-cache")
+            opt.soundCache = value();
         else {
             std::fprintf(stderr, "assetgen: unknown argument %s\n", a.c_str());
             return 2;
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     if (opt.manifest.empty() || (opt.outRoot.empty() && opt.sheet.empty())) {
         std::fprintf(stderr,
                      "usage: assetgen --manifest manifest.json [--data dir] [--out dir] [--sheet sheet.png] "
-                     "[--no-audio]\n");
+                     "[--no-audio] [--sound-cache dir]\n");
         return 2;
     }
     if (TTF_Init() != 0) {
