@@ -91,7 +91,7 @@ Ptr<Node> MapPreview::createMapNode(const std::string& mapPath, bool showCollisi
                 bool wall = object.count("name") && object.at("name").asString() == "wall";
                 addArea(*overlay, object, mapHeight,
                         entry  ? Color4B{220, 40, 30, 200}
-                        : wall ? Color4B{40, 40, 40, 90}
+                        : wall ? Color4B{40, 90, 210, 120}
                                : Color4B{240, 190, 40, 130});
             } else if (group.name == "particle") {
                 if (!isType || type->second.asString() != "Fire") continue;

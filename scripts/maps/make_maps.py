@@ -39,15 +39,15 @@ GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving
            "w": "wood", "~": "water"}
 LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "wood", "water"]
 
-# Structure characters: (picture or chooser, ground beneath, solid)
+# Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
 STRUCTURES = {
     "x": ("fence", None, True), "P": ("palisade", None, True),
     "C": ("cliff", None, True), "S": ("stairs", None, False), "/": ("slope", None, False),
     "H": ("bridge_ns", "water", False), "B": ("bridge_ew", "water", False),
-    "U": ("wall_upper", "wood", True), "L": ("wall_lower", "wood", True), "T": ("wall_top", "wood", True),
-    "N": ("window_upper", "wood", True), "K": ("tools_upper", "wood", True),
-    "J": ("scroll_upper", "wood", True), "D": ("door_upper", "wood", True), "d": ("door_lower", "wood", False),
-    "O": ("stone_upper", "stone", True), "o": ("stone_lower", "stone", True), "r": ("rug", "wood", False),
+    "U": ("wall_upper", None, True), "L": ("wall_lower", None, True), "T": ("wall_top", None, True),
+    "N": ("window_upper", None, True), "K": ("tools_upper", None, True),
+    "J": ("scroll_upper", None, True), "D": ("door_upper", None, True), "d": ("door_lower", None, False),
+    "O": ("stone_upper", None, True), "o": ("stone_lower", None, True), "r": ("rug", None, False),
 }
 
 # Footprints of the map objects: list of (x offset of the centre, width, depth) in points,
@@ -265,7 +265,7 @@ def build(plan_path, sheets):
                 sys.exit(f"{plan_path}: unknown character '{ch}' at column {x}, row {y}")
 
     layers = []
-    base_rows = [[gid(sheets, "terrain", f"{base}:15") if rng.random() > 0.12 else gid(sheets, "terrain", f"{base}:0")
+    base_rows = [[gid(sheets, "terrain", f"{base}:15") if rng.random() > 0.45 else gid(sheets, "terrain", f"{base}:0")
                   for _ in range(w)] for _ in range(h)]
     layers.append(("ground", base_rows))
     for terrain in LAYER_ORDER:

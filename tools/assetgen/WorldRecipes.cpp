@@ -233,8 +233,9 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
         Rgba dark = name == "forest" ? pal_("earthDark").scaled(0.7f) : pal_("grassDark");
         texture = [=](float x, float y) {
             float n = tileNoise(x, y, seed);
-            float blade = tileNoise(x * 1.0f, y * 1.0f, seed + 7, 3) > 0.66f ? 0.25f : 0.0f;
-            return base.mix(dark, std::clamp((n - 0.35f) * 1.4f + blade, 0.0f, 1.0f)).withAlpha(1);
+            // short blades: fine streaks, too small to show the tile's repeat
+            float blade = hashNoise(int(x / 2), int(y / 4), seed + 7) > 0.85f ? 0.2f : 0.0f;
+            return base.mix(dark, std::clamp((n - 0.35f) * 1.1f + blade, 0.0f, 1.0f)).withAlpha(1);
         };
     } else if (name == "dirt") {
         Rgba base = pal_("earth"), dark = pal_("earthDark");
@@ -293,6 +294,13 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
                [&](float x, float y) {
                    float lx = x - x0, ly = y - y0, f = cover(lx, ly);
                    Rgba col = texture(lx, ly);
+                   if (m == 0 || m == 15) {
+                       // the two full tiles differ inside (the maps mix them) and agree along their
+                       // edges, so a field of them does not show a grid
+                       float inside = std::sin(3.14159f * lx / kTile) * std::sin(3.14159f * ly / kTile);
+                       float wobble = fbm(lx / 6, ly / 6, seed + (m == 0 ? 500u : 600u), 2) - 0.5f;
+                       col = col.scaled(1 + 0.22f * wobble * inside).withAlpha(col.a);
+                   }
                    if (f < 0.62f) {  // the rim: a bank of earth at the water, a darker edge elsewhere
                        col = water ? pal_("earthDark").mix(col, (f - 0.5f) * 4) : col.scaled(0.85f);
                        if (f < 0.53f) col = col.mix(ink, 0.5f);
