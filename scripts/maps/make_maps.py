@@ -41,7 +41,7 @@ LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "wood", "
 
 # Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
 STRUCTURES = {
-    "x": ("fence", None, True), "P": ("palisade", None, True),
+    "x": ("fence", None, True), "g": ("fence_gate", None, False), "P": ("palisade", None, True),
     "C": ("cliff", None, True), "S": ("stairs", None, False), "/": ("slope", None, False),
     "H": ("bridge_ns", "water", False), "B": ("bridge_ew", "water", False),
     "U": ("wall_upper", None, True), "L": ("wall_lower", None, True), "T": ("wall_top", None, True),

@@ -382,6 +382,12 @@ bool WorldRecipes::piece(Canvas& c, const std::string& n) const {
         b.rect(13, 0, 19, 32, wood, 1);
         b.rect(12, 6, 20, 11, wood.scaled(0.85f), 1);
         b.rect(12, 22, 20, 27, wood.scaled(0.85f), 1);
+    } else if (n == "fence_gate") {
+        // an open gate: the posts of the gap and the leaf swung back against the fence
+        for (float x : {1.0f, 26.0f})
+            b.rect(x, 4, x + 5, 30, timber, 1, 1);
+        b.poly({6, 12, 14, 16, 14, 28, 6, 26}, wood, 1);
+        b.inkLine(6, 19, 14, 22, 1);
     } else if (n == "fence_post") {
         b.shadow(16, 29, 7, 2);
         b.rect(12, 6, 20, 30, wood, 1, 1);
