@@ -15,7 +15,9 @@ using namespace lodestar;
 
 namespace {
 
-constexpr int kHeroes = 3, kSkills = 20, kTalents = 30, kAcupoints = 40, kPieces = 150, kStones = 30;
+constexpr int kHeroes = 3, kSkills = 20, kTalents = 30, kAcupoints = 40, kStones = 30;
+// Equipment pieces in the package of the late game, and of the archives that grew large.
+constexpr int kPieces = 150, kManyPieces = 1500, kVeryManyPieces = 15000;
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
@@ -102,8 +104,9 @@ void writeLateGameData(const std::filesystem::path& root) {
 }
 
 struct Fixture {
-    Fixture() {
-        auto base = std::filesystem::temp_directory_path() / "lodestar-bench-archive";
+    explicit Fixture(int pieces) {
+        auto base =
+            std::filesystem::temp_directory_path() / ("lodestar-bench-archive-" + std::to_string(pieces));
         std::filesystem::remove_all(base);
         writeLateGameData(base / "assets");
         std::string heroes;
@@ -137,7 +140,7 @@ struct Fixture {
         for (int m = 0; m < 20; ++m)
             visible += std::string(m ? "," : "") + R"({"id":)" + std::to_string(3000 + m) +
                        R"(,"EnemyKilled":[{"id":5001,"amount":4},{"id":5002,"amount":7}]})";
-        for (int i = 0; i < kPieces; ++i)
+        for (int i = 0; i < pieces; ++i)
             package +=
                 std::string(i ? "," : "") + R"({"id":)" + (i % 2 ? "2001" : "2002") +
                 R"(,"star":3,"characterId":0,"enchant":{"id":115,"attributes":{"PhysicalAttack":51,"MagicVampire":2}}})";
@@ -159,8 +162,14 @@ struct Fixture {
     }
 };
 
-Archive& game() {
-    static Fixture fixture;
+// The current game is the late game with `pieces` equipment pieces (made again when the count
+// changes: there is one current game).
+Archive& game(int pieces = kPieces) {
+    static int made = -1;
+    if (made != pieces) {
+        Fixture fixture(pieces);
+        made = pieces;
+    }
     return *Archive::getInstance();
 }
 
@@ -172,8 +181,18 @@ void BM_SaveLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMicrosecond);
 
+// A save should grow linearly with the archive: goals 2 ms for 1 500 pieces, 20 ms for 15 000.
+void BM_SaveGrownArchive(benchmark::State& state) {
+    Archive& archive = game(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(archive.save());
+    state.counters["pieces"] = static_cast<double>(archive.getEquipmentList().size());
+    state.counters["json_bytes"] = static_cast<double>(archive.toJsonString().size());
+}
+BENCHMARK(BM_SaveGrownArchive)->Arg(kManyPieces)->Arg(kVeryManyPieces)->Unit(benchmark::kMillisecond);
+
 void BM_LoadLateGame(benchmark::State& state) {
-    game().save(1);
+    game(kPieces).save(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(Archive::load(1));
     state.counters["heroes"] = static_cast<double>(Archive::getInstance()->getParty().size());

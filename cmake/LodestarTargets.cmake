@@ -7,6 +7,9 @@ function(lodestar_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # A test run by hand, outside CTest, still finds its fixtures and the built tree.
+  target_compile_definitions(${name} PRIVATE
+    LODESTAR_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LODESTAR_DEFAULT_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -307,6 +307,12 @@ SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed
     }
     result.outcome = combat->getOutcome();
     result.turns = combat->getActionCount();
+    for (const auto* side : {&combat->getParty(), &combat->getDeadParty()}) {
+        for (const Ptr<CombatItem>& hero : *side) {
+            result.partyHp += hero->getAttribute(CharacterAttr::HP);
+            result.partyMaxHp += hero->getAttribute(CharacterAttr::MaxHP);
+        }
+    }
     if (log_) *log_ << outcomeName(result.outcome) << " after " << result.turns << " turns\n";
     // The rewards of a won battle, paid into the loaded game as the victory screen does; a
     // simulation never stores a saved game.

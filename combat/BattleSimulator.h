@@ -25,6 +25,8 @@ enum class PartyPolicy {
 struct SimulatedBattle {
     CombatOutcome outcome = CombatOutcome::None;  // None when the turn limit was reached
     int turns = 0;
+    // The party's HP and MaxHP summed over every hero, living or fallen, at the end.
+    long long partyHp = 0, partyMaxHp = 0;
 };
 
 // Fights battles headless against the current saved game: every step completes at once, the

@@ -10,9 +10,11 @@
 #include "core/LoadManager.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
+#include "map/GameLayer.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "state/Archive.h"
 
 namespace lodestar {
 
@@ -68,6 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
+    GameLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();
@@ -96,6 +99,28 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(scene);
     const auto& makeNotice = SceneFactories::get().noticeWidget;
     if (Ptr<Node> notice = makeNotice ? makeNotice() : nullptr) scene->addChild(std::move(notice), TopZOrder);
+    if (startScene_) return enterStartScene(*scene);
+    return true;
+}
+
+bool AppDelegate::enterStartScene(MainScene& title) {
+    const StartScene& start = *startScene_;
+    if (start.slot) {
+        if (!Archive::load(*start.slot)) {
+            std::fprintf(stderr, "lodestar: save slot %d holds no game\n", *start.slot);
+            return false;
+        }
+    } else if (!Archive::init(0, GameMode::Normal)) {
+        std::fprintf(stderr, "lodestar: the new game (%s) cannot be read\n", Archive::kDefaultGame);
+        return false;
+    }
+    Archive* game = Archive::getInstance();
+    game->setScenePath(start.path);
+    game->setInitPositionId(start.entry);
+    if (!title.startGame(false)) {
+        std::fprintf(stderr, "lodestar: the scene %s cannot be entered\n", start.path.c_str());
+        return false;
+    }
     return true;
 }
 

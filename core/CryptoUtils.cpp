@@ -1,7 +1,6 @@
 #include "core/CryptoUtils.h"
 
 #include <cryptopp/aes.h>
-#include <cryptopp/base64.h>
 #include <cryptopp/modes.h>
 #include <cryptopp/secblock.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "core/InstallationSettings.h"
+#include "platform/Base64.h"
 
 namespace lodestar {
 
@@ -22,15 +22,6 @@ constexpr unsigned kAllSlots = 0xF;
 
 bool isBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Runs a whole message through a Crypto++ filter and collects what it holds at the end.
-std::string runFilter(CryptoPP::BufferedTransformation& filter, std::string_view in) {
-    filter.Put(reinterpret_cast<const CryptoPP::byte*>(in.data()), in.size());
-    filter.MessageEnd();
-    std::string out(size_t(filter.MaxRetrievable()), '\0');
-    filter.Get(reinterpret_cast<CryptoPP::byte*>(out.data()), out.size());
-    return out;
 }
 
 int hexValue(char c) {
@@ -57,34 +48,35 @@ void initAESKey(int slot, const char* piece) {
 }
 
 std::string CryptoUtils::base64Encode(std::string_view bytes) {
-    CryptoPP::Base64Encoder encoder(nullptr, false);
-    return runFilter(encoder, bytes);
+    return encodeBase64(bytes);
 }
 
 bool CryptoUtils::base64Decode(std::string_view text, std::string& bytes) {
     bytes.clear();
-    // Crypto++'s decoder skips what it does not know, so the text is checked first: whole groups of
-    // four, the alphabet only, and "=" only as one or two final padding characters.
+    // The stored form is strict, stricter than text embedded in XML: whole groups of four, the
+    // alphabet only (no white space), and "=" only as one or two final padding characters.
     if (text.size() % 4 != 0) return false;
     size_t pad = 0;
     if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
     for (size_t i = 0; i + pad < text.size(); ++i)
         if (!isBase64Char(text[i])) return false;
-    CryptoPP::Base64Decoder decoder;
-    bytes = runFilter(decoder, text);
+    std::optional<std::string> decoded = decodeBase64(text);
+    if (!decoded) return false;
+    bytes = std::move(*decoded);
     return true;
 }
 
 std::string CryptoUtils::encodeWithBase64(std::string_view text) {
     if (text.empty()) return {};
     // Zero padding to whole blocks; a text already a multiple of the block size gets none.
+    // Encrypted in place in one buffer: a large saved game is not copied more than it must be.
     size_t padded = (text.size() + kBlock - 1) / kBlock * kBlock;
-    CryptoPP::SecByteBlock plain(padded), cipher(padded);
-    std::memset(plain.data(), 0, padded);
-    std::memcpy(plain.data(), text.data(), text.size());
+    std::string block(padded, '\0');
+    std::memcpy(block.data(), text.data(), text.size());
+    auto* bytes = reinterpret_cast<CryptoPP::byte*>(block.data());
     CryptoPP::ECB_Mode<CryptoPP::AES>::Encryption aes(gKey.data(), gKey.size());
-    aes.ProcessData(cipher.data(), plain.data(), padded);
-    return base64Encode(std::string_view(reinterpret_cast<const char*>(cipher.data()), padded));
+    aes.ProcessData(bytes, bytes, padded);
+    return encodeBase64(block);
 }
 
 int CryptoUtils::decode(const uint8_t* data, int length, std::vector<uint8_t>& out) {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/ActionEase.h"
+#include "platform/Button.h"
 #include "platform/ClippingNode.h"
 #include "platform/Director.h"
-#include "platform/EventDispatcher.h"
 #include "platform/FileUtils.h"
 #include "platform/InstantActions.h"
 #include "platform/IntervalActions.h"
@@ -174,13 +174,20 @@ Ptr<Scene> buildScene() {
         root->addChild(behind);
         root->addChild(veil);
     }
-    // A button that answers touches: grows while pressed, counts taps when released on it.
-    auto button = Scale9Sprite::createWithSpriteFrameName("panel.png", Rect(6, 6, 20, 20));
+    // A button that counts the taps released on it.
+    auto face = Scale9Sprite::createWithSpriteFrameName("panel.png", Rect(6, 6, 20, 20));
     auto counter = LabelAtlas::create("0", digits, 28, 40, '0');
-    if (button) {
-        button->setPreferredSize(Size(200, 80));
+    if (face) {
+        LabelAtlas* c = counter.get();
+        auto button = Button::createWithSize(Size(200, 80), [c, taps = 0](Button*) mutable {
+            ++taps;
+            if (c) c->setString(std::to_string(taps));
+        });
         button->setPosition(880, 500);
         root->addChild(button);
+        face->setPreferredSize(Size(200, 80));
+        face->setPosition(100, 40);
+        button->addChild(face);
         if (auto caption = Label::createWithTTF("点我", kFont, 32)) {
             caption->setPosition(100, 40);
             button->addChild(caption);
@@ -189,30 +196,6 @@ Ptr<Scene> buildScene() {
             counter->setPosition(1040, 500);
             root->addChild(counter);
         }
-        auto listener = EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        Node* b = button.get();
-        LabelAtlas* c = counter.get();
-        auto inside = [b](Touch* t) {
-            Vec2 p = b->convertToNodeSpace(t->getLocation());
-            Size s = b->getContentSize();
-            return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
-        };
-        listener->onTouchBegan = [b, inside](Touch* t, Event*) {
-            if (!inside(t)) return false;
-            b->setScale(1.1f);
-            return true;
-        };
-        listener->onTouchMoved = [b, inside](Touch* t, Event*) { b->setScale(inside(t) ? 1.1f : 1.0f); };
-        listener->onTouchEnded = [b, c, inside, taps = 0](Touch* t, Event*) mutable {
-            b->setScale(1.0f);
-            if (!inside(t)) return;
-            ++taps;
-            if (c) c->setString(std::to_string(taps));
-            b->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.15f, 1.2f)),
-                                          EaseBackIn::create(ScaleTo::create(0.15f, 1.0f))));
-        };
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button.get());
     }
     return scene;
 }

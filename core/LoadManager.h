@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/ProgramOptions.h"
 #include "platform/Ref.h"
 
 namespace lodestar {
@@ -13,7 +14,7 @@ namespace lodestar {
 class LoadManager : public Ref {
   public:
     static constexpr const char* kFontVersionKey = "version";
-    static constexpr const char* kFontVersion = "1.3.0";
+    static constexpr const char* kFontVersion = GameVersion;
     static constexpr const char* kSysFontAsset = "data/fonts/BigYoungBoldGB.ttf";
     static constexpr const char* kDialogFontAsset = "data/fonts/FZGuLi-S12S.ttf";
 

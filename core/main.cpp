@@ -7,25 +7,65 @@
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
 #include "core/MapPreview.h"
+#include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "script/NoticeWidget.h"
+#include "script/ScriptPreview.h"
+#include "script/ScriptStateHooks.h"
 
 namespace {
+
+constexpr const char* Program = "lodestar";
+constexpr const char* Usage =
+    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
+    "       lodestar --scene FILE [--entry N] [--slot N] ...\n"
+    "       lodestar --map FILE [--scale S] [--collision] ...\n"
+    "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
+    "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
+    "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
+    "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
+    "  --size WxH        the window's size (for example 1136x640)\n"
+    "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
+    "  --script FILE     runs the story step of a JSON file (a dialogue, a choice...) over an\n"
+    "                    empty scene, on a new game; ends when the step has finished\n"
+    "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
+    "                    written to FILE as PNG\n"
+    "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
+    "  --entry N         ... at the map's entry point N (default: the first one)\n"
+    "  --slot N          ... with the party of save slot N instead\n"
+    "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
+    "                    as large as the map at scale S (default 1); --collision draws its\n"
+    "                    walls, trigger areas and entry points over it\n"
+    "  --help, --version\n";
 
 struct CommandLine {
     bool headless = false;
     bool demo = false;
     long frames = -1;
     std::string screenshot;
+    std::string script;
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string scene;
+    long entry = 0;
+    long slot = -1;
     std::string map;  // a designer's preview of a whole tile map
     float mapScale = 1;
     bool mapCollision = false;
 };
+
+bool parseNumber(const char* text, long low, long& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > 1000000) return false;
+    out = v;
+    return true;
+}
 
 bool parseSize(const char* text, int& w, int& h) {
     char* end = nullptr;
@@ -62,6 +102,13 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.screenshot = v;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --script needs a JSON file\n");
+                return false;
+            }
+            cl.script = v;
         } else if (std::strcmp(arg, "--size") == 0) {
             const char* v = value();
             if (!v || !parseSize(v, cl.width, cl.height)) {
@@ -87,10 +134,32 @@ bool parse(int argc, char** argv, CommandLine& cl) {
             }
         } else if (std::strcmp(arg, "--collision") == 0) {
             cl.mapCollision = true;
+        } else if (std::strcmp(arg, "--scene") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr,
+                             "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
+                return false;
+            }
+            cl.scene = v;
+        } else if (std::strcmp(arg, "--entry") == 0) {
+            if (!parseNumber(value(), 0, cl.entry)) {
+                std::fprintf(stderr, "lodestar: --entry needs an entry point id (0 or more)\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            if (!parseNumber(value(), 0, cl.slot)) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number (0 or more)\n");
+                return false;
+            }
         } else {
-            std::fprintf(stderr, "lodestar: unknown option %s\n", arg);
+            lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
+    }
+    if (cl.scene.empty() && (cl.entry != 0 || cl.slot >= 0)) {
+        std::fprintf(stderr, "lodestar: --entry and --slot go with --scene\n");
+        return false;
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     if (cl.map.empty() && (cl.mapScale != 1 || cl.mapCollision)) {
@@ -100,18 +169,41 @@ bool parse(int argc, char** argv, CommandLine& cl) {
     return true;
 }
 
+// The launch, then (with --script) the story step of a file in place of the title screen.
+class Game : public lodestar::AppDelegate {
+  public:
+    explicit Game(std::string script) : script_(std::move(script)) {}
+    bool applicationDidFinishLaunching() override {
+        if (!AppDelegate::applicationDidFinishLaunching()) return false;
+        return script_.empty() || lodestar::ScriptPreview::start(script_);
+    }
+
+  private:
+    std::string script_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = lodestar::ProgramOptions::answerStandard(argc, argv, Program, Usage))
+        return *answered;
     lodestar::FileUtils::getInstance().configure(argc, argv);
     CommandLine cl;
     if (!parse(argc, argv, cl)) return 2;
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The story's boxes answer the player state, and the notice board greets the title screen.
+    lodestar::ScriptStateHooks::install();
+    lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
-    lodestar::AppDelegate game;
+    Game game(cl.script);
+    if (!cl.scene.empty()) {
+        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt};
+        if (cl.slot >= 0) start.slot = int(cl.slot);
+        game.setStartScene(start);
+    }
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -149,7 +241,7 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");

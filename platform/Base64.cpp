@@ -51,23 +51,26 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 }
 
 std::string encodeBase64(std::string_view data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
+    // Written into a buffer of the final size: saved games of a megabyte and more pass through here.
+    std::string out((data.size() + 2) / 3 * 4, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    char* o = out.data();
     size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(data[i]) << 16) |
-                     (static_cast<unsigned char>(data[i + 1]) << 8) | static_cast<unsigned char>(data[i + 2]);
-        for (int s = 18; s >= 0; s -= 6)
-            out.push_back(kAlphabet[(v >> s) & 63]);
+    for (; i + 2 < data.size(); i += 3, o += 4) {
+        unsigned v = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | unsigned(in[i + 2]);
+        o[0] = kAlphabet[(v >> 18) & 63];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = kAlphabet[(v >> 6) & 63];
+        o[3] = kAlphabet[v & 63];
     }
     size_t rest = data.size() - i;
     if (rest) {
-        unsigned v = static_cast<unsigned char>(data[i]) << 16;
-        if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-        out.push_back(kAlphabet[(v >> 18) & 63]);
-        out.push_back(kAlphabet[(v >> 12) & 63]);
-        out.push_back(rest == 2 ? kAlphabet[(v >> 6) & 63] : '=');
-        out.push_back('=');
+        unsigned v = unsigned(in[i]) << 16;
+        if (rest == 2) v |= unsigned(in[i + 1]) << 8;
+        o[0] = kAlphabet[(v >> 18) & 63];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        o[3] = '=';
     }
     return out;
 }

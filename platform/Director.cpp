@@ -51,7 +51,26 @@ KeyCode toKeyCode(SDL_Keycode key) {
         case SDLK_F11:
             return KeyCode::KEY_F11;
         case SDLK_MENU:
+        case SDLK_APPLICATION:
             return KeyCode::KEY_MENU;
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_KP_ENTER;
+        case SDLK_LSHIFT:
+            return KeyCode::KEY_LEFT_SHIFT;
+        case SDLK_RSHIFT:
+            return KeyCode::KEY_RIGHT_SHIFT;
+        case SDLK_LCTRL:
+            return KeyCode::KEY_LEFT_CTRL;
+        case SDLK_RCTRL:
+            return KeyCode::KEY_RIGHT_CTRL;
+        case SDLK_LALT:
+            return KeyCode::KEY_LEFT_ALT;
+        case SDLK_RALT:
+            return KeyCode::KEY_RIGHT_ALT;
+        case SDLK_LGUI:
+            return KeyCode::KEY_LEFT_SUPER;
+        case SDLK_RGUI:
+            return KeyCode::KEY_RIGHT_SUPER;
         default:
             return KeyCode::KEY_NONE;
     }
@@ -187,6 +206,7 @@ void Director::drawScene() {
 }
 
 void Director::pollEvents() {
+    controllers_.open();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -209,23 +229,28 @@ void Director::pollEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && view_ && !fade_.active) {
-                    mouseDown_ = true;
-                    eventDispatcher_.dispatchTouch(TouchPhase::Began, 0,
-                                                   view_->windowToDesign(e.button.x, e.button.y));
-                }
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && view_)
+                    handleTouch(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, 0,
+                                view_->windowToDesign(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && view_)
-                    eventDispatcher_.dispatchTouch(TouchPhase::Moved, 0,
-                                                   view_->windowToDesign(e.motion.x, e.motion.y));
+                if (view_) handleTouch(TouchPhase::Moved, 0, view_->windowToDesign(e.motion.x, e.motion.y));
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && view_) {
-                    mouseDown_ = false;
-                    eventDispatcher_.dispatchTouch(TouchPhase::Ended, 0,
-                                                   view_->windowToDesign(e.button.x, e.button.y));
+            case SDL_MOUSEWHEEL:
+                if (view_ && !fade_.active) {
+                    float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    eventDispatcher_.dispatchMouseScroll(
+                        view_->windowToDesign(e.wheel.mouseX, e.wheel.mouseY),
+                        Vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
                 }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                controllers_.handleEvent(e, eventDispatcher_);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -241,6 +266,18 @@ void Director::pollEvents() {
                 break;
         }
     }
+}
+
+void Director::handleTouch(TouchPhase phase, int touchId, const Vec2& location) {
+    if (phase == TouchPhase::Began) {
+        if (fade_.active) return;
+        touchesDown_.insert(touchId);
+    } else if (phase == TouchPhase::Moved) {
+        if (!touchesDown_.count(touchId)) return;
+    } else if (!touchesDown_.erase(touchId)) {
+        return;
+    }
+    eventDispatcher_.dispatchTouch(phase, touchId, location);
 }
 
 void Director::run(long maxFrames) {
@@ -276,14 +313,17 @@ void Director::reset() {
     fade_ = Fade{};
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
+    scheduler_.setTimeScale(1);
     eventDispatcher_.removeAllEventListeners();
+    eventDispatcher_.releaseAllKeys();
+    controllers_.close();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     FontCache::getInstance().clear();
     setRenderView(nullptr);
     animating_ = true;
     ending_ = false;
     frames_ = 0;
-    mouseDown_ = false;
+    touchesDown_.clear();
     inBackground_ = false;
 }
 

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/ActionManager.h"
 #include "platform/EventDispatcher.h"
+#include "platform/GameControllers.h"
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 #include "platform/Scheduler.h"
@@ -34,6 +36,8 @@ class Director {
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actionManager_; }
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    // Opened by the first frame loop that reads the platform's events (run).
+    GameControllers* getGameControllers() { return &controllers_; }
 
     // The design size the game lays its screens out in (1136x640 before a view exists).
     Size getWinSize() const;
@@ -73,10 +77,15 @@ class Director {
     // Draws the frame without advancing time.
     void drawScene();
 
+    // Handles the platform's pending events (window, mouse, keys) as each frame of run() does.
+    void pollEvents();
+    // A finger from the platform in design units (the mouse is touch 0). A touch that begins
+    // during a scene fade is ignored, its moves and end with it: nothing is pressed through the black.
+    void handleTouch(TouchPhase phase, int touchId, const Vec2& location);
+
   private:
     Director();
     ~Director();
-    void pollEvents();
     void applyPendingScene();
     void setNextScene();
 
@@ -84,6 +93,7 @@ class Director {
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
+    GameControllers controllers_;
     Ptr<RenderView> view_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<TextureCache> textureCache_;
@@ -100,7 +110,7 @@ class Director {
     bool ending_ = false;
     unsigned long frames_ = 0;
     std::function<void()> onBackground_, onForeground_;
-    bool mouseDown_ = false;
+    std::set<int> touchesDown_;
     bool inBackground_ = false;  // minimised, the background handler has run
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/Director.h"
+#include "platform/InputMap.h"
 #include "platform/Scene.h"
 
 namespace lodestar {
@@ -26,7 +27,37 @@ bool isDescendant(const Node* node, const Node* ancestor) {
         if (n == ancestor) return true;
     return false;
 }
+
+bool isShown(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
 }  // namespace
+
+Ptr<EventListenerInput> EventListenerInput::addTo(Node* node) {
+    if (!node) return nullptr;
+    Ptr<EventListenerInput> listener = create();
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+
+bool EventListenerInput::handles(InputAction action) const {
+    switch (action) {
+        case InputAction::Confirm:
+            return bool(onConfirm);
+        case InputAction::Back:
+            return bool(onBack);
+        case InputAction::Menu:
+            return bool(onMenu);
+        case InputAction::Up:
+        case InputAction::Down:
+        case InputAction::Left:
+        case InputAction::Right:
+            return bool(onMove);
+    }
+    return false;
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(Ptr<EventListener> listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -110,6 +141,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         for (auto& l : orderedListeners(EventListener::Type::TouchOneByOne)) {
             auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!t->registered_ || !t->enabled_ || !t->onTouchBegan) continue;
+            // What a clipping node hides (list rows scrolled out of view) cannot be touched.
+            if (t->node_ && !t->node_->isShownByAncestorsAt(location)) continue;
             Event event(Event::Type::Touch);
             event.setCurrentTarget(t->node_);
             if (t->onTouchBegan(touch.get(), &event)) {
@@ -149,8 +182,21 @@ void EventDispatcher::cancelAllTouches() {
         dispatchTouch(TouchPhase::Cancelled, id, loc);
 }
 
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::getTouchClaimants(int touchId) const {
+    std::vector<EventListenerTouchOneByOne*> out;
+    if (auto it = touches_.find(touchId); it != touches_.end())
+        for (auto& l : it->second.claimedBy)
+            out.push_back(l.get());
+    return out;
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (pressed)
+        keysDown_.insert(key);
+    else
+        keysDown_.erase(key);
     if (!enabled_) return;
+    bool stopped = false;
     for (auto& l : orderedListeners(EventListener::Type::Keyboard)) {
         auto* k = static_cast<EventListenerKeyboard*>(l.get());
         if (!k->registered_ || !k->enabled_) continue;
@@ -158,6 +204,60 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         event.setCurrentTarget(k->node_);
         auto& callback = pressed ? k->onKeyPressed : k->onKeyReleased;
         if (callback) callback(key, &event);
+        if ((stopped = event.isStopped())) break;
+    }
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!pressed || stopped || !scene || director->isInTransition()) return;
+    if (auto action = scene->getInputMap()->getAction(key)) dispatchAction(*action);
+}
+
+unsigned EventDispatcher::getModifiers() const {
+    unsigned mods = MOD_NONE;
+    auto held = [this](KeyCode a, KeyCode b) { return isKeyDown(a) || isKeyDown(b); };
+    if (held(KeyCode::KEY_LEFT_SHIFT, KeyCode::KEY_RIGHT_SHIFT)) mods |= MOD_SHIFT;
+    if (held(KeyCode::KEY_LEFT_CTRL, KeyCode::KEY_RIGHT_CTRL)) mods |= MOD_CTRL;
+    if (held(KeyCode::KEY_LEFT_ALT, KeyCode::KEY_RIGHT_ALT)) mods |= MOD_ALT;
+    if (held(KeyCode::KEY_LEFT_SUPER, KeyCode::KEY_RIGHT_SUPER)) mods |= MOD_SUPER;
+    return mods;
+}
+
+void EventDispatcher::dispatchAction(InputAction action) {
+    if (!enabled_) return;
+    for (auto& l : orderedListeners(EventListener::Type::Input)) {
+        auto* in = static_cast<EventListenerInput*>(l.get());
+        if (!in->registered_ || !in->enabled_ || !isShown(in->node_)) continue;
+        Event event(Event::Type::Input);
+        event.setCurrentTarget(in->node_);
+        switch (action) {
+            case InputAction::Confirm:
+                if (in->onConfirm) in->onConfirm(&event);
+                break;
+            case InputAction::Back:
+                if (in->onBack) in->onBack(&event);
+                break;
+            case InputAction::Menu:
+                if (in->onMenu) in->onMenu(&event);
+                break;
+            case InputAction::Up:
+            case InputAction::Down:
+            case InputAction::Left:
+            case InputAction::Right:
+                if (in->onMove) in->onMove(InputMap::stepOf(action), &event);
+                break;
+        }
+        if (event.isStopped() || in->handles(action) || in->isSwallowActions()) break;
+    }
+}
+
+void EventDispatcher::dispatchMouseScroll(const Vec2& location, const Vec2& scroll) {
+    if (!enabled_) return;
+    for (auto& l : orderedListeners(EventListener::Type::Mouse)) {
+        auto* m = static_cast<EventListenerMouse*>(l.get());
+        if (!m->registered_ || !m->enabled_) continue;
+        Event event(Event::Type::Mouse);
+        event.setCurrentTarget(m->node_);
+        if (m->onMouseScroll) m->onMouseScroll(location, scroll, &event);
         if (event.isStopped()) break;
     }
 }

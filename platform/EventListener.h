@@ -9,7 +9,7 @@ namespace lodestar {
 
 class EventListener : public Ref {
   public:
-    enum class Type { TouchOneByOne, Keyboard };
+    enum class Type { TouchOneByOne, Keyboard, Input, Mouse };
     explicit EventListener(Type type) : type_(type) {}
     Type getType() const { return type_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -53,6 +53,40 @@ class EventListenerKeyboard : public EventListener {
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+// The input actions of the running scene's InputMap, front-most screen first. An action stops at
+// the first listener with a handler for it, so a box over a menu takes "back" before the menu; a
+// modal listener (setSwallowActions) also stops the actions it has no handler for. Listeners of
+// hidden nodes hear nothing.
+class EventListenerInput : public EventListener {
+  public:
+    static Ptr<EventListenerInput> create() { return make<EventListenerInput>(); }
+    // Creates a listener that lives as long as `node` stays in the scene.
+    static Ptr<EventListenerInput> addTo(Node* node);
+    EventListenerInput() : EventListener(Type::Input) {}
+    void setSwallowActions(bool swallow) { swallow_ = swallow; }
+    bool isSwallowActions() const { return swallow_; }
+    // Whether this listener handles `action` (has a handler for it).
+    bool handles(InputAction action) const;
+
+    std::function<void(Event*)> onConfirm;
+    std::function<void(Event*)> onBack;
+    std::function<void(Event*)> onMenu;
+    // One step of Up (0, 1), Down (0, -1), Left (-1, 0) or Right (1, 0).
+    std::function<void(Vec2 step, Event*)> onMove;
+
+  private:
+    bool swallow_ = false;
+};
+
+// The mouse beyond its role as a finger. `location` in design units; `scroll` in wheel notches,
+// y up (away from the player), x right.
+class EventListenerMouse : public EventListener {
+  public:
+    static Ptr<EventListenerMouse> create() { return make<EventListenerMouse>(); }
+    EventListenerMouse() : EventListener(Type::Mouse) {}
+    std::function<void(Vec2 location, Vec2 scroll, Event*)> onMouseScroll;
 };
 
 }  // namespace lodestar

@@ -31,7 +31,8 @@ std::string defaultWritablePath() {
 }
 
 bool escapesRoot(const std::string& normalized) {
-    return normalized == ".." || normalized.rfind("../", 0) == 0 || (!normalized.empty() && normalized[0] == '/');
+    return normalized == ".." || normalized.rfind("../", 0) == 0 ||
+           (!normalized.empty() && normalized[0] == '/');
 }
 
 }  // namespace
@@ -72,14 +73,14 @@ FileUtils& FileUtils::getInstance() {
 FileUtils::FileUtils() : assetRoot_(executableDir()), writablePath_(defaultWritablePath()) {}
 
 void FileUtils::configure(int& argc, char** argv) {
-    setAssetRoot(envOr("LODESTAR_DATA", assetRoot_));
+    setAssetRoot(assetRootNamed(envOr("LODESTAR_DATA", assetRoot_)));
     setWritablePath(envOr("LODESTAR_HOME", writablePath_));
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--data" || a == "--home") && i + 1 < argc) {
             if (a == "--data")
-                setAssetRoot(argv[++i]);
+                setAssetRoot(assetRootNamed(argv[++i]));
             else
                 setWritablePath(argv[++i]);
             continue;
@@ -90,16 +91,27 @@ void FileUtils::configure(int& argc, char** argv) {
     argv[argc] = nullptr;
 }
 
+std::string FileUtils::assetRootNamed(const std::string& dir) {
+    // People name the data folder itself as often as the folder holding it; both mean one tree.
+    std::error_code ec;
+    const fs::path p(dir);
+    if (!fs::is_directory(p / "data", ec) && p.filename() == "data" && fs::is_directory(p / "config", ec))
+        return p.parent_path().string();
+    return dir;
+}
+
 void FileUtils::setAssetRoot(const std::string& dir) {
     std::error_code ec;
     fs::path p = fs::absolute(dir, ec);
     assetRoot_ = ec ? dir : p.lexically_normal().string();
-    while (assetRoot_.size() > 1 && assetRoot_.back() == '/') assetRoot_.pop_back();
+    while (assetRoot_.size() > 1 && assetRoot_.back() == '/')
+        assetRoot_.pop_back();
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = dir;
-    while (writablePath_.size() > 1 && writablePath_.back() == '/') writablePath_.pop_back();
+    while (writablePath_.size() > 1 && writablePath_.back() == '/')
+        writablePath_.pop_back();
     writableCreated_ = false;
 }
 
@@ -123,13 +135,13 @@ std::optional<std::string> FileUtils::fullPathForAsset(std::string_view path, st
     return assetRoot_ + "/" + n;
 }
 
-std::optional<std::string> FileUtils::resolveBeside(std::string_view referencingFile, std::string_view relative,
-                                                   std::string* error) const {
+std::optional<std::string> FileUtils::resolveBeside(std::string_view referencingFile,
+                                                    std::string_view relative, std::string* error) const {
     std::string base(referencingFile);
     size_t slash = base.rfind('/');
     std::string dir = slash == std::string::npos ? "" : base.substr(0, slash + 1);
     std::string n = normalizePath(relative.size() && relative[0] == '/' ? std::string(relative)
-                                                                          : dir + std::string(relative));
+                                                                        : dir + std::string(relative));
     if (n.empty() || escapesRoot(n)) {
         if (error)
             *error = std::string(referencingFile) + ": the path \"" + std::string(relative) +
@@ -166,6 +178,17 @@ std::optional<std::string> FileUtils::readFile(const std::string& path, std::str
         return std::nullopt;
     }
     return ss.str();
+}
+
+bool FileUtils::linkFileAtomically(const std::string& source, const std::string& path) {
+    std::string tmp = path + ".link." + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    if (::link(source.c_str(), tmp.c_str()) != 0) return false;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data, std::string* error) {

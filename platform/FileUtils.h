@@ -9,13 +9,15 @@ namespace lodestar {
 // The engine's file service: the read-only asset tree ("data/...") and the writable directory.
 // Asset paths are relative to the asset root; nothing outside the root is ever read through here.
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // Reads --data DIR / --home DIR from the command line (removing them) and LODESTAR_DATA /
     // LODESTAR_HOME from the environment; the command line wins.
     void configure(int& argc, char** argv);
 
+    // The asset root a user meant by `dir`: the folder holding data/, or data/ itself.
+    static std::string assetRootNamed(const std::string& dir);
     // The asset root holds the "data/" tree. Default: the folder of the executable.
     void setAssetRoot(const std::string& dir);
     const std::string& getAssetRoot() const { return assetRoot_; }
@@ -42,11 +44,15 @@ public:
     static std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
     // Writes through a temporary file in the same folder, fsyncs it and renames it over `path`, so
     // a crash leaves either the old or the new contents.
-    static bool writeFileAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+    static bool writeFileAtomically(const std::string& path, std::string_view data,
+                                    std::string* error = nullptr);
+    // Makes `path` a hard link to the existing file `source`, replacing what was there in one
+    // step; false (and nothing changed) where the file system cannot link the two.
+    static bool linkFileAtomically(const std::string& source, const std::string& path);
     static bool createDirectories(const std::string& dir, std::string* error = nullptr);
     static std::string executableDir();
 
-private:
+  private:
     FileUtils();
     std::string assetRoot_;
     std::string writablePath_;

@@ -245,6 +245,21 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
     return convertToWorldSpace(local + getAnchorPointInPoints());
 }
 
+bool Node::hitTest(const Vec2& worldPoint) const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    AffineTransform world = getNodeToWorldTransform();
+    if (world.a * world.d - world.b * world.c == 0) return false;  // scaled to nothing
+    if (!Rect(Vec2::ZERO, contentSize_).containsPoint(world.inverse().apply(worldPoint))) return false;
+    return isShownByAncestorsAt(worldPoint);
+}
+
+bool Node::isShownByAncestorsAt(const Vec2& worldPoint) const {
+    for (const Node* p = parent_; p; p = p->parent_)
+        if (!p->showsChildrenAt(worldPoint)) return false;
+    return true;
+}
+
 // ---- colour
 
 uint8_t Node::getDisplayedOpacity() const {

@@ -128,6 +128,15 @@ class Node : public Ref {
     // The same, measured from the anchor point.
     Vec2 convertToNodeSpaceAR(const Vec2& world) const;
     Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+    // Whether a point of the world (the scene's design units) lands on this node as the player
+    // sees it: inside its content rectangle under its transform, with the node and every ancestor
+    // visible, and not clipped away by an enclosing clipping node.
+    bool hitTest(const Vec2& worldPoint) const;
+    // Whether every ancestor lets this node be seen at the point (see showsChildrenAt).
+    bool isShownByAncestorsAt(const Vec2& worldPoint) const;
+    // Whether this node's children can be seen at a world point: clipping nodes answer their clip,
+    // every other node shows its children everywhere.
+    virtual bool showsChildrenAt(const Vec2& worldPoint) const { return true; }
 
     // --- colour and opacity; a parent with cascading enabled multiplies its children's.
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }

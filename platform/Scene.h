@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Camera.h"
+#include "platform/InputMap.h"
 #include "platform/Node.h"
 
 namespace lodestar {
@@ -18,6 +19,9 @@ class Scene : public Node {
     Camera* getDefaultCamera() const { return defaultCamera_.get(); }
     // The user cameras inside the scene, in drawing order.
     std::vector<Camera*> getCameras() const;
+    // How this scene reads keys and controllers (the running scene's map turns key presses into
+    // actions).
+    InputMap* getInputMap() const { return inputMap_.get(); }
 
     // Draws the scene: every user camera, then the default one. `frame` maps design units to
     // target pixels (the window fit).
@@ -29,6 +33,7 @@ class Scene : public Node {
     void removeCamera(Camera* camera);
     Ptr<Camera> defaultCamera_;
     std::vector<Camera*> cameras_;
+    Ptr<InputMap> inputMap_ = InputMap::create();
 };
 
 // A full-screen node whose origin is its position (anchor ignored).

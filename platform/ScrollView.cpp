@@ -34,6 +34,8 @@ bool ScrollView::init(const Size& viewSize, Ptr<Node> container) {
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    wheelListener_ = EventListenerMouse::create();
+    wheelListener_->onMouseScroll = [this](Vec2 at, Vec2 scroll, Event* e) { onMouseScroll(at, scroll, e); };
     return true;
 }
 
@@ -134,10 +136,13 @@ bool ScrollView::isTouchInside(Vec2 worldPoint) const {
     return p.x >= 0 && p.y >= 0 && p.x <= viewSize_.width && p.y <= viewSize_.height;
 }
 
+bool ScrollView::isShownAt(Vec2 worldPoint) const {
+    // Shown means inside the view, visible, and not clipped away by an enclosing clipping node.
+    return touchEnabled_ && hitTest(worldPoint);
+}
+
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touchEnabled_ || touchId_ >= 0 || !isVisible() || !isTouchInside(touch->getLocation())) return false;
-    for (const Node* n = getParent(); n; n = n->getParent())
-        if (!n->isVisible()) return false;
+    if (touchId_ >= 0 || !isShownAt(touch->getLocation())) return false;
     touchId_ = touch->getId();
     dragging_ = true;
     touchMoved_ = false;
@@ -189,6 +194,20 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     onTouchEnded(touch, event);
 }
 
+void ScrollView::onMouseScroll(Vec2 location, Vec2 scroll, Event* event) {
+    if (dragging_ || !isShownAt(location)) return;
+    // The wheel turned away from the player shows what is above (or, sideways, to the left); a
+    // view that only scrolls sideways takes the ordinary wheel for that.
+    Vec2 notches = direction_ == Direction::Horizontal ? Vec2(scroll.x - scroll.y, 0) : scroll;
+    Vec2 mask = axisMask();
+    Vec2 shift(-notches.x * mask.x * kWheelStep, -notches.y * mask.y * kWheelStep);
+    if (shift == Vec2()) return;
+    gliding_ = false;
+    animating_ = false;
+    moveContainerTo(clamp(getContentOffset() + shift));
+    event->stopPropagation();  // the view under the pointer scrolls, not one behind it
+}
+
 void ScrollView::update(float dt) {
     if (animating_) {
         animTime_ += dt;
@@ -217,12 +236,15 @@ void ScrollView::update(float dt) {
 
 void ScrollView::onEnter() {
     ClippingRectangleNode::onEnter();
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(listener_, this);
+    events->addEventListenerWithSceneGraphPriority(wheelListener_, this);
     scheduleUpdate();
 }
 
 void ScrollView::onExit() {
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    Director::getInstance()->getEventDispatcher()->removeEventListener(wheelListener_.get());
     touchId_ = -1;
     dragging_ = false;
     ClippingRectangleNode::onExit();

@@ -21,6 +21,7 @@ class ScrollViewDelegate {
 // container's position (origin at its bottom-left): 0 shows the bottom of the content and
 // viewHeight - containerHeight (negative) its top. The view's touch listener does not swallow,
 // so listeners of the content see every phase; isTouchMoved() tells them a scroll from a tap.
+// Listeners of the content hear only touches that begin inside the view (EventDispatcher).
 class ScrollView : public ClippingRectangleNode {
   public:
     enum class Direction { Vertical, Horizontal, Both };
@@ -63,6 +64,8 @@ class ScrollView : public ClippingRectangleNode {
 
     // Distance in design units a touch must travel to be a scroll rather than a tap.
     static constexpr float kMoveThreshold = 7;
+    // Distance in design units one notch of the mouse wheel scrolls the view under the pointer.
+    static constexpr float kWheelStep = 40;
 
   protected:
     virtual void onScroll();  // after every move of the container; tables lay cells out here
@@ -70,8 +73,11 @@ class ScrollView : public ClippingRectangleNode {
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    virtual void onMouseScroll(Vec2 location, Vec2 scroll, Event* event);
 
   private:
+    // Touch and wheel reach the view here: enabled, shown, and the point inside it.
+    bool isShownAt(Vec2 worldPoint) const;
     void moveContainerTo(Vec2 offset);
     Vec2 clamp(Vec2 offset) const;
     Vec2 axisMask() const;
@@ -83,6 +89,7 @@ class ScrollView : public ClippingRectangleNode {
     bool touchEnabled_ = true;
     ScrollViewDelegate* delegate_ = nullptr;
     Ptr<EventListenerTouchOneByOne> listener_;
+    Ptr<EventListenerMouse> wheelListener_;
     int touchId_ = -1;
     bool dragging_ = false;
     bool touchMoved_ = false;

@@ -45,7 +45,9 @@ Ptr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 Ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
-    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+    Ptr<Sprite> s = createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+    if (s) s->frameName_ = name;
+    return s;
 }
 
 bool Sprite::initWithTexture(Ptr<Texture2D> texture, const Rect& rect, bool rotated) {
@@ -67,6 +69,7 @@ void Sprite::setTexture(Ptr<Texture2D> texture) {
     bool empty = !texture_;
     texture_ = std::move(texture);
     frame_ = nullptr;
+    frameName_.clear();
     if (empty) {
         offsetFromCenter_ = Vec2::ZERO;
         setTextureRect(Rect(Vec2::ZERO, texture_->getContentSize()));
@@ -81,6 +84,7 @@ void Sprite::setTexture(const std::string& file) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     frame_.reset(frame);
+    frameName_ = frame->getName();
     texture_ = frame->getTexturePtr();
     offsetFromCenter_ = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
@@ -90,6 +94,7 @@ bool Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) return false;
     setSpriteFrame(frame);
+    frameName_ = name;  // an alias stays the name it was asked for by
     return true;
 }
 

@@ -38,6 +38,9 @@ class Sprite : public Node {
     // The frame shown now (null when the sprite shows a plain texture rectangle).
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == frame_.get(); }
+    // The name of the frame shown now: the one it was asked for by, else the frame cache's name
+    // for it; empty when the sprite shows a plain texture or a frame the cache never named.
+    const std::string& getSpriteFrameName() const { return frameName_; }
 
     // The texture rectangle in pixels at its displayed size; a rotated rectangle keeps the
     // sprite's rotation flag. Making it narrower crops the picture (bars that show part of their
@@ -70,6 +73,7 @@ class Sprite : public Node {
     void updateQuad();
     Ptr<Texture2D> texture_;
     Ptr<SpriteFrame> frame_;
+    std::string frameName_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offsetFromCenter_;

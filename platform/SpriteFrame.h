@@ -25,6 +25,9 @@ class SpriteFrame : public Ref {
     bool isRotated() const { return rotated_; }
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
+    // The name the frame cache first knew it by (empty for frames made outside the cache).
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
 
   private:
     Ptr<Texture2D> texture_;
@@ -32,6 +35,7 @@ class SpriteFrame : public Ref {
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    std::string name_;
 };
 
 }  // namespace lodestar

@@ -123,6 +123,7 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
               std::isfinite(original.height)))
             continue;
         auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
+        frame->setName(name);
         frames_[name] = frame;
         file.names.push_back(name);
         for (auto& alias : aliases) {
@@ -150,7 +151,9 @@ void SpriteFrameCache::removeSpriteFrames() {
 }
 
 void SpriteFrameCache::addSpriteFrame(Ptr<SpriteFrame> frame, const std::string& name) {
-    if (frame) frames_[name] = std::move(frame);
+    if (!frame) return;
+    if (frame->getName().empty()) frame->setName(name);
+    frames_[name] = std::move(frame);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

@@ -2,19 +2,10 @@
 
 #include <climits>
 
+#include "platform/Button.h"
 #include "platform/Director.h"
 
 namespace lodestar {
-
-namespace {
-
-bool contains(const Node* node, Vec2 world) {
-    Vec2 p = node->convertToNodeSpace(world);
-    return p.x >= 0 && p.y >= 0 && p.x <= node->getContentSize().width &&
-           p.y <= node->getContentSize().height;
-}
-
-}  // namespace
 
 void StoreWindow::install(PurchaseService& service, const std::string& fontFile) {
     service.setPresenter([&service, fontFile](const PurchaseService::Product& product) {
@@ -53,30 +44,26 @@ bool StoreWindow::init(PurchaseService& service, const PurchaseService::Product&
         label->setPosition(230, y);
         panel->addChild(label);
     }
-    Ptr<Node> buy = makeButton("buy", fontFile, {140, 50});
-    Ptr<Node> cancel = makeButton("cancel", fontFile, {320, 50});
+    Ptr<Node> buy = makeButton("buy", fontFile, {140, 50}, true);
+    Ptr<Node> cancel = makeButton("cancel", fontFile, {320, 50}, false);
     if (!buy || !cancel) return false;
     buy_ = buy.get();
     cancel_ = cancel.get();
     panel->addChild(buy);
     panel->addChild(cancel);
 
-    // Modal: every touch stops here; lifting the finger on a button answers.
+    // Modal: every touch the buttons do not take stops here.
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [](Touch*, Event*) { return true; };
-    listener_->onTouchEnded = [this](Touch* touch, Event*) {
-        if (contains(buy_, touch->getLocation()) && contains(buy_, touch->getStartLocation()))
-            answer(true);
-        else if (contains(cancel_, touch->getLocation()) && contains(cancel_, touch->getStartLocation()))
-            answer(false);
-    };
     return true;
 }
 
-Ptr<Node> StoreWindow::makeButton(const std::string& text, const std::string& fontFile, Vec2 centre) {
-    Ptr<LayerColor> button = LayerColor::create(Color4B(90, 120, 170, 255), 140, 50);
-    button->setPosition(centre.x - 70, centre.y - 25);
+Ptr<Node> StoreWindow::makeButton(const std::string& text, const std::string& fontFile, Vec2 centre,
+                                  bool buys) {
+    Ptr<Button> button = Button::createWithSize(Size(140, 50), [this, buys](Button*) { answer(buys); });
+    button->setPosition(centre);
+    button->addChild(LayerColor::create(Color4B(90, 120, 170, 255), 140, 50));
     Ptr<Label> label = Label::createWithTTF(text, fontFile, 24);
     if (!label) return nullptr;
     label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);

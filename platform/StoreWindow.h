@@ -32,7 +32,7 @@ class StoreWindow : public LayerColor {
     void onExit() override;
 
   private:
-    Ptr<Node> makeButton(const std::string& text, const std::string& fontFile, Vec2 centre);
+    Ptr<Node> makeButton(const std::string& text, const std::string& fontFile, Vec2 centre, bool buys);
     void answer(bool bought);
 
     PurchaseService* service_ = nullptr;

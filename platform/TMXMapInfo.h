@@ -19,6 +19,9 @@ constexpr uint32_t tmxTileId(uint32_t gid) {
     return gid & ~kTMXFlipMask;
 }
 
+// The order in which the editor draws a layer's cells; it shows where tiles overlap (tall tiles).
+enum class TMXRenderOrder { RightDown, RightUp, LeftDown, LeftUp };
+
 struct TMXPoint {
     float x = 0, y = 0;
     bool operator==(const TMXPoint&) const = default;
@@ -67,22 +70,37 @@ struct TMXLayerInfo {
     uint32_t gidAt(int column, int row) const { return gids[static_cast<size_t>(row) * width + column]; }
 };
 
+// A tile of an image-collection tileset: a picture of its own.
+struct TMXTileImageInfo {
+    std::string imagePath;                // asset path, resolved beside the file that named it
+    int imageWidth = 0, imageHeight = 0;  // as the file states; the texture's once loaded
+    TMXRect rect;                         // the part of the picture the tile shows; width 0: all of it
+};
+
 struct TMXTilesetInfo {
     std::string name;
     uint32_t firstGid = 1;
+    std::string sourcePath;  // the external tileset file it was read from; empty when embedded
     int tileWidth = 0, tileHeight = 0;
     int spacing = 0, margin = 0;
     int tileCount = 0;                    // from the file, else worked out from the image size
     std::string imagePath;                // asset path, resolved beside the file that named it
     int imageWidth = 0, imageHeight = 0;  // as the file states; setImageSize when the texture differs
     TMXValueMap properties;
+    // Image collections have no imagePath; each tile brings its picture, by tile id (gid - firstGid).
+    std::map<uint32_t, TMXTileImageInfo> tileImages;
+    std::map<uint32_t, TMXValueMap> tileProperties;  // custom properties of single tiles, by tile id
 
+    bool isImageCollection() const { return imagePath.empty(); }
     void setImageSize(int width, int height) {
         imageWidth = width;
         imageHeight = height;
     }
     bool containsGid(uint32_t gid) const;
-    // The tile's rectangle in the image, counting across the image's rows with margin and spacing.
+    // The picture of a tile of an image collection; null for other tilesets and unknown tiles.
+    const TMXTileImageInfo* tileImageForGid(uint32_t gid) const;
+    // The tile's rectangle in its picture: across the tileset image's rows with margin and spacing,
+    // or the part of its own picture in an image collection.
     TMXRect rectForGid(uint32_t gid) const;
 };
 
@@ -98,7 +116,9 @@ struct TMXObjectGroupInfo {
     std::vector<TMXValueMap> objects;
 };
 
-// A TMX map as saved by the Tiled editor (orthogonal, finite), read completely or not at all.
+// A TMX map as saved by the Tiled editor (orthogonal), read completely or not at all. Objects
+// placed from templates arrive resolved. An infinite map becomes the finite map of its chunks'
+// union: its cell (0, 0) is the top-left cell of that union, and its objects move with it.
 class TMXMapInfo : public Ref {
   public:
     // Reads the asset `path`; null with an error naming the file and the problem on failure.
@@ -112,6 +132,10 @@ class TMXMapInfo : public Ref {
     int getHeight() const { return height_; }  // tiles
     int getTileWidth() const { return tileWidth_; }
     int getTileHeight() const { return tileHeight_; }
+    TMXRenderOrder getRenderOrder() const { return renderOrder_; }
+    // Where cell (0, 0) stands in the editor's tile coordinates: 0 but for infinite maps.
+    int getOriginColumn() const { return originColumn_; }
+    int getOriginRow() const { return originRow_; }
     const TMXValueMap& getProperties() const { return properties_; }
     const std::vector<TMXLayerInfo>& getLayers() const { return layers_; }
     std::vector<TMXTilesetInfo>& getTilesets() { return tilesets_; }
@@ -130,6 +154,8 @@ class TMXMapInfo : public Ref {
     std::string path_;
     int width_ = 0, height_ = 0;
     int tileWidth_ = 0, tileHeight_ = 0;
+    int originColumn_ = 0, originRow_ = 0;
+    TMXRenderOrder renderOrder_ = TMXRenderOrder::RightDown;
     TMXValueMap properties_;
     std::vector<TMXLayerInfo> layers_;
     std::vector<TMXTilesetInfo> tilesets_;

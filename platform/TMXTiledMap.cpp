@@ -13,7 +13,8 @@ namespace lodestar {
 // --- TMXLayer
 
 Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
-                               const std::vector<Ptr<Texture2D>>& textures) {
+                               const std::vector<Ptr<Texture2D>>& textures,
+                               const std::map<uint32_t, Ptr<Texture2D>>& tileTextures) {
     Ptr<TMXLayer> layer = make<TMXLayer>();
     layer->name_ = info.name;
     layer->width_ = info.width;
@@ -21,8 +22,11 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     layer->tileWidth_ = static_cast<float>(map.getTileWidth());
     layer->tileHeight_ = static_cast<float>(map.getTileHeight());
     layer->opacity_ = info.opacity;
+    layer->order_ = map.getRenderOrder();
     layer->gids_ = info.gids;
     layer->textures_ = textures;
+    for (const auto& [gid, texture] : tileTextures)
+        layer->textures_.push_back(texture);
     layer->setName(info.name);
     layer->setVisible(info.visible);
     layer->setContentSize({layer->width_ * layer->tileWidth_, layer->height_ * layer->tileHeight_});
@@ -40,7 +44,13 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
         auto [slot, added] = slots.try_emplace(id, 0);
         if (added) {
             const TMXTilesetInfo* ts = map.tilesetForGid(id);
-            Texture2D* texture = ts ? textures[ts - tilesets.data()].get() : nullptr;
+            Texture2D* texture = nullptr;
+            if (ts && ts->isImageCollection()) {
+                auto it = tileTextures.find(id);
+                texture = it == tileTextures.end() ? nullptr : it->second.get();
+            } else if (ts) {
+                texture = textures[ts - tilesets.data()].get();
+            }
             if (texture) {
                 TMXRect r = ts->rectForGid(id);
                 float w = static_cast<float>(texture->getPixelsWide()),
@@ -49,8 +59,10 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
                 layer->images_.push_back({texture, r.x / w, r.y / h, (r.x + r.width) / w,
                                           (r.y + r.height) / h, static_cast<float>(r.width),
                                           static_cast<float>(r.height)});
-                layer->overhang_ =
-                    std::max(layer->overhang_, static_cast<float>(r.height) - layer->tileHeight_);
+                // A turned tile swaps its sides: either may stand out of the cell.
+                const float longest = static_cast<float>(std::max(r.width, r.height));
+                layer->overhang_ = std::max(layer->overhang_, longest - layer->tileHeight_);
+                layer->reach_ = std::max(layer->reach_, longest - layer->tileWidth_);
             }
         }
         layer->cells_[i] = slot->second;
@@ -75,9 +87,9 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     AffineTransform inverse = transform.inverse();
     Rect view = inverse.applyToRect(Rect(0, 0, static_cast<float>(renderer.getTargetWidth()),
                                          static_cast<float>(renderer.getTargetHeight())));
-    int c0 = std::max(0, static_cast<int>(std::floor(view.getMinX() / tileWidth_)));
+    // Wide tiles reach right from their cell, tall ones up: look further left and down.
+    int c0 = std::max(0, static_cast<int>(std::floor((view.getMinX() - reach_) / tileWidth_)));
     int c1 = std::min(width_ - 1, static_cast<int>(std::floor(view.getMaxX() / tileWidth_)));
-    // Tall tiles reach up from their cell: look further down for cells whose picture shows.
     int b0 = std::max(0, static_cast<int>(std::floor((view.getMinY() - overhang_) / tileHeight_)));
     int b1 = std::min(height_ - 1, static_cast<int>(std::floor(view.getMaxY() / tileHeight_)));
     if (c0 > c1 || b0 > b1) return;
@@ -85,30 +97,44 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     const float alpha = opacity_ * getDrawOpacity() / 255.0f;
     const Color3B tint = getDrawColor();
     const SDL_Color color{tint.r, tint.g, tint.b, static_cast<Uint8>(std::lround(alpha * 255))};
-    for (int b = b0; b <= b1; ++b) {  // b counts cell rows from the bottom
+    // b counts cell rows from the bottom; "down" orders draw the top row first.
+    const bool down = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::LeftDown;
+    const bool right = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::RightUp;
+    for (int rb = 0; rb <= b1 - b0; ++rb) {
+        const int b = down ? b1 - rb : b0 + rb;
         int row = height_ - 1 - b;
         const uint32_t* line = &gids_[static_cast<size_t>(row) * width_];
         const uint32_t* slots = &cells_[static_cast<size_t>(row) * width_];
-        for (int c = c0; c <= c1; ++c) {
+        for (int rc = 0; rc <= c1 - c0; ++rc) {
+            const int c = right ? c0 + rc : c1 - rc;
             if (slots[c] == 0) continue;
             uint32_t gid = line[c];
             const TileImage& img = images_[slots[c]];
             float x = c * tileWidth_, y = b * tileHeight_;
             // Corners bottom-left, bottom-right, top-left, top-right as (column, row) of the
-            // tile picture, 0/1 from its top-left; diagonal flip first, then horizontal, vertical.
+            // tile picture, 0/1 from its top-left. The editor turns the picture by swapping its
+            // axes first, then mirroring it; the texture coordinate of a corner undoes that, so
+            // it mirrors first and swaps last.
             int cx[4] = {0, 1, 0, 1}, cy[4] = {1, 1, 0, 0};
             for (int k = 0; k < 4; ++k) {
-                if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
                 if (gid & kTMXFlipHorizontal) cx[k] = 1 - cx[k];
                 if (gid & kTMXFlipVertical) cy[k] = 1 - cy[k];
+                if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
             }
-            const Vec2 corners[4] = {
-                {x, y}, {x + img.width, y}, {x, y + img.height}, {x + img.width, y + img.height}};
+            // Turned, the picture lies on its side from the cell's bottom-left corner.
+            const bool turned = gid & kTMXFlipDiagonal;
+            const float w = turned ? img.height : img.width, h = turned ? img.width : img.height;
+            const Vec2 corners[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
             SDL_Vertex quad[4];
             for (int k = 0; k < 4; ++k)
                 quad[k] = makeVertex(transform.apply(corners[k]), color, cx[k] ? img.u1 : img.u0,
                                      cy[k] ? img.v1 : img.v0);
-            renderer.drawQuad(img.texture, quad);
+            // A turned picture cannot go as an upright rectangle (the software renderer would
+            // blit it unturned).
+            if (turned)
+                renderer.drawTurnedQuad(img.texture, quad);
+            else
+                renderer.drawQuad(img.texture, quad);
             ++drawnTiles_;
         }
     }
@@ -135,23 +161,40 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
         return false;
     }
     std::vector<Ptr<Texture2D>> textures;
+    std::map<uint32_t, Ptr<Texture2D>> tileTextures;
+    auto load = [&](const std::string& path, const std::string& owner) {
+        Ptr<Texture2D> texture = cache->addImage(path);
+        if (!texture)
+            lastError_ = mapInfo->getPath() + ": " + owner + " image '" + path + "' cannot be loaded";
+        return texture;
+    };
     for (TMXTilesetInfo& ts : mapInfo->getTilesets()) {
-        Ptr<Texture2D> texture = cache->addImage(ts.imagePath);
-        if (!texture) {
-            lastError_ = mapInfo->getPath() + ": tileset '" + ts.name + "' image '" + ts.imagePath +
-                         "' cannot be loaded";
-            return false;
+        if (ts.isImageCollection()) {
+            textures.push_back(nullptr);
+            for (auto& [id, tile] : ts.tileImages) {
+                Ptr<Texture2D> texture =
+                    load(tile.imagePath, "tileset '" + ts.name + "' tile " + std::to_string(id));
+                if (!texture) return false;
+                tile.imageWidth = texture->getPixelsWide();
+                tile.imageHeight = texture->getPixelsHigh();
+                tileTextures[ts.firstGid + id] = texture;
+            }
+            continue;
         }
+        Ptr<Texture2D> texture = load(ts.imagePath, "tileset '" + ts.name + "'");
+        if (!texture) return false;
         ts.setImageSize(texture->getPixelsWide(), texture->getPixelsHigh());
         textures.push_back(texture);
     }
     mapInfo_ = Ptr<TMXMapInfo>(mapInfo);
     textures_ = textures;
-    setContentSize({static_cast<float>(mapInfo->getWidth() * mapInfo->getTileWidth()),
-                    static_cast<float>(mapInfo->getHeight() * mapInfo->getTileHeight())});
+    tileTextures_ = tileTextures;
+    // In floats: a long map of large tiles has more pixels than an int counts.
+    setContentSize({static_cast<float>(mapInfo->getWidth()) * static_cast<float>(mapInfo->getTileWidth()),
+                    static_cast<float>(mapInfo->getHeight()) * static_cast<float>(mapInfo->getTileHeight())});
     int z = 0;
     for (const TMXLayerInfo& info : mapInfo->getLayers()) {
-        addChild(TMXLayer::create(*mapInfo, info, textures), z++);
+        addChild(TMXLayer::create(*mapInfo, info, textures, tileTextures), z++);
     }
     return true;
 }
@@ -183,6 +226,15 @@ TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
 
 Texture2D* TMXTiledMap::getTilesetTexture(size_t index) const {
     return index < textures_.size() ? textures_[index].get() : nullptr;
+}
+
+Texture2D* TMXTiledMap::getTileTexture(uint32_t gid) const {
+    const TMXTilesetInfo* ts = mapInfo_ ? mapInfo_->tilesetForGid(gid) : nullptr;
+    if (!ts || !ts->containsGid(gid)) return nullptr;
+    if (!ts->isImageCollection())
+        return getTilesetTexture(static_cast<size_t>(ts - mapInfo_->getTilesets().data()));
+    auto it = tileTextures_.find(tmxTileId(gid));
+    return it == tileTextures_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace lodestar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,15 @@ namespace lodestar {
 
 // One tile layer of a map. Its content size is the map's in pixels, origin at the bottom-left
 // corner; it draws only the tiles that fall inside what the drawing camera shows, so a large map
-// costs what the view holds. Flip bits turn the tile's picture as the editor shows it.
+// costs what the view holds. Flip bits turn the tile's picture, and the map's render order
+// stacks overlapping tiles, as the editor shows them.
 class TMXLayer : public Node {
   public:
+    // `textures` in the map's tileset order (null for image collections); `tileTextures` the
+    // pictures of image-collection tiles by gid.
     static Ptr<TMXLayer> create(const TMXMapInfo& map, const TMXLayerInfo& layer,
-                                const std::vector<Ptr<Texture2D>>& textures);
+                                const std::vector<Ptr<Texture2D>>& textures,
+                                const std::map<uint32_t, Ptr<Texture2D>>& tileTextures = {});
 
     const std::string& getLayerName() const { return name_; }
     int getLayerWidth() const { return width_; }  // tiles
@@ -39,11 +44,13 @@ class TMXLayer : public Node {
     int width_ = 0, height_ = 0;
     float tileWidth_ = 0, tileHeight_ = 0;
     float opacity_ = 1;
-    float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
+    float overhang_ = 0;  // how far tiles stand above their cell (tall tiles)
+    float reach_ = 0;     // how far tiles stand right of their cell (wide tiles)
+    TMXRenderOrder order_ = TMXRenderOrder::RightDown;
     std::vector<uint32_t> gids_;
-    std::vector<uint32_t> cells_;    // per cell, the index of its picture in images_ (0: none)
-    std::vector<TileImage> images_;  // the pictures of the tile ids the layer uses; [0] is none
-    std::vector<Ptr<Texture2D>> textures_;
+    std::vector<uint32_t> cells_;           // per cell, the index of its picture in images_ (0: none)
+    std::vector<TileImage> images_;         // the pictures of the tile ids the layer uses; [0] is none
+    std::vector<Ptr<Texture2D>> textures_;  // every texture a cell may draw from
     int drawnTiles_ = 0;
 };
 
@@ -67,8 +74,11 @@ class TMXTiledMap : public Node {
     Size getTileSize() const;  // pixels
     TMXLayer* getLayer(const std::string& name) const;
     std::vector<TMXLayer*> getLayers() const;  // in drawing order
-    // The texture of a tileset (same order as the map info's tilesets).
+    // The texture of a tileset (same order as the map info's tilesets); null for image collections.
     Texture2D* getTilesetTexture(size_t index) const;
+    // The texture a gid draws from (flip bits ignored), whichever kind of tileset owns it; null
+    // for gids of no tile.
+    Texture2D* getTileTexture(uint32_t gid) const;
     const std::string& getLastError() const { return lastError_; }
 
   protected:
@@ -77,6 +87,7 @@ class TMXTiledMap : public Node {
   private:
     Ptr<TMXMapInfo> mapInfo_;
     std::vector<Ptr<Texture2D>> textures_;
+    std::map<uint32_t, Ptr<Texture2D>> tileTextures_;  // image-collection tiles by gid
 };
 
 }  // namespace lodestar

@@ -42,6 +42,8 @@ class TextField : public Node {
     void attachWithIME();
     void detachWithIME();
     bool isAttached() const { return attached_ == this; }
+    // The field that takes the keyboard now, or null.
+    static TextField* getAttached() { return attached_; }
 
     std::function<void(TextField*, EventType)> onEvent;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CryptoUtils.h"
+#include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
 #include "service/GameService.h"
 
@@ -19,16 +20,18 @@ using namespace lodestar;
 
 namespace {
 
-void usage() {
-    std::fprintf(
-        stderr,
-        "usage: lodestar-service [--address ADDR] [--port PORT] [--database FILE]\n"
-        "                        [--storage-key-file FILE] [--cert FILE --key FILE] [--home DIR]\n"
-        "       lodestar-service add-codes --diamonds N (--count K | CODE...) [--database FILE]\n"
-        "                        [--home DIR]\n"
-        "The storage key is the game's: LODESTAR_STORAGE_KEY or \"storageKey\" in settings.json in\n"
-        "the writable directory (32 hexadecimal digits), else the built-in one; --storage-key-file\n"
-        "reads it from a file instead. The database defaults to service.db in the writable directory.\n");
+constexpr const char* Usage =
+    "usage: lodestar-service [--address ADDR] [--port PORT] [--database FILE]\n"
+    "                        [--storage-key-file FILE] [--cert FILE --key FILE] [--home DIR]\n"
+    "       lodestar-service add-codes --diamonds N (--count K | CODE...) [--database FILE]\n"
+    "                        [--home DIR]\n"
+    "The storage key is the game's: LODESTAR_STORAGE_KEY or \"storageKey\" in settings.json in\n"
+    "the writable directory (32 hexadecimal digits), else the built-in one; --storage-key-file\n"
+    "reads it from a file instead. The database defaults to service.db in the writable directory.\n"
+    "       lodestar-service --help | --version\n";
+
+int refuse(const char* message = nullptr) {
+    return ProgramOptions::refuse("lodestar-service", Usage, message);
 }
 
 bool parseInt(const char* text, int low, int high, int& out) {
@@ -64,6 +67,8 @@ int addCodes(const std::string& database, int diamonds, int count, const std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = ProgramOptions::answerStandard(argc, argv, "lodestar-service", Usage))
+        return *answered;
     FileUtils::getInstance().configure(argc, argv);
     GameService::Options options;
     options.database = FileUtils::getInstance().getWritablePath() + "/service.db";
@@ -76,10 +81,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         auto value = [&]() -> const char* { return argv[++i]; };
-        if (arg == "--help" || arg == "-h") {
-            usage();
-            return 0;
-        } else if (arg == "--database" && hasValue) {
+        if (arg == "--database" && hasValue) {
             options.database = value();
         } else if (!addCodesCommand && arg == "--address" && hasValue) {
             options.address = value();
@@ -100,21 +102,21 @@ int main(int argc, char** argv) {
         } else if (addCodesCommand && arg.rfind("--", 0) != 0) {
             codes.push_back(arg);
         } else {
-            usage();
-            return 2;
+            return refuse(("unknown option or missing value: " + arg).c_str());
         }
     }
 
     if (addCodesCommand) {
-        if (diamonds == 0 || (count == 0) == codes.empty()) {
-            usage();
-            return 2;
-        }
+        if (diamonds == 0 || (count == 0) == codes.empty())
+            return refuse("add-codes needs --diamonds and either --count or codes");
         return addCodes(options.database, diamonds, count, codes);
     }
 
     std::string error;
-    if (!CryptoUtils::setupInstallationKey(&error)) return fail(error + "; the service does not start");
+    // A key file given on the command line is used instead of the installation's setting, so a
+    // malformed setting does not stop a service that was told which key to use.
+    if (keyFile.empty() && !CryptoUtils::setupInstallationKey(&error))
+        return fail(error + "; the service does not start");
     if (!keyFile.empty()) {
         std::optional<std::string> text = FileUtils::readFile(keyFile, &error);
         CryptoUtils::Key key;

@@ -12,6 +12,7 @@
 #include "models/DataContext.h"
 #include "platform/JsonWriter.h"
 #include "platform/KeyValueStore.h"
+#include "state/ListOrders.h"
 
 namespace lodestar {
 
@@ -223,9 +224,7 @@ void Archive::addHero(Ptr<Character> hero) {
 }
 
 void Archive::sortParty() {
-    std::stable_sort(party_.begin(), party_.end(), [](const Ptr<Character>& a, const Ptr<Character>& b) {
-        return a->getId() < b->getId();
-    });
+    std::stable_sort(party_.begin(), party_.end(), CharacterOrder());
 }
 
 Character* Archive::getPartyMember(int roleId) const {

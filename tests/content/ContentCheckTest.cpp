@@ -12,14 +12,38 @@
 namespace lodestar {
 namespace {
 
-// Runs the validator on a data folder and collects what it prints.
+// Runs the validator with its arguments and collects what it prints.
+test::CommandRun runTool(const std::string& args) {
+    return test::runCommand(test::buildDir() + "/content-check " + args + " 2>/dev/null");
+}
+
+// The data alone, as the checkout holds it (the generated pictures and sounds are checked by the
+// asset tests, over the build's tree).
 test::CommandRun runChecker(const std::string& dataDir) {
-    return test::runCommand(test::buildDir() + "/content-check '" + dataDir + "' 2>/dev/null");
+    return runTool("--no-assets '" + dataDir + "'");
 }
 
 TEST(ContentCheck, ShippedDataIsSound) {
     test::CommandRun run = runChecker(test::sourceDir() + "/data");
     EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("not checked: pictures and atlas frames (no images/ folder)"), std::string::npos)
+        << run.out;
+    // The folder that holds data/ is taken as lodestar --data takes it.
+    EXPECT_EQ(runChecker(test::sourceDir()).status, 0);
+}
+
+TEST(ContentCheck, MissingAssetsFailUnlessSaidSo) {
+    test::CommandRun run = runTool("'" + test::sourceDir() + "/data'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("images: (file): folder missing"), std::string::npos) << run.out;
+}
+
+TEST(ContentCheck, HelpAndVersion) {
+    test::CommandRun help = runTool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: content-check", 0), 0u) << help.out;
+    EXPECT_EQ(runTool("--version").out, "content-check 1.3.0\n");
+    EXPECT_EQ(runTool("--frobnicate data").status, 2);
 }
 
 TEST(ContentCheck, UsageErrorWithoutAFolder) {

@@ -122,6 +122,18 @@ TEST_F(SaveToolTest, ListsAndExportsReadableJson) {
     }
 }
 
+TEST_F(SaveToolTest, HelpAndVersionOnStandardOutput) {
+    ToolRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: lodestar-save", 0), 0u) << help.out;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    EXPECT_EQ(run({"-h"}).status, 0);
+    EXPECT_EQ(run({"--version"}).out, "lodestar-save 1.3.0\n");
+    ToolRun wrong = run({"frobnicate"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("usage: lodestar-save"), std::string::npos) << wrong.err;
+}
+
 TEST_F(SaveToolTest, ImportStoresCompactJsonUnderTheInstallationKey) {
     std::string file =
         home.write("account.json", "{\n  \"diamond\": 900,\n  \"pets\": [7],\n  \"power\": 3\n}\n");

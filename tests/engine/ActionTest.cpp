@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ActionEase.h"
 #include "platform/Animation.h"
 #include "platform/InstantActions.h"
@@ -13,6 +15,8 @@ namespace {
 
 class ActionTest : public test::ScreenTest {
   protected:
+    ActionTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     Ptr<Node> node;
     void SetUp() override {
         ScreenTest::SetUp();
@@ -355,6 +359,111 @@ TEST_F(ActionTest, FrameAnimationPlaysForwardReversedAndRestores) {
     EXPECT_TRUE(sprite->isFrameDisplayed(frames[1].get()));
     step(1, 0.2f);
     EXPECT_TRUE(sprite->isFrameDisplayed(original.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// Each action over one second at 60 frames a second: the node's state before, half way and at the end.
+TEST_F(ActionTest, ScreenActionsTakeTheNodeFromItsStateToTheirEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> before;
+        std::function<Ptr<Action>()> make;
+        std::function<void(Node&)> halfWay, atEnd;
+    };
+    auto opacity = [](int expected) {
+        return [expected](Node& n) { EXPECT_NEAR(n.getOpacity(), expected, 1); };
+    };
+    auto scale = [](float expected) {
+        return [expected](Node& n) { EXPECT_NEAR(n.getScale(), expected, 1e-4); };
+    };
+    auto rotation = [](float expected) {
+        return [expected](Node& n) { EXPECT_NEAR(n.getRotation(), expected, 1e-3); };
+    };
+    auto color = [](Color3B expected) {
+        return [expected](Node& n) {
+            EXPECT_NEAR(n.getColor().r, expected.r, 1);
+            EXPECT_NEAR(n.getColor().g, expected.g, 1);
+            EXPECT_NEAR(n.getColor().b, expected.b, 1);
+        };
+    };
+    auto visible = [](bool expected) { return [expected](Node& n) { EXPECT_EQ(n.isVisible(), expected); }; };
+    const Case cases[] = {
+        {"fade in from transparent", [](Node& n) { n.setOpacity(0); }, [] { return FadeIn::create(1); },
+         opacity(128), opacity(255)},
+        {"fade out from half", [](Node& n) { n.setOpacity(128); }, [] { return FadeOut::create(1); },
+         opacity(64), opacity(0)},
+        {"scale by a factor of the scale it has", [](Node& n) { n.setScale(2); },
+         [] { return ScaleBy::create(1, 3); }, scale(4), scale(6)},
+        {"rotate to an angle the short way round", [](Node& n) { n.setRotation(0); },
+         [] { return RotateTo::create(1, 270); }, rotation(-45), rotation(-90)},
+        {"rotate to an angle across north", [](Node& n) { n.setRotation(350); },
+         [] { return RotateTo::create(1, 10); }, rotation(360), rotation(370)},
+        {"tint to a colour", [](Node& n) { n.setColor(Color3B::WHITE); },
+         [] { return TintTo::create(1, Color3B(0, 100, 200)); }, color(Color3B(128, 178, 228)),
+         color(Color3B(0, 100, 200))},
+        {"show after a delay", [](Node& n) { n.setVisible(false); },
+         [] { return Sequence::create(DelayTime::create(0.75f), Show::create()); }, visible(false),
+         visible(true)},
+        {"hide after a delay", [](Node& n) { n.setVisible(true); },
+         [] { return Sequence::create(DelayTime::create(0.75f), Hide::create()); }, visible(true),
+         visible(false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        c.before(*node);
+        node->runAction(c.make());
+        step(30);
+        c.halfWay(*node);
+        step(30);
+        c.atEnd(*node);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, CallFuncNHandsOverItsNodeAndRemoveSelfTakesTheNodeAway) {
+    Node* called = nullptr;
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, "tick");
+    node->runAction(Sequence::create(CallFuncN::create([&](Node* n) { called = n; }), DelayTime::create(0.5f),
+                                     RemoveSelf::create(), DelayTime::create(0.1f),
+                                     CallFuncN::create([&](Node*) { called = nullptr; })));
+    step();
+    EXPECT_EQ(called, node.get());
+    step(30);
+    EXPECT_EQ(node->getParent(), nullptr);
+    // Removed with cleanup: its timers and the rest of its actions are gone with it.
+    EXPECT_EQ(called, node.get());
+    int ticksThen = ticks;
+    step(5);
+    EXPECT_EQ(ticks, ticksThen);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, TheTimeScaleSpeedsUpOrStopsActionsAndTimersAlike) {
+    struct Case {
+        float scale;
+        float movedAfterHalfASecond;
+        bool timerFiredAfterHalfASecond;
+    };
+    for (Case c : {Case{1, 5, false}, Case{2, 10, true}, Case{0.5f, 2.5f, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(c.scale);
+        node->stopAllActions();
+        node->unscheduleAllCallbacks();
+        node->setPosition(0, 0);
+        director()->getScheduler()->setTimeScale(c.scale);
+        bool fired = false;
+        node->scheduleOnce([&](float) { fired = true; }, 1.0f, "once");
+        node->runAction(MoveBy::create(1, Vec2(10, 0)));
+        step(30);
+        EXPECT_NEAR(node->getPositionX(), c.movedAfterHalfASecond, 1e-3);
+        EXPECT_EQ(fired, c.timerFiredAfterHalfASecond);
+    }
+    director()->reset();  // a fresh start runs at real time again
+    EXPECT_FLOAT_EQ(director()->getScheduler()->getTimeScale(), 1);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ const char* kAtlas = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class DrawTest : public test::ScreenTest {
   protected:
+    DrawTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     test::TempDir dir;
     std::string atlas;
 
@@ -329,29 +331,8 @@ TEST_F(DrawTest, SceneMatchesTheStoredReferenceImage) {
     panel->setPosition(250, 120);
     scene()->addChild(panel);
 
-    std::string reference = test::sourceDir() + "/tests/engine/fixtures/reference_scene.png";
-    std::string shot = dir.file("shot.png");
-    ASSERT_TRUE(screenshot(shot));
-    if (const char* update = std::getenv("LODESTAR_UPDATE_REFERENCES"); update && *update == '1')
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-    SDL_Surface* a = IMG_Load(shot.c_str());
-    SDL_Surface* b = IMG_Load(reference.c_str());
-    ASSERT_NE(b, nullptr) << "missing reference " << reference;
-    SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
-    ASSERT_EQ(ca->w, cb->w);
-    ASSERT_EQ(ca->h, cb->h);
-    long differing = 0;
-    for (int y = 0; y < ca->h; ++y)
-        for (int x = 0; x < ca->w * 4; ++x) {
-            int d = std::abs(int(static_cast<uint8_t*>(ca->pixels)[y * ca->pitch + x]) -
-                             int(static_cast<uint8_t*>(cb->pixels)[y * cb->pitch + x]));
-            if (d > 8) ++differing;
-        }
-    // Anti-aliased edges may differ a little between renderer versions; shapes may not.
-    EXPECT_LT(differing, ca->w * ca->h / 100) << "channels differing by more than 8";
-    for (SDL_Surface* s : {a, b, ca, cb})
-        SDL_FreeSurface(s);
+    EXPECT_TRUE(
+        test::matchesReference(capture(), test::sourceDir() + "/tests/engine/fixtures/reference_scene.png"));
 }
 
 }  // namespace

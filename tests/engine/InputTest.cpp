@@ -9,6 +9,8 @@ namespace {
 
 class InputTest : public test::ScreenTest {
   protected:
+    InputTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     std::vector<std::string> log;
     EventDispatcher* events() { return director()->getEventDispatcher(); }
 

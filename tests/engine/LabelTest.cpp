@@ -19,6 +19,8 @@ const std::string kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 class LabelTest : public test::ScreenTest {
   protected:
+    LabelTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     void SetUp() override {
         if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "font " << kFont << " is not installed";
         ScreenTest::SetUp();

@@ -8,7 +8,10 @@ using namespace lodestar;
 
 namespace {
 
-class SceneGraphTest : public test::ScreenTest {};
+class SceneGraphTest : public test::ScreenTest {
+  protected:
+    SceneGraphTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+};
 
 // Records the order in which nodes are drawn.
 class Probe : public Node {

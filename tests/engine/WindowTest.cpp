@@ -17,6 +17,8 @@ namespace {
 // platform's event queue, as the desktop delivers minimising, restoring and resizing.
 class WindowTest : public test::ScreenTest {
   protected:
+    WindowTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     void SetUp() override {
         test::ScreenTest::SetUp();  // brings SDL's video up on the dummy driver
         Ptr<RenderView> view = RenderView::createWithSize("Lodestar", 200, 100);
@@ -227,7 +229,10 @@ TEST_F(WindowInputTest, F11TogglesFullscreenAndEscapeIsTheBackKey) {
 
 namespace {
 
-class HeadlessRunTest : public test::ScreenTest {};
+class HeadlessRunTest : public test::ScreenTest {
+  protected:
+    HeadlessRunTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+};
 
 TEST_F(HeadlessRunTest, AQuitRequestEndsAHeadlessRun) {
     // Ctrl-C reaches an SDL program as a quit event: a long headless run must stop on it.

@@ -84,10 +84,10 @@ class TestStoryPictures : public StoryPictureLayer {
 // A screen test with the stand-in screens registered; maps named "broken" cannot be made.
 class LaunchScreenTest : public ScreenTest {
   protected:
+    LaunchScreenTest() : ScreenTest(320, 180) {}  // the size these tests were written for
+
     void SetUp() override;
     void TearDown() override;
-    // Steps frames of 1/60 s for about `seconds`.
-    void stepSeconds(float seconds) { step(int(seconds * 60 + 0.5f)); }
     bool hasCurtain() { return scene() && scene()->getChildByTag(BlackCurtainTAG) != nullptr; }
     int titleLayersMade = 0;
 };

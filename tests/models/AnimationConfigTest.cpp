@@ -13,6 +13,8 @@ namespace {
 // shows its own frame again at the end; a frame no atlas holds is reported and skipped.
 class AnimationConfigTest : public test::ScreenTest {
   protected:
+    AnimationConfigTest() : test::ScreenTest(320, 180) {}  // the size these tests were written for
+
     void TearDown() override {
         for (const char* name : {"stance_1.png", "stance_2.png"})
             SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);

@@ -129,6 +129,8 @@ TEST(ServiceProgram, AddCodesTakesGivenCodesAndRefusesBadOnes) {
 
 TEST(ServiceProgram, StorageKeyFromAFile) {
     test::TempDir home;
+    // The key file is used instead of the installation's setting, even a malformed one.
+    home.write("settings.json", R"({"storageKey":"not a key"})");
     std::string keyFile = home.write("storage.key", "00112233445566778899aabbccddeeff\n");
     ServiceProcess service(home.path(), {"--storage-key-file", keyFile});
     const std::string body = HttpUtils::registerBody("device-1");
@@ -142,6 +144,16 @@ TEST(ServiceProgram, StorageKeyFromAFile) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(text.rfind("{\"time\":", 0), 0u) << text;
     CryptoUtils::installDefaultKey();
+}
+
+TEST(ServiceProgram, HelpVersionAndUnknownOptions) {
+    test::CommandRun help = test::runCommand(program() + " --help 2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: lodestar-service", 0), 0u) << help.out;
+    EXPECT_EQ(test::runCommand(program() + " --version").out, "lodestar-service 1.3.0\n");
+    test::CommandRun unknown = test::runCommand(program() + " --frobnicate 2>&1 >/dev/null");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.out.find("usage: lodestar-service"), std::string::npos) << unknown.out;
 }
 
 TEST(ServiceProgram, MalformedStorageKeyStopsTheStart) {

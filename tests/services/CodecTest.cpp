@@ -18,9 +18,9 @@ TEST(Base64, DecodesWrappedTextAndRefusesMalformedText) {
         EXPECT_EQ(decodeBase64(encodeBase64(data)), data);
 }
 
-TEST(Inflate, RoundTripsBothFormatsAndStopsAtTheLimit) {
+TEST(Inflate, RoundTripsEveryFormatAndStopsAtTheLimit) {
     std::string data(100000, 'z');
-    for (CompressedFormat f : {CompressedFormat::Zlib, CompressedFormat::Gzip}) {
+    for (CompressedFormat f : {CompressedFormat::Zlib, CompressedFormat::Gzip, CompressedFormat::Zstd}) {
         std::string packed = deflateData(data, f);
         EXPECT_LT(packed.size(), 1000u);
         EXPECT_EQ(inflateData(packed, f, data.size()), data);

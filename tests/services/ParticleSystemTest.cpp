@@ -35,6 +35,8 @@ std::string plist(int maxParticles, float lifespan, float duration, const std::s
 
 class ParticleSystemTest : public ScreenTest {
   protected:
+    ParticleSystemTest() : ScreenTest(320, 180) {}  // the size these tests were written for
+
     void SetUp() override {
         ScreenTest::SetUp();
         dir.write("data/particle/fire.png", pngBytes(16, 16));

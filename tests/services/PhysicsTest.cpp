@@ -276,7 +276,10 @@ TEST_F(PhysicsTest, PolygonsChainsAndDynamicBodiesMoveTheirNodes) {
 
 namespace {
 
-class PhysicsSceneTest : public lodestar::test::ScreenTest {};
+class PhysicsSceneTest : public lodestar::test::ScreenTest {
+  protected:
+    PhysicsSceneTest() : lodestar::test::ScreenTest(320, 180) {}  // the size these tests were written for
+};
 
 // Walks right in its per-frame update, as the exploration layer moves the party.
 class Walker : public Node {

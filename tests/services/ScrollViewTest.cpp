@@ -16,6 +16,8 @@ struct Counter : ScrollViewDelegate {
 
 class ScrollViewTest : public ScreenTest {
   protected:
+    ScrollViewTest() : ScreenTest(320, 180) {}  // the size these tests were written for
+
     // A 100x100 view at (200, 100) over a 100x400 container, scrolled to its top.
     void SetUp() override {
         ScreenTest::SetUp();
@@ -141,7 +143,10 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     long count = 100;
 };
 
-class TableViewTest : public ScreenTest {};
+class TableViewTest : public ScreenTest {
+  protected:
+    TableViewTest() : ScreenTest(320, 180) {}  // the size these tests were written for
+};
 
 }  // namespace
 

@@ -35,6 +35,8 @@ void pressBackspace() {
 
 class TextFieldTest : public ScreenTest {
   protected:
+    TextFieldTest() : ScreenTest(320, 180) {}  // the size these tests were written for
+
     void SetUp() override {
         ScreenTest::SetUp();
         field = TextField::create("请输入12位兑换码", kFont, 28, {300, 45});

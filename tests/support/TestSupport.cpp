@@ -37,11 +37,32 @@ static std::string envOr(const char* name, const char* def) {
     return v && *v ? v : def;
 }
 
+#ifndef LODESTAR_DEFAULT_SOURCE_DIR
+#define LODESTAR_DEFAULT_SOURCE_DIR "."
+#endif
+#ifndef LODESTAR_DEFAULT_BUILD_DIR
+#define LODESTAR_DEFAULT_BUILD_DIR "."
+#endif
+
+// The checkout and build tree the tests read: CTest names them; a test started by hand falls back
+// to the ones it was configured with. Without its fixtures a test could only crash or fail for the
+// wrong reason, so a missing tree ends the run with one message.
+static std::string checkedDir(const char* variable, const char* fallback, const char* marker) {
+    std::string dir = envOr(variable, fallback);
+    std::error_code ec;
+    if (!fs::exists(fs::path(dir) / marker, ec)) {
+        std::fprintf(stderr, "%s: %s is not there (no %s); set %s to the right folder\n", variable,
+                     dir.c_str(), marker, variable);
+        std::exit(2);
+    }
+    return dir;
+}
+
 std::string sourceDir() {
-    return envOr("LODESTAR_SOURCE_DIR", ".");
+    return checkedDir("LODESTAR_SOURCE_DIR", LODESTAR_DEFAULT_SOURCE_DIR, "tests/CMakeLists.txt");
 }
 std::string buildDir() {
-    return envOr("LODESTAR_BUILD_DIR", ".");
+    return checkedDir("LODESTAR_BUILD_DIR", LODESTAR_DEFAULT_BUILD_DIR, "CMakeCache.txt");
 }
 
 CommandRun runCommand(const std::string& command) {

@@ -228,7 +228,11 @@ const std::map<int, std::vector<int>> kPetSkills = {{11, {4101, 4102, 4103, 4104
 
 }  // namespace
 
-ContentChecker::ContentChecker(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+ContentChecker::ContentChecker(std::string dir) : dataDir_(std::move(dir)) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(dataDir_) / "data" / "config", ec))
+        dataDir_ = (fs::path(dataDir_) / "data").string();
+}
 
 void ContentChecker::error(std::string_view file, std::string_view member, std::string_view message) {
     problems_.push_back({std::string(file), std::string(member), std::string(message)});
@@ -1450,6 +1454,17 @@ void ContentChecker::checkRegistry() {
 }
 
 const std::vector<ContentChecker::Problem>& ContentChecker::run() {
+    // The generated assets: each missing folder turns a family of checks off, said aloud.
+    const std::pair<const char*, const char*> assetFolders[] = {{"images", "pictures and atlas frames"},
+                                                                {"audio", "music and sounds"}};
+    for (const auto& [folder, checks] : assetFolders) {
+        if (dirExists(folder)) continue;
+        skipped_.push_back(std::string(checks) + " (no " + folder + "/ folder)");
+        if (!assetsOptional_)
+            error(folder, "",
+                  std::string("folder missing: the ") + checks +
+                      " cannot be checked (build the assets, or give --no-assets)");
+    }
     loadAtlases();
     loadScripts();
     checkBuffs();

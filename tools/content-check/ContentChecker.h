@@ -24,10 +24,18 @@ class ContentChecker {
         std::string message;
     };
 
-    explicit ContentChecker(std::string dataDir);
+    // `dir` is the data folder itself or the folder that holds data/, as the game takes it.
+    explicit ContentChecker(std::string dir);
+
+    // Without the generated pictures and sounds (no images/ or audio/ folder) their checks cannot
+    // run; that is a problem unless the caller says the data alone is checked on purpose.
+    void setAssetsOptional(bool optional) { assetsOptional_ = optional; }
 
     // Runs every check; answers the problems in the order found.
     const std::vector<Problem>& run();
+    // The data folder checked, and the checks that could not run (empty when all ran).
+    const std::string& dataDir() const { return dataDir_; }
+    const std::vector<std::string>& skipped() const { return skipped_; }
 
   private:
     struct Role {
@@ -103,6 +111,8 @@ class ContentChecker {
     std::set<int> enchantments_;
     std::map<std::string, Script> scripts_;
     bool haveAtlases_ = false;
+    bool assetsOptional_ = false;
+    std::vector<std::string> skipped_;
     std::map<std::string, std::set<std::string>> atlases_;  // "data/images/x.plist" -> frames
     std::set<int> equipmentLevels_;
     JsonValue defaultRoot_;

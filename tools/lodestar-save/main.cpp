@@ -16,6 +16,7 @@
 #include "core/EncodedStore.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
+#include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
 #include "platform/JsonWriter.h"
@@ -25,16 +26,15 @@ using namespace lodestar;
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: lodestar-save [--home DIR] [--store FILE] list\n"
-                 "       lodestar-save [--home DIR] [--store FILE] export ENTRY [FILE]\n"
-                 "       lodestar-save [--home DIR] [--store FILE] import ENTRY FILE\n"
-                 "ENTRY is a slot number, \"account\" or \"settings\". Export writes to standard output\n"
-                 "without FILE. The store defaults to store.db in the writable directory; values are\n"
-                 "encoded with the installation's storage key (LODESTAR_STORAGE_KEY or \"storageKey\" in\n"
-                 "settings.json there, else the built-in one).\n");
-}
+constexpr const char* Usage =
+    "usage: lodestar-save [--home DIR] [--store FILE] list\n"
+    "       lodestar-save [--home DIR] [--store FILE] export ENTRY [FILE]\n"
+    "       lodestar-save [--home DIR] [--store FILE] import ENTRY FILE\n"
+    "ENTRY is a slot number, \"account\" or \"settings\". Export writes to standard output\n"
+    "without FILE. The store defaults to store.db in the writable directory; values are\n"
+    "encoded with the installation's storage key (LODESTAR_STORAGE_KEY or \"storageKey\" in\n"
+    "settings.json there, else the built-in one).\n"
+    "       lodestar-save --help | --version\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "lodestar-save: %s\n", message.c_str());
@@ -132,6 +132,8 @@ std::optional<std::string> readImport(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = ProgramOptions::answerStandard(argc, argv, "lodestar-save", Usage))
+        return *answered;
     FileUtils::getInstance().configure(argc, argv);
     std::string storePath = FileUtils::getInstance().getWritablePath() + "/" + KeyValueStore::kFileName;
     std::vector<std::string> args;
@@ -139,9 +141,6 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--store" && i + 1 < argc) {
             storePath = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
-            usage();
-            return 0;
         } else {
             args.push_back(arg);
         }
@@ -149,10 +148,7 @@ int main(int argc, char** argv) {
     bool valid = (args.size() == 1 && args[0] == "list") ||
                  (args.size() >= 2 && args.size() <= 3 && args[0] == "export") ||
                  (args.size() == 3 && args[0] == "import");
-    if (!valid) {
-        usage();
-        return 2;
-    }
+    if (!valid) return ProgramOptions::refuse("lodestar-save", Usage, nullptr);
 
     const bool importing = args[0] == "import";
     std::string key;

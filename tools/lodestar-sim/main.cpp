@@ -1,44 +1,62 @@
 // lodestar-sim: fights a battle headless from the game's data, a party and a battle starter.
 //
-//   lodestar-sim --data DIR (--party GAME.json | --slot N [--home DIR]) --battle BATTLE.json
-//                [--seed S] [--policy attack|skill|careful] [--runs N]
-//
-// DIR is the asset root holding data/config/. GAME.json is a saved game (heroes, pets, package,
-// mode, missions) as the game writes it; --slot reads a save slot of the store in --home.
-// BATTLE.json holds the keys of a battle step: "enemy": [{"id", "position"}], "canEscape",
-// "canLose", "bossIndex", "music", and "towerFloor". One line is printed per action and one
-// for the outcome; with --runs the win rate and the average length over seeds S .. S+N-1.
-//
-// Example, over the small data set of the combat tests:
-//   lodestar-sim --data tests/combat/fixture --seed 3 --policy skill
+// Example, over the game's own data in the build tree:
+//   lodestar-sim --data build/release --seed 3 --policy skill
 //                --party tools/lodestar-sim/examples/party.json
 //                --battle tools/lodestar-sim/examples/battle.json
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "combat/BattleSimulator.h"
 #include "combat/BattleStarter.h"
+#include "combat/SimulationSummary.h"
 #include "core/Config.h"
+#include "core/CryptoUtils.h"
+#include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
+#include "platform/JsonWriter.h"
 #include "state/Archive.h"
 
 using namespace lodestar;
 
 namespace {
 
-int usage(const char* message) {
-    std::fprintf(stderr, "lodestar-sim: %s\n", message);
-    std::fprintf(
-        stderr,
-        "usage: lodestar-sim --data DIR (--party GAME.json | --slot N [--home DIR]) --battle BATTLE.json\n"
-        "                    [--seed S] [--policy attack|skill|careful] [--runs N]\n");
-    return 2;
+constexpr const char* Program = "lodestar-sim";
+constexpr const char* Usage =
+    "usage: lodestar-sim [--data DIR] (--party GAME.json | --slot N [--home DIR]) --battle BATTLE.json\n"
+    "                    [--seed S] [--policy attack|skill|careful] [--runs N [--json]]\n"
+    "Fights one battle of the game headless and prints one line per action and the outcome.\n"
+    "  --data DIR     the folder that holds data/ (or data/ itself); default beside the program\n"
+    "  --party FILE   a saved game as JSON (heroes, pets, package, mode, missions)\n"
+    "  --slot N       save slot N of the store in the writable directory (--home DIR), read\n"
+    "                 with the installation's storage key, as the game reads it\n"
+    "  --battle FILE  the keys of a battle step: \"enemy\": [{\"id\", \"position\"}], \"canEscape\",\n"
+    "                 \"canLose\", \"bossIndex\", \"music\", \"towerFloor\"\n"
+    "  --seed S       the first seed (default 1); the same seed replays the same battle\n"
+    "  --policy P     how the party chooses: attack, skill or careful (default attack)\n"
+    "  --runs N       fights seeds S .. S+N-1 and prints wins, defeats, flights and unfinished\n"
+    "                 battles, the win rate with its 95 % interval, the lengths in actions, the\n"
+    "                 party's remaining HP on victory and the seeds of the first defeats\n"
+    "  --json         with --runs, the same summary as one JSON object\n"
+    "  --help, --version\n";
+
+int refuse(const std::string& message) {
+    return ProgramOptions::refuse(Program, Usage, message.c_str());
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", Program, message.c_str());
+    return 1;
 }
 
 bool parseNumber(const char* text, long long& value) {
@@ -67,10 +85,33 @@ struct PrivateHome {
     }
 };
 
+// The ids of `list`'s members' "id" that the registry does not hold, as "kind id" texts.
+void collectUnknown(const JsonValue& list, const char* kind, std::vector<std::string>& unknown) {
+    for (JsonValue member : list) {
+        int id = member.getInt("id", 0);
+        if (!Config::getInstance()->getRole(id))
+            unknown.push_back(std::string(kind) + " " + std::to_string(id));
+    }
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "" : ", ") + t;
+    return out;
+}
+
 // Puts a saved game from a file into a private store and loads it as the current game.
 bool loadPartyFile(const std::string& path, PrivateHome& home, std::string& error) {
     Ptr<JsonDocument> doc = readJson(path, error);
     if (!doc) return false;
+    std::vector<std::string> unknown;
+    collectUnknown(doc->root().member("roles"), "hero", unknown);
+    collectUnknown(doc->root().member("pets"), "pet", unknown);
+    if (!unknown.empty()) {
+        error = path + ": the game's data has no " + joined(unknown);
+        return false;
+    }
     std::error_code ec;
     home.path = std::filesystem::temp_directory_path(ec) / ("lodestar-sim-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home.path, ec);
@@ -87,15 +128,44 @@ bool loadPartyFile(const std::string& path, PrivateHome& home, std::string& erro
     return true;
 }
 
+void printText(const SimulationSummary& s) {
+    std::printf("runs %lld: %lld victories, %lld defeats, %lld flights, %lld unfinished\n", s.runs,
+                s.victories, s.defeats, s.flights, s.unfinished);
+    SimulationSummary::Interval wr = s.winRate();
+    std::printf("win rate %.2f %% (95 %% interval %.2f %% to %.2f %%)\n", 100 * wr.value, 100 * wr.low,
+                100 * wr.high);
+    std::printf("length in actions: mean %.2f, 10th percentile %d, 90th percentile %d\n", s.meanLength(),
+                s.lengthPercentile(10), s.lengthPercentile(90));
+    if (s.victories > 0)
+        std::printf("party HP left on victory: mean %.1f %%\n", 100 * s.meanHpLeftOnVictory());
+    if (!s.firstDefeatSeeds.empty()) {
+        std::printf("seeds of the first defeats:");
+        for (uint64_t seed : s.firstDefeatSeeds)
+            std::printf(" %llu", static_cast<unsigned long long>(seed));
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = ProgramOptions::answerStandard(argc, argv, Program, Usage))
+        return *answered;
     FileUtils::getInstance().configure(argc, argv);
     std::string partyFile, battleFile, policyText = "attack";
     long long slot = -1, seed = 1, runs = 0;
+    bool json = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
+        if (arg == "--json") {
+            json = true;
+            continue;
+        }
+        // --data and --home were taken by the file set-up above; their values are skipped here.
+        const bool known = arg == "--party" || arg == "--battle" || arg == "--policy" || arg == "--slot" ||
+                           arg == "--seed" || arg == "--runs" || arg == "--data" || arg == "--home";
+        if (!known) return refuse("unknown option " + arg);
+        if (i + 1 >= argc) return refuse("missing value after " + arg);
         const char* value = argv[++i];
         if (arg == "--party") {
             partyFile = value;
@@ -104,44 +174,39 @@ int main(int argc, char** argv) {
         } else if (arg == "--policy") {
             policyText = value;
         } else if (arg == "--slot") {
-            if (!parseNumber(value, slot) || slot < 0) return usage("--slot needs a slot number");
+            if (!parseNumber(value, slot) || slot < 0) return refuse("--slot needs a slot number");
         } else if (arg == "--seed") {
-            if (!parseNumber(value, seed)) return usage("--seed needs a number");
+            if (!parseNumber(value, seed)) return refuse("--seed needs a number");
         } else if (arg == "--runs") {
-            if (!parseNumber(value, runs) || runs < 1) return usage("--runs needs a count of at least 1");
-        } else {
-            return usage(("unknown option " + arg).c_str());
+            if (!parseNumber(value, runs) || runs < 1) return refuse("--runs needs a count of at least 1");
         }
     }
     PartyPolicy policy;
     if (!BattleSimulator::parsePolicy(policyText, policy))
-        return usage("--policy is attack, skill or careful");
-    if (battleFile.empty()) return usage("--battle is required");
-    if (partyFile.empty() == (slot < 0)) return usage("give either --party or --slot");
+        return refuse("--policy is attack, skill or careful");
+    if (battleFile.empty()) return refuse("--battle is required");
+    if (partyFile.empty() == (slot < 0)) return refuse("give either --party or --slot");
+    if (json && runs == 0) return refuse("--json goes with --runs");
 
     std::string error;
     Ptr<JsonDocument> battle = readJson(battleFile, error);
     Ptr<FixedBattleStarter> starter = battle ? FixedBattleStarter::parse(battle->root()) : nullptr;
-    if (!starter) {
-        std::fprintf(stderr, "lodestar-sim: %s\n",
-                     error.empty() ? "the battle is not a JSON object" : error.c_str());
-        return 1;
-    }
-    Config::getInstance();
+    if (!starter) return fail(error.empty() ? "the battle is not a JSON object" : error);
+    std::vector<std::string> unknown;
+    collectUnknown(battle->root().member("enemy"), "enemy", unknown);
+    if (!unknown.empty()) return fail(battleFile + ": the game's data has no " + joined(unknown));
+    if (starter->generateEnemyPairList().empty()) return fail(battleFile + ": the battle has no enemy");
+
     PrivateHome home;
     if (!partyFile.empty()) {
-        if (!loadPartyFile(partyFile, home, error)) {
-            std::fprintf(stderr, "lodestar-sim: %s\n", error.c_str());
-            return 1;
-        }
-    } else if (!Archive::load(static_cast<int>(slot))) {
-        std::fprintf(stderr, "lodestar-sim: save slot %lld is empty or damaged\n", slot);
-        return 1;
+        if (!loadPartyFile(partyFile, home, error)) return fail(error);
+    } else {
+        // A slot is read as the game reads it: with the installation's storage key.
+        if (!CryptoUtils::setupInstallationKey(&error)) return fail(error + "; the store is not read");
+        if (!Archive::load(static_cast<int>(slot)))
+            return fail("save slot " + std::to_string(slot) + " is empty or damaged");
     }
-    if (Archive::getInstance()->getParty().empty()) {
-        std::fprintf(stderr, "lodestar-sim: the saved game has nobody in the party\n");
-        return 1;
-    }
+    if (Archive::getInstance()->getParty().empty()) return fail("the saved game has nobody in the party");
 
     if (runs == 0) {
         BattleSimulator simulator(policy, &std::cout);
@@ -149,16 +214,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     BattleSimulator simulator(policy, nullptr);
-    long long wins = 0, turns = 0;
+    SimulationSummary summary;
+    const int loadedSlot = partyFile.empty() ? static_cast<int>(slot) : 0;
     for (long long r = 0; r < runs; ++r) {
         // Every run starts from the saved game as it was loaded.
-        if (r > 0) Archive::load(0 <= slot ? static_cast<int>(slot) : 0);
-        SimulatedBattle result = simulator.run(starter, static_cast<uint64_t>(seed + r));
-        if (result.outcome == CombatOutcome::Victory) ++wins;
-        turns += result.turns;
+        if (r > 0) Archive::load(loadedSlot);
+        summary.add(static_cast<uint64_t>(seed + r), simulator.run(starter, static_cast<uint64_t>(seed + r)));
     }
-    std::printf("runs %lld  wins %lld (%.1f %%)  average length %.2f turns\n", runs, wins,
-                100.0 * static_cast<double>(wins) / static_cast<double>(runs),
-                static_cast<double>(turns) / static_cast<double>(runs));
+    if (json)
+        std::printf("%s\n", summary.toJson().c_str());
+    else
+        printText(summary);
     return 0;
 }

@@ -1,0 +1,100 @@
+#include "menus/CharacterListLayer.h"
+
+#include "menus/MenuWidgets.h"
+#include "state/Archive.h"
+
+namespace lodestar {
+
+namespace {
+const char* const SelectedHeads[] = {"tab_syf_selected.png", "tab_qrx_selected.png", "tab_xry_selected.png"};
+const char* const UnselectedHeads[] = {"tab_syf_unselected.png", "tab_qrx_unselected.png",
+                                       "tab_xry_unselected.png"};
+
+std::string head(const char* const (&names)[3], int heroId) {
+    return heroId >= 1 && heroId <= 3 ? names[heroId - 1] : "";
+}
+}  // namespace
+
+std::string CharacterListLayer::getSelectedHead(int heroId) {
+    return head(SelectedHeads, heroId);
+}
+
+std::string CharacterListLayer::getUnselectedHead(int heroId) {
+    return head(UnselectedHeads, heroId);
+}
+
+bool CharacterListLayer::init() {
+    if (!CommonLayer::init() || !useImage(TabAtlas)) return false;
+    build();
+    return true;
+}
+
+void CharacterListLayer::rebuild() {
+    tabs_.clear();
+    removeAllChildren();
+    build();
+}
+
+void CharacterListLayer::build() {
+    addChild(menu::sprite("system_window.png"), 0, WindowTag);
+    if (Ptr<Button> close =
+            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
+        close->setPosition(menu::closeButtonPosition(*close));
+        addChild(close, 1, CloseTag);
+    }
+    addChild(menu::sprite("system_titleBg_4.png", Vec2(0, menu::TitleY)), 0, TitleTag);
+
+    const auto& party = Archive::getInstance()->getParty();
+    // A rebuild keeps the member shown; otherwise (or when that member left) the first one.
+    int selected = -1;
+    for (size_t i = 0; i < party.size(); ++i)
+        if (party[i] == selectedMember_) selected = int(i);
+    if (selected < 0) {
+        selected = 0;
+        selectedMember_ = party.empty() ? nullptr : party.front();
+    }
+    selectedIndex_ = selected;
+    for (size_t i = 0; i < party.size(); ++i) {
+        int id = party[i]->getId();
+        Ptr<Sprite> tab = menu::sprite(int(i) == selected ? getSelectedHead(id) : getUnselectedHead(id));
+        tab->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+        tab->setPosition(TabX, TabTopY - TabStepY * float(i));
+        addChild(tab, 1, FirstTabTag + int(i));
+        tabs_.push_back(tab);
+    }
+    buildRight();
+}
+
+int CharacterListLayer::tabAt(Vec2 worldPoint) const {
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i]->hitTest(worldPoint)) return int(i);
+    return -1;
+}
+
+bool CharacterListLayer::onTouchBegan(Touch* touch, Event*) {
+    int tab = tabAt(touch->getLocation());
+    if (tab < 0 || tab == selectedIndex_) return false;
+    touchedIndex_ = tab;
+    return true;
+}
+
+void CharacterListLayer::onTouchEnded(Touch* touch, Event*) {
+    int touched = touchedIndex_;
+    touchedIndex_ = -1;
+    if (touched < 0 || tabAt(touch->getLocation()) != touched) return;
+    const auto& party = Archive::getInstance()->getParty();
+    if (touched >= int(party.size())) return;
+    menu::playSound(menu::CloseSound);
+    clearRight();
+    tabs_[size_t(selectedIndex_)]->setSpriteFrame(getUnselectedHead(party[size_t(selectedIndex_)]->getId()));
+    tabs_[size_t(touched)]->setSpriteFrame(getSelectedHead(party[size_t(touched)]->getId()));
+    selectedIndex_ = touched;
+    selectedMember_ = party[size_t(touched)];
+    buildRight();
+}
+
+void CharacterListLayer::onTouchCancelled(Touch*, Event*) {
+    touchedIndex_ = -1;
+}
+
+}  // namespace lodestar

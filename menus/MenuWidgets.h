@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/Sprite.h"
+
+namespace lodestar {
+
+// The pieces every menu screen is built of, made one way. Positions are design units from the
+// centre of the screen (a menu screen's origin).
+namespace menu {
+
+// The full-screen window and what sits on its rim.
+constexpr float WindowHalfWidth = 550, WindowHalfHeight = 300;
+constexpr float CloseInset = 10;  // the close button's edges from the window's top and right edges
+constexpr float TitleY = 270;
+// The drop-in of a screen or pop-up and the shrink of a closing one.
+constexpr float DropSeconds = 0.2f;
+constexpr float CloseSeconds = 0.2f;
+constexpr float CloseScale = 0.8f;
+// The black veil under a pop-up.
+constexpr int VeilAlpha = 141;
+
+// The button sounds: closing and switching tabs; pressing; buying, confirming a purchase, a sale.
+constexpr const char* CloseSound = "sound40";
+constexpr const char* PressSound = "sound41";
+constexpr const char* BuySound = "sound45";
+constexpr const char* SellSound = "sound46";
+
+// Colours of the menus' text.
+inline const Color4B TextBrown(121, 85, 51, 255);
+inline const Color4B TextRed(209, 24, 24, 255);
+inline const Color4B AmountBrown(81, 62, 47, 255);
+inline const Color4B HintColour(159, 130, 101, 255);
+
+// A sprite of an atlas frame; an empty sprite (drawing nothing) when the frame is not loaded.
+Ptr<Sprite> sprite(const std::string& frame, Vec2 position = Vec2::ZERO);
+// A button of an atlas frame with its sound; null when the frame is not loaded.
+Ptr<Button> button(const std::string& frame, const char* sound, Button::Callback callback,
+                   Vec2 position = Vec2::ZERO);
+// A label in the system font.
+Ptr<Label> label(const std::string& text, float size, const Color4B& colour = Color4B::WHITE,
+                 Vec2 position = Vec2::ZERO, Vec2 anchor = Vec2::ANCHOR_MIDDLE);
+// Plays one of the sounds above.
+void playSound(const char* sound);
+// The hint line at the foot of a screen: one of the loading tips, picked afresh at every call.
+constexpr float HintX = -450, HintY = -270;
+Ptr<Label> hintLine();
+// The close button in the top-right corner of the full-screen window.
+Vec2 closeButtonPosition(const Node& button);
+
+}  // namespace menu
+}  // namespace lodestar

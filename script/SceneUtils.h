@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Json.h"
+#include "script/ExecutableEntity.h"
+
+namespace lodestar {
+
+// Reads the type's own keys of one entity object and answers the step (none when it cannot be
+// built). `path` is the object's place in its file, for reports and for the paths of children
+// (parse them with SceneUtils::parseEntity(child, path + "/key")).
+using EntityParser = std::function<Ptr<ExecutableEntity>(const JsonValue& json, const std::string& path)>;
+
+// The story-step factory: the object's "type" picks the parser registered for it. The types are
+// those of the story's type table. "Sequence", "States", "Dialog", "Radio" and "Message" are always
+// there; each other folder registers the types it builds from a function of its own that the
+// launch (and its tests) call, since the game is a static library:
+//
+//     SceneUtils::registerEntityType("Combat", [](const JsonValue& json, const std::string& path) {
+//         return Ptr<ExecutableEntity>(CombatEntity::parse(json, path));
+//     });
+//
+// A scene loader passes the file's path as the root's `path`, so reports and the chain watch name
+// the file and the place in it.
+class SceneUtils {
+  public:
+    // None for a value that is not an object, an object without "type", a type that is not a
+    // story step or not registered, or a parser that gives none; each case is reported. The
+    // common keys (conditions, missions) are read here for every type but the bare ones
+    // ("NoItem", "GameEnd", "RemindComment"), which ignore them.
+    static Ptr<ExecutableEntity> parseEntity(const JsonValue& json, const std::string& path = {});
+
+    // Registers (or, with an empty parser, removes) the parser of one type of the table. False,
+    // changing nothing, for a name that is not a story step type.
+    static bool registerEntityType(std::string_view type, EntityParser parser);
+    // The parser registered for the type (empty when none).
+    static EntityParser getEntityParser(std::string_view type);
+    static bool isEntityType(std::string_view type);
+    static bool isBareEntityType(std::string_view type);
+};
+
+}  // namespace lodestar
