@@ -110,16 +110,6 @@ def write_tilesets(sheets):
                  f'<tileset version="1.8" tiledversion="1.8.2" name="{name}" tilewidth="{cw}" tileheight="{ch}" '
                  f'tilecount="{s["count"]}" columns="{s["columns"]}">',
                  f' <image source="../tiles/{name}.png" width="{w}" height="{h}"/>']
-        if name == "terrain":
-            # the water rows play their three frames in turn
-            rows = s["terrains"]
-            for m in range(16):
-                frames = [rows.index(r) * 16 + m for r in ("water", "water2", "water3")]
-                lines.append(f' <tile id="{frames[0]}">')
-                lines.append('  <animation>')
-                lines += [f'   <frame tileid="{f}" duration="400"/>' for f in frames]
-                lines.append('  </animation>')
-                lines.append(' </tile>')
         lines.append('</tileset>')
         write(os.path.join(OUT, f"{name}.tsx"), "\n".join(lines) + "\n")
 
