@@ -2,15 +2,18 @@
 
 #include <cstdio>
 
+#include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
+#include "core/GameScene.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
 #include "core/LoadManager.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
 #include "map/GameLayer.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
@@ -71,6 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
     GameLayer::registerFactory();
+    MarketLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();
@@ -115,12 +119,42 @@ bool AppDelegate::enterStartScene(MainScene& title) {
         return false;
     }
     Archive* game = Archive::getInstance();
-    game->setScenePath(start.path);
-    game->setInitPositionId(start.entry);
+    if (!start.path.empty()) {
+        game->setScenePath(start.path);
+        game->setInitPositionId(start.entry);
+    }
+    if (!start.menu.empty()) return enterStartMenu(start.menu);
     if (!title.startGame(false)) {
-        std::fprintf(stderr, "lodestar: the scene %s cannot be entered\n", start.path.c_str());
+        std::fprintf(stderr, "lodestar: the scene %s cannot be entered\n", game->getScenePath().c_str());
         return false;
     }
+    return true;
+}
+
+bool AppDelegate::enterStartMenu(const std::string& name) {
+    std::string error;
+    Ptr<Layer> menu = MenuCatalog::make(name, &error);
+    if (!menu) {
+        std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        return false;
+    }
+    Archive* game = Archive::getInstance();
+    Director* director = Director::getInstance();
+    if (Ptr<GameScene> scene = GameScene::create(game->getScenePath(), game->getInitPositionId(), false)) {
+        scene->showSystemLayer(std::move(menu));
+        director->replaceScene(scene, GameScene::SceneFadeSeconds);
+        return true;
+    }
+    // A game whose scene cannot be entered (one the content does not have yet) still shows the
+    // menu, over an empty scene, so that the screen can be looked at and played.
+    std::fprintf(stderr, "lodestar: the scene %s cannot be entered; the menu opens over an empty scene\n",
+                 game->getScenePath().c_str());
+    Ptr<Scene> empty = Scene::create();
+    Size win = director->getWinSize();
+    menu->setScale(ScaleFactor);
+    menu->setPosition(win.width / 2, win.height / 2);
+    empty->addChild(std::move(menu), TopZOrder);
+    director->replaceScene(empty);
     return true;
 }
 

@@ -19,11 +19,14 @@ class AppDelegate : public Application {
     static constexpr const char* kDialogFontFile = "FZGuLi-S12S.ttf";
 
     // A designer's start: straight onto a scene file at an entry point (0: the saved place, else
-    // the map's first entry), with the new game's party or the party of a save slot.
+    // the map's first entry), or with no file onto the game's own place; with the new game's party
+    // or the party of a save slot; with a menu, that menu screen (by its name in MenuCatalog) is
+    // shown over the scene.
     struct StartScene {
         std::string path;
         int entry = 0;
         std::optional<int> slot;
+        std::string menu;
     };
 
     // Key slots 3 (through the ads module) and 0.
@@ -43,6 +46,8 @@ class AppDelegate : public Application {
   private:
     // The game scene of the designer's start; false, saying why, when it cannot be entered.
     bool enterStartScene(MainScene& title);
+    // The designer's menu over the game scene of the current game.
+    bool enterStartMenu(const std::string& name);
 
     std::optional<StartScene> startScene_;
 };
