@@ -85,9 +85,10 @@ def load_sheets():
             cell, names = (TILE, TILE), [f"{t}:{m}" for t in p["terrains"] for m in range(16)]
         else:
             cell, names = tuple(p["cell"]), p["tiles"]
-        columns = w // cell[0]
-        sheets[name] = {"size": (w, h), "cell": cell, "columns": columns, "names": names,
-                        "count": columns * (h // cell[1]), "terrains": p.get("terrains", [])}
+        pad = p.get("extrude", 0)  # edge pixels repeated around each cell: margin pad, spacing 2 pad
+        columns, rows = w // (cell[0] + 2 * pad), h // (cell[1] + 2 * pad)
+        sheets[name] = {"size": (w, h), "cell": cell, "columns": columns, "names": names, "pad": pad,
+                        "count": columns * rows, "terrains": p.get("terrains", [])}
     first = 1
     for name in SHEETS:
         sheets[name]["firstgid"] = first
@@ -108,7 +109,7 @@ def write_tilesets(sheets):
         (w, h), (cw, ch) = s["size"], s["cell"]
         lines = [f'<?xml version="1.0" encoding="UTF-8"?>',
                  f'<tileset version="1.8" tiledversion="1.8.2" name="{name}" tilewidth="{cw}" tileheight="{ch}" '
-                 f'tilecount="{s["count"]}" columns="{s["columns"]}">',
+                 f'spacing="{2 * s["pad"]}" margin="{s["pad"]}" tilecount="{s["count"]}" columns="{s["columns"]}">',
                  f' <image source="../tiles/{name}.png" width="{w}" height="{h}"/>']
         lines.append('</tileset>')
         write(os.path.join(OUT, f"{name}.tsx"), "\n".join(lines) + "\n")

@@ -194,6 +194,23 @@ class Brush {
     Rgba ink_;
 };
 
+// Puts a picture into its cell of a sheet whose cells are `pad` points apart from each other and
+// from the sheet's edge, repeating the picture's edge pixels into the gap around it: a scaled,
+// smoothed map then samples the tile's own edge instead of its neighbour in the sheet.
+void place(Canvas& sheet, const Canvas& one, int column, int row, int pad) {
+    int pitchX = one.width() + 2 * pad, pitchY = one.height() + 2 * pad;
+    for (int y = -pad; y < one.height() + pad; ++y)
+        for (int x = -pad; x < one.width() + pad; ++x) {
+            Rgba px = one.at(std::clamp(x, 0, one.width() - 1), std::clamp(y, 0, one.height() - 1));
+            if (px.a > 0) sheet.blend(column * pitchX + pad + x, row * pitchY + pad + y, px, 1);
+        }
+}
+
+int padOf(const rapidjson::Value& e) {
+    auto it = e.FindMember("extrude");
+    return it != e.MemberEnd() && it->value.IsInt() ? std::max(0, it->value.GetInt()) : 0;
+}
+
 }  // namespace
 
 // --- grounds
@@ -207,11 +224,12 @@ bool WorldRecipes::terrain(Canvas& c, const rapidjson::Value& e, std::string& er
     int row = 0;
     for (auto& r : rows->value.GetArray()) {
         std::string name = r.IsString() ? r.GetString() : "";
-        if ((row + 1) * kTile > float(c.height()) || c.width() < 16 * int(kTile)) {
+        int pad = padOf(e);
+        if ((row + 1) * (kTile + 2 * pad) > float(c.height()) || c.width() < 16 * int(kTile + 2 * pad)) {
             error = "the terrain sheet is too small for its rows";
             return false;
         }
-        if (!ground(c, name, row)) {
+        if (!ground(c, name, row, pad)) {
             error = "unknown terrain \"" + name + "\"";
             return false;
         }
@@ -220,7 +238,7 @@ bool WorldRecipes::terrain(Canvas& c, const rapidjson::Value& e, std::string& er
     return true;
 }
 
-bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
+bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int pad) const {
     unsigned seed = hashName(name);
     Rgba ink = pal_("ink");
     // Water frames share one texture with the ripples moved on by a third of a period.
@@ -281,7 +299,8 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
         return false;
     }
     for (int m = 0; m < 16; ++m) {
-        float x0 = float(m) * kTile, y0 = float(row) * kTile;
+        Canvas c{int(kTile), int(kTile)};
+        const float x0 = 0, y0 = 0;
         float tl = m & 1, tr = (m >> 1) & 1, bl = (m >> 2) & 1, br = (m >> 3) & 1;
         if (m == 0) tl = tr = bl = br = 1;
         auto cover = [=](float x, float y) {
@@ -318,6 +337,7 @@ bool WorldRecipes::ground(Canvas& c, const std::string& name, int row) const {
                        px + 3, py + 3);
             }
         }
+        place(sheet, c, m, row, pad);
     }
     return true;
 }
@@ -333,12 +353,12 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
         error = "a tile sheet needs \"cell\" [w, h] and \"tiles\"";
         return false;
     }
-    int cw = cell->value[0].GetInt(), ch = cell->value[1].GetInt();
-    int cols = cw > 0 ? c.width() / cw : 0;
+    int cw = cell->value[0].GetInt(), ch = cell->value[1].GetInt(), pad = padOf(e);
+    int cols = cw > 0 ? c.width() / (cw + 2 * pad) : 0;
     int index = 0;
     for (auto& t : tiles->value.GetArray()) {
         std::string name = t.IsString() ? t.GetString() : "";
-        if (cols <= 0 || (index / cols + 1) * ch > c.height()) {
+        if (cols <= 0 || (index / cols + 1) * (ch + 2 * pad) > c.height()) {
             error = "the sheet has no room for \"" + name + "\"";
             return false;
         }
@@ -350,7 +370,7 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             error = "unknown map picture \"" + name + "\"";
             return false;
         }
-        c.draw(one, (index % cols) * cw, (index / cols) * ch);
+        place(c, one, index % cols, index / cols, pad);
         ++index;
     }
     return true;

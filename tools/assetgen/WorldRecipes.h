@@ -19,7 +19,10 @@ namespace lodestar::assetgen {
 // - `tilesheet`: named pictures in cells of "cell" [w, h] ("tiles", row by row): walls, fences,
 //   cliffs and stairs at tile size, and houses, trees and furniture as whole map objects standing
 //   on the bottom edge of their cell.
-// The maps find a picture by its place in these lists, so the lists are the one key to the sheets.
+// With "extrude" n the cells lie 2n points apart and n from the sheet's edge, their edge pixels
+// repeated into the gaps (the tilesets say margin n, spacing 2n), so smoothed scaling never
+// shows a neighbour's edge. The maps find a picture by its place in these lists, so the lists are
+// the one key to the sheets.
 class WorldRecipes {
   public:
     WorldRecipes(const Palette& palette, TTF_Font* brushFont) : pal_(palette), brush_(brushFont) {}
@@ -28,7 +31,7 @@ class WorldRecipes {
     bool tilesheet(Canvas& c, const rapidjson::Value& entry, std::string& error) const;
 
   private:
-    bool ground(Canvas& c, const std::string& name, int row) const;
+    bool ground(Canvas& sheet, const std::string& name, int row, int pad) const;
     bool piece(Canvas& c, const std::string& name) const;
     bool building(Canvas& c, const std::string& name) const;
     bool nature(Canvas& c, const std::string& name) const;
