@@ -220,6 +220,7 @@ class GameLauncher : public lodestar::AppDelegate {
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
         if (!cl_.script.empty()) return lodestar::ScriptPreview::start(cl_.script);
+        if (!cl_.map.empty()) return lodestar::MapPreview::start(cl_.map, cl_.mapScale, cl_.mapCollision);
         if (!cl_.battle.empty()) return openBattle();
         return true;
     }
@@ -309,17 +310,14 @@ int main(int argc, char** argv) {
     options.frames = cl.frames;
     options.screenshot = cl.screenshot;
     int code;
-    if (!cl.map.empty()) {
-        lodestar::MapPreview preview(cl.map, cl.mapScale, cl.mapCollision);
-        code = preview.run(options);
-    } else if (cl.demo) {
+    if (cl.demo) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
-            cl.battle.empty() && cl.menu.empty())
+            cl.map.empty() && cl.battle.empty() && cl.menu.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");
