@@ -18,6 +18,7 @@ one Tiled tileset (.tsx) per sheet and one .tmx per plan, with
 - "border": the camera's bounds, the whole map.
 
 Run it after changing a plan:  python3 scripts/maps/make_maps.py
+With --check it writes nothing and fails when a map or tileset differs from what its plan makes.
 The output is deterministic (details are scattered with a seed taken from the map's name).
 """
 
@@ -115,7 +116,20 @@ def write_tilesets(sheets):
         write(os.path.join(OUT, f"{name}.tsx"), "\n".join(lines) + "\n")
 
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
 def write(path, text):
+    if CHECK:
+        try:
+            with open(path, encoding="utf-8", newline="\n") as f:
+                if f.read() == text:
+                    return
+        except OSError:
+            pass
+        STALE.append(os.path.relpath(path, ROOT))
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
@@ -377,7 +391,11 @@ def main():
     write_tilesets(sheets)
     plans = sorted(p for p in os.listdir(PLANS) if p.endswith(".txt"))
     for p in plans:
-        print("make_maps:", build(os.path.join(PLANS, p), sheets))
+        name = build(os.path.join(PLANS, p), sheets)
+        if not CHECK:
+            print("make_maps:", name)
+    if STALE:
+        sys.exit("make_maps: not made from the current plans: " + ", ".join(STALE))
 
 
 if __name__ == "__main__":
