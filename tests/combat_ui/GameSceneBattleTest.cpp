@@ -45,7 +45,8 @@ TEST_F(GameSceneBattleTest, TheSceneShowsTheBattleBehindTheCurtainAndGivesTheMap
     ASSERT_TRUE(scene);
     boot(scene);
     scene->startCombat(ScreenPresenter::createCombat(FixedBattleStarter::create({{5001, 0}})));
-    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<CombatLayer*>(scene->getCombatLayer()) != nullptr; }, 120));
+    ASSERT_TRUE(
+        stepUntil([&] { return dynamic_cast<CombatLayer*>(scene->getCombatLayer()) != nullptr; }, 120));
     EXPECT_EQ(map->log, std::vector<std::string>{"disappear"});
     auto* battle = dynamic_cast<CombatLayer*>(scene->getCombatLayer());
     // The screen began when the curtain lifted: the first command comes after the banner.
