@@ -16,6 +16,7 @@
 #include "combat_ui/StatusActions.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/LabelAtlas.h"
 #include "state/Character.h"
 #include "support/ReferenceImage.h"
 #include "support/SavedGame.h"
@@ -402,6 +403,31 @@ TEST_F(BattleScreenTest, AScriptFaultIsLoggedOnceAndItsActionEndsAtOnce) {
     const size_t first = log.find("data/animations/combat/404.dat");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("data/animations/combat/404.dat", first + 1), std::string::npos) << log;
+}
+
+TEST_F(BattleScreenTest, ATurnStartShowsEachPeriodicHitInTurnThenGoesOn) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}}, false));
+    Ptr<CombatItem> snake = combat->getEnemies()[0];
+    Ptr<CombatUnit> unit = CombatUnit::create(snake);
+    const int hp = snake->getAttribute(CharacterAttr::HP);
+    unit->setAttribute(0, CharacterAttr::HP, -3, hp - 3);
+    unit->setAttribute(1, CharacterAttr::HP, -3, hp - 6);
+    auto numbers = [&] {
+        int n = 0;
+        for (const Ptr<Node>& child : panel()->getChildren())
+            n += dynamic_cast<LabelAtlas*>(child.get()) != nullptr;
+        return n;
+    };
+    bool went = false;
+    layer->playTurnStart(unit, [&] { went = true; });
+    step(6);
+    EXPECT_EQ(numbers(), 1);
+    step(24);  // 0.5 s: the second hit, 0.4 s after the first
+    EXPECT_EQ(numbers(), 2);
+    EXPECT_FALSE(went);
+    step(24);
+    EXPECT_TRUE(went);
 }
 
 TEST_F(BattleScreenTest, TheFieldOfThreeHeroesAndFiveEnemiesMatchesItsPicture) {
