@@ -1,0 +1,42 @@
+#include "menus/PackageCell.h"
+
+#include "core/LoadManager.h"
+#include "menus/MenuWidgets.h"
+
+namespace lodestar::package_cell {
+
+namespace {
+constexpr float AmountInset = 18;
+constexpr float UsingY = 26;
+const Color4B AmountRim(246, 236, 214, 255);
+}  // namespace
+
+Ptr<Button> create(UserItem& item, Button::Callback callback) {
+    Ptr<Button> cell = Button::createWithSize(Size(Width, Height), std::move(callback));
+    cell->setSoundName(LoadManager::audioPath(menu::PressSound));
+    Vec2 middle(Width / 2, Height / 2);
+    cell->addChild(menu::sprite("system_item_box.png", middle), 0, BoxTag);
+    cell->addChild(menu::sprite(item.getRecord()->getImagePath(), middle), 1, IconTag);
+    auto* piece = dynamic_cast<UserEquipment*>(&item);
+    if (piece && piece->getCharacterId() != 0)
+        cell->addChild(menu::sprite("word_equipment_using.png", middle + Vec2(0, UsingY)), 2, UsingTag);
+    if (!piece && item.getAmount() > 1) {
+        if (Ptr<Label> amount =
+                menu::label(item.getAmountString(), 20, menu::AmountBrown,
+                            Vec2(Width - AmountInset, AmountInset), Vec2::ANCHOR_BOTTOM_RIGHT)) {
+            // Light rim: the figure stands on the icon's dark box.
+            amount->enableOutline(AmountRim, 2);
+            cell->addChild(amount, 3, AmountTag);
+        }
+    }
+    return cell;
+}
+
+void setSelected(Node& cell, bool selected) {
+    cell.removeChildByTag(SelectedTag);
+    if (selected)
+        cell.addChild(menu::sprite("system_forge_box_selected.png", Vec2(Width / 2, Height / 2)), 4,
+                      SelectedTag);
+}
+
+}  // namespace lodestar::package_cell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Button.h"
+#include "state/UserItem.h"
+
+namespace lodestar {
+
+// One cell of the forge's and the item screen's package grids: the item's icon on its box, the
+// worn mark on a piece somebody wears, the amount above 1, and the selection frame when marked.
+namespace package_cell {
+
+enum Tag : int { BoxTag = 1, IconTag, UsingTag, AmountTag, SelectedTag };
+constexpr float Width = 109, Height = 100;
+constexpr int Columns = 4;
+// The grid's view.
+constexpr float ViewWidth = 437, ViewHeight = 358;
+
+Ptr<Button> create(UserItem& item, Button::Callback callback);
+// Puts the selection frame (the forge's) on the cell, or takes it off.
+void setSelected(Node& cell, bool selected);
+
+}  // namespace package_cell
+}  // namespace lodestar
