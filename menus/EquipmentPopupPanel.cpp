@@ -61,10 +61,4 @@ Button* EquipmentPopupPanel::getButton(size_t index) const {
     return window ? window->getChildByTag<Button>(FirstButtonTag + int(index)) : nullptr;
 }
 
-bool EquipmentPopupPanel::onTouchBegan(Touch* touch, Event*) {
-    Node* window = getChildByTag(WindowTag);
-    if (!window || !window->hitTest(touch->getLocation())) close();
-    return true;
-}
-
 }  // namespace lodestar

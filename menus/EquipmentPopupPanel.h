@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/PopupPanel.h"
+#include "menus/CardPopupPanel.h"
 #include "platform/Button.h"
 #include "state/Character.h"
 
@@ -14,9 +14,9 @@ namespace lodestar {
 // from, with the buttons its opener gives it (select for the forge; put on or take off and the
 // forge for the item screen). A touch outside the window closes it; so does each button, after
 // its action.
-class EquipmentPopupPanel : public PopupPanel {
+class EquipmentPopupPanel : public CardPopupPanel {
   public:
-    enum Tag : int { WindowTag = 1, FirstButtonTag = 10 };
+    enum Tag : int { WindowTag = CardWindowTag, FirstButtonTag = 10 };
     static constexpr float StarStep = 25;
 
     struct Action {
@@ -32,7 +32,6 @@ class EquipmentPopupPanel : public PopupPanel {
                                            std::vector<Action> actions);
     bool init(Ptr<UserEquipment> piece, Ptr<Character> hero, Vec2 at, std::vector<Action> actions);
     void rebuild() override {}
-    bool onTouchBegan(Touch* touch, Event* event) override;
 
     UserEquipment* getPiece() const { return piece_.get(); }
     Button* getButton(size_t index) const;

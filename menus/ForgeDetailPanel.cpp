@@ -4,6 +4,7 @@
 #include "core/LoadManager.h"
 #include "menus/EquipmentCard.h"
 #include "menus/MenuWidgets.h"
+#include "menus/PackageCell.h"
 #include "platform/Animation.h"
 #include "platform/InstantActions.h"
 #include "platform/IntervalActions.h"
@@ -97,13 +98,10 @@ void ForgeDetailPanel::buildStone() {
         slot->setUserObject(selection_.stone);
         slot->addChild(menu::sprite("system_item_box.png", middle));
         slot->addChild(menu::sprite(stone->getRecord()->getImagePath(), middle));
-        if (Ptr<Label> amount =
-                menu::label(stone->getAmountString() + "/1", 18,
-                            stone->getAmount() > 0 ? menu::AmountBrown : menu::TextRed,
-                            Vec2(SlotSize - AmountInset, AmountInset), Vec2::ANCHOR_BOTTOM_RIGHT)) {
-            amount->enableOutline(Color4B(246, 236, 214, 255), 2);
-            slot->addChild(amount, 2);
-        }
+        slot->addChild(package_cell::amountLabel(stone->getAmountString() + "/1",
+                                                 stone->getAmount() > 0 ? menu::AmountBrown : menu::TextRed,
+                                                 Vec2(SlotSize - AmountInset, AmountInset)),
+                       2);
     } else {
         slot->addChild(menu::sprite("system_refine_box1.png", middle));
     }
@@ -161,11 +159,10 @@ void ForgeDetailPanel::buildDecompose() {
         if (Ptr<ItemModel> stone = Config::getInstance()->getItem(yield.stoneId)) {
             addChild(menu::sprite(stone->getImagePath(), Vec2(SlotX, BreakY)), 1, DecomposeStoneTag);
             if (yield.amount > 1)
-                addChild(
-                    menu::label(std::to_string(yield.amount), 18, menu::AmountBrown,
-                                Vec2(SlotX + SlotSize / 2 - AmountInset, BreakY - SlotSize / 2 + AmountInset),
-                                Vec2::ANCHOR_BOTTOM_RIGHT),
-                    2);
+                addChild(package_cell::amountLabel(
+                             std::to_string(yield.amount), menu::AmountBrown,
+                             Vec2(SlotX + SlotSize / 2 - AmountInset, BreakY - SlotSize / 2 + AmountInset)),
+                         2);
         }
     }
     addChild(text("-将无用装备分解-", Vec2(BreakTextX, BreakY), BreakRed), 1);

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "menus/MenuWidgets.h"
+#include "menus/PackageCell.h"
 #include "state/Archive.h"
 #include "state/ForgeRules.h"
 
@@ -74,8 +75,9 @@ void ForgeMaterialSynthesisPanel::buildFusion() {
 
     addChild(menu::sprite("forge_textbox.png", Vec2(CountX, CountY)), 1);
     int owned = stone ? archive->getItemCount(stoneId_) : 0;
-    addChild(menu::label(std::to_string(owned) + "/" + std::to_string(needed), 18,
-                         owned < needed ? menu::TextRed : CountBrown, Vec2(CountX, CountY)),
+    addChild(package_cell::amountLabel(std::to_string(owned) + "/" + std::to_string(needed),
+                                       owned < needed ? menu::TextRed : CountBrown, Vec2(CountX, CountY),
+                                       Vec2::ANCHOR_MIDDLE),
              2, CountTag);
     if (Ptr<Button> add = menu::button(
             "forge_button_add_s.png", menu::PressSound,

@@ -20,16 +20,17 @@ Ptr<Button> create(UserItem& item, Button::Callback callback) {
     auto* piece = dynamic_cast<UserEquipment*>(&item);
     if (piece && piece->getCharacterId() != 0)
         cell->addChild(menu::sprite("word_equipment_using.png", middle + Vec2(0, UsingY)), 2, UsingTag);
-    if (!piece && item.getAmount() > 1) {
-        if (Ptr<Label> amount =
-                menu::label(item.getAmountString(), 20, menu::AmountBrown,
-                            Vec2(Width - AmountInset, AmountInset), Vec2::ANCHOR_BOTTOM_RIGHT)) {
-            // Light rim: the figure stands on the icon's dark box.
-            amount->enableOutline(AmountRim, 2);
+    if (!piece && item.getAmount() > 1)
+        if (Ptr<Label> amount = amountLabel(item.getAmountString(), menu::AmountBrown,
+                                            Vec2(Width - AmountInset, AmountInset)))
             cell->addChild(amount, 3, AmountTag);
-        }
-    }
     return cell;
+}
+
+Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 position, Vec2 anchor) {
+    Ptr<Label> amount = menu::label(text, 20, colour, position, anchor);
+    if (amount) amount->enableOutline(AmountRim, 2);
+    return amount;
 }
 
 void setSelected(Node& cell, bool selected) {

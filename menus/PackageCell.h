@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Button.h"
+#include "platform/Label.h"
 #include "state/UserItem.h"
 
 namespace lodestar {
@@ -16,6 +19,9 @@ constexpr int Columns = 4;
 constexpr float ViewWidth = 437, ViewHeight = 358;
 
 Ptr<Button> create(UserItem& item, Button::Callback callback);
+// An amount drawn on an icon's dark box: outlined with a light rim.
+Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 position,
+                       Vec2 anchor = Vec2::ANCHOR_BOTTOM_RIGHT);
 // Puts the selection frame (the forge's) on the cell, or takes it off.
 void setSelected(Node& cell, bool selected);
 
