@@ -28,7 +28,7 @@ Ptr<EquipmentPopupPanel> EquipmentPopupPanel::create(Ptr<UserEquipment> piece, P
 
 bool EquipmentPopupPanel::init(Ptr<UserEquipment> piece, Ptr<Character> hero, Vec2 at,
                                std::vector<Action> actions) {
-    if (!piece || !PopupPanel::init(false)) return false;
+    if (!piece || !PopupPanel::init(false) || !useImage(AffixAtlas)) return false;
     piece_ = std::move(piece);
     hero_ = std::move(hero);
     Ptr<Sprite> window = menu::sprite("system_popupWindow_Equip.png");

@@ -18,6 +18,7 @@ class EquipmentPopupPanel : public CardPopupPanel {
   public:
     enum Tag : int { WindowTag = CardWindowTag, FirstButtonTag = 10 };
     static constexpr float StarStep = 25;
+    static constexpr const char* AffixAtlas = "data/images/affix.plist";
 
     struct Action {
         std::string frame;

@@ -39,17 +39,8 @@ bool ForgePackagePanel::init(Mode mode, std::function<void(UserItem*, Node*)> to
     mode_ = mode;
     addChild(menu::sprite("system_window_bg3.png"), 0, BackgroundTag);
     items_ = listItems(mode);
-    std::vector<Ptr<Node>> cells;
-    for (const Ptr<UserItem>& item : items_) {
-        UserItem* held = item.get();
-        Ptr<Button> cell = package_cell::create(*item, [touched, held](Button* b) { touched(held, b); });
-        cells.push_back(cell);
-    }
-    using namespace package_cell;
-    Ptr<ScrollGrid> grid =
-        ScrollGrid::create(Size(ViewWidth, ViewHeight), Size(Width, Height), Columns, cells);
+    Ptr<ScrollGrid> grid = package_cell::grid(items_, touched);
     if (!grid) return false;
-    grid->setPosition(-ViewWidth / 2, -ViewHeight / 2);
     grid_ = grid.get();
     addChild(grid, 1, GridTag);
     return true;

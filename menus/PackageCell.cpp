@@ -33,6 +33,19 @@ Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 posi
     return amount;
 }
 
+Ptr<ScrollGrid> grid(const std::vector<Ptr<UserItem>>& items,
+                     const std::function<void(UserItem*, Node*)>& touched) {
+    std::vector<Ptr<Node>> cells;
+    for (const Ptr<UserItem>& item : items) {
+        UserItem* held = item.get();
+        cells.push_back(create(*item, [touched, held](Button* b) { touched(held, b); }));
+    }
+    Ptr<ScrollGrid> view =
+        ScrollGrid::create(Size(ViewWidth, ViewHeight), Size(Width, Height), Columns, cells);
+    if (view) view->setPosition(-ViewWidth / 2, -ViewHeight / 2);
+    return view;
+}
+
 void setSelected(Node& cell, bool selected) {
     cell.removeChildByTag(SelectedTag);
     if (selected)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "menus/ScrollGrid.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "state/UserItem.h"
@@ -22,6 +25,9 @@ Ptr<Button> create(UserItem& item, Button::Callback callback);
 // An amount drawn on an icon's dark box: outlined with a light rim.
 Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 position,
                        Vec2 anchor = Vec2::ANCHOR_BOTTOM_RIGHT);
+// The grid of cells of the items, in their order, placed to be centred on its parent's origin.
+Ptr<ScrollGrid> grid(const std::vector<Ptr<UserItem>>& items,
+                     const std::function<void(UserItem*, Node* cell)>& touched);
 // Puts the selection frame (the forge's) on the cell, or takes it off.
 void setSelected(Node& cell, bool selected);
 
