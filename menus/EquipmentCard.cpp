@@ -12,6 +12,7 @@ constexpr float InfoX = 130, TypeY = 385, LevelY = 355, BarY = 318, TextX = 36, 
 constexpr float LineStep = 22;
 constexpr float UsingY = 26;
 constexpr float TextSize = 18;
+const Color4B InkRim(81, 62, 47, 255);
 
 // A line of pieces of text in their colours, side by side from `at` (left middle).
 void addLine(Node& parent, const std::vector<std::pair<std::string, Color4B>>& parts, Vec2 at, int tag) {
@@ -75,12 +76,17 @@ void build(Node& window, const UserEquipment& piece, const Character* hero, floa
         typeColour = suitsHero(piece.getType(), hero->getId()) ? SuitsGold : UnsuitedRed;
         levelColour = hero->getAttribute(CharacterAttr::Level) >= piece.getLevel() ? SuitsGold : UnsuitedRed;
     }
-    window.addChild(menu::label("类型：" + getItemTypeName(piece.getType()), TextSize, typeColour,
-                                Vec2(InfoX, TypeY), Vec2::ANCHOR_MIDDLE_LEFT),
-                    1, TypeTag);
-    window.addChild(menu::label("等级：" + std::to_string(piece.getLevel()), TextSize, levelColour,
-                                Vec2(InfoX, LevelY), Vec2::ANCHOR_MIDDLE_LEFT),
-                    1, LevelTag);
+    Ptr<Label> type = menu::label("类型：" + getItemTypeName(piece.getType()), TextSize, typeColour,
+                                  Vec2(InfoX, TypeY), Vec2::ANCHOR_MIDDLE_LEFT);
+    Ptr<Label> level = menu::label("等级：" + std::to_string(piece.getLevel()), TextSize, levelColour,
+                                   Vec2(InfoX, LevelY), Vec2::ANCHOR_MIDDLE_LEFT);
+    // The gold and red of a hero's card need a dark rim on the paper.
+    if (hero && type && level) {
+        type->enableOutline(InkRim, 1);
+        level->enableOutline(InkRim, 1);
+    }
+    window.addChild(type, 1, TypeTag);
+    window.addChild(level, 1, LevelTag);
     window.addChild(menu::sprite("system_bar1.png", Vec2(middle, BarY)), 1);
 
     window.addChild(
