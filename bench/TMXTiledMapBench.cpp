@@ -1,6 +1,7 @@
 // One frame of a 200x200 map with 3 tile layers seen through the map camera (scale 1.8, a
 // 1136x640 frame), drawn by the software renderer of a headless view; and the same frame's tile
-// culling and batching alone, without rasterising (the map's own cost).
+// culling and batching alone, without rasterising (the map's own cost); and the frame with every
+// tile turned a quarter (the software renderer copies those one by one).
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ using namespace lodestar;
 
 namespace {
 
-Ptr<TMXTiledMap> makeMap() {
+Ptr<TMXTiledMap> makeMap(uint32_t flips) {
     auto dir = std::filesystem::temp_directory_path() / "lodestar-bench-tmx";
     std::filesystem::create_directories(dir / "data/maps");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
@@ -42,7 +43,7 @@ Ptr<TMXTiledMap> makeMap() {
             "<layer name=\"l" + std::to_string(l) + "\" width=\"200\" height=\"200\"><data encoding=\"csv\">";
         for (int i = 0; i < n * n; ++i) {
             if (i) text += ',';
-            text += std::to_string(1 + (i * 7 + l) % 64);
+            text += std::to_string(flips | (1 + (i * 7 + l) % 64));
         }
         text += "</data></layer>";
     }
@@ -56,10 +57,10 @@ struct Frame {
     Ptr<Scene> scene;
     Ptr<TMXTiledMap> map;
     Ptr<Camera> camera;
-    Frame() {
+    explicit Frame(uint32_t flips = 0) {
         Director::getInstance()->reset();
         Director::getInstance()->setRenderView(RenderView::createHeadless(1136, 640));
-        map = makeMap();
+        map = makeMap(flips);
         scene = Scene::create();
         map->setScale(1.8f);
         Size win = Director::getInstance()->getWinSize();
@@ -88,6 +89,14 @@ void BM_TileMapFrame200x200x3(benchmark::State& state) {
     state.counters["tiles"] = f.tiles();
 }
 BENCHMARK(BM_TileMapFrame200x200x3)->Unit(benchmark::kMicrosecond);
+
+void BM_TileMapFrameAllTurned200x200x3(benchmark::State& state) {
+    Frame f(kTMXFlipDiagonal | kTMXFlipHorizontal);
+    for (auto _ : state)
+        Director::getInstance()->drawScene();
+    state.counters["tiles"] = f.tiles();
+}
+BENCHMARK(BM_TileMapFrameAllTurned200x200x3)->Unit(benchmark::kMicrosecond);
 
 void BM_TileMapCullAndBatch200x200x3(benchmark::State& state) {
     Frame f;

@@ -496,7 +496,12 @@ Ptr<CombatItem> Combat::addEnemy(int roleId, int position) {
 void Combat::item(const Ptr<CombatUnit>& actor, const std::vector<Ptr<CombatUnit>>& targets,
                   const Ptr<UserCanUseItem>& used) {
     CombatItem& a = actor->getFighter();
-    if (Archive* archive = Archive::getInstance()) archive->loseItem(used.get(), 1);
+    // An item the package cannot give up (none left) does nothing: the turn passes.
+    Archive* archive = Archive::getInstance();
+    if (!archive || !archive->loseItem(used.get(), 1)) {
+        roundPost(true);
+        return;
+    }
     const CanUseItemModel* record = used->getCanUseRecord();
     std::vector<Ptr<CombatUnit>> shown;
     for (const Ptr<CombatUnit>& target : targets) {

@@ -52,8 +52,6 @@ class Combat : public Ref {
     void begin();
     void roundSchedule();
 
-    void runRound(const Ptr<CombatItem>& fighter);
-    void processBuffs(const Ptr<CombatItem>& fighter);
     // The player's choice: the command first, then the targets.
     void setCommand(CombatCommand command) { command_ = std::move(command); }
     const CombatCommand& getCommand() const { return command_; }
@@ -65,11 +63,6 @@ class Combat : public Ref {
     // The item is held by the caller while the package may drop its last unit.
     void item(const Ptr<CombatUnit>& actor, const std::vector<Ptr<CombatUnit>>& targets,
               const Ptr<UserCanUseItem>& item);
-    void escape();
-
-    void enemyAI(const Ptr<CombatUnit>& unit);
-    void petAI(const Ptr<CombatUnit>& unit);
-    std::vector<Ptr<CombatItem>> generateEnemyTarget(const CombatItem& actor, const UserSkill& skill);
 
     // A skill's or item's add list (buff id -> percent) and remove list (flag -> percent).
     void addBuffs(const CombatItem& caster, CombatItem& target, CombatUnit& targetUnit,
@@ -77,11 +70,6 @@ class Combat : public Ref {
     void removeBuffs(CombatItem& target, CombatUnit& targetUnit, const std::map<BuffFlag, int>& flags);
 
     void combatantDead(const CombatItem& fighter);
-    void playerRevive(CombatItem& fighter);
-
-    void roundPost(bool removeFront);
-    void roundEnd();
-    void setCombatStatus(CombatStatus status) { status_ = status; }
     CombatStatus getCombatStatus() const { return status_; }
     CombatOutcome getOutcome() const { return outcome_; }
     bool isEscaped() const { return escaped_; }
@@ -105,11 +93,20 @@ class Combat : public Ref {
     // Counted actions (one per played turn), for tools and statistics.
     int getActionCount() const { return actionCount_; }
 
-    // A summoned enemy; null when the role is not an enemy the registry holds.
-    Ptr<CombatItem> addEnemy(int roleId, int position);
-
   private:
     bool init(StarterHandle starter, Ptr<CombatPresenter> presenter, Ptr<CombatAI> ai);
+    // The turn loop: a turn's start, the choice of its action, its end.
+    void runRound(const Ptr<CombatItem>& fighter);
+    void processBuffs(const Ptr<CombatItem>& fighter);
+    void enemyAI(const Ptr<CombatUnit>& unit);
+    void petAI(const Ptr<CombatUnit>& unit);
+    std::vector<Ptr<CombatItem>> generateEnemyTarget(const CombatItem& actor, const UserSkill& skill);
+    void escape();
+    void playerRevive(CombatItem& fighter);
+    void roundPost(bool removeFront);
+    void roundEnd();
+    // A summoned enemy; null when the role is not an enemy the registry holds.
+    Ptr<CombatItem> addEnemy(int roleId, int position);
     void formParty();
     void formEnemies();
     void giveModeBuffs(CombatItem& enemy);

@@ -72,10 +72,12 @@ void CombatItem::addAttribute(CharacterAttr attr, int delta) {
     }
 }
 
-bool CombatItem::canUse(const UserSkill& skill) const {
-    return getAttribute(CharacterAttr::HP) > skill.getConsume(CharacterAttr::HP) &&
-           getAttribute(CharacterAttr::MP) >= skill.getConsume(CharacterAttr::MP) &&
-           getAttribute(CharacterAttr::AP) >= skill.getConsume(CharacterAttr::AP);
+CombatItem::SkillRefusal CombatItem::refusal(const UserSkill& skill) const {
+    if (!skill.getLevelModel()) return SkillRefusal::Unlearnt;
+    if (getAttribute(CharacterAttr::HP) <= skill.getConsume(CharacterAttr::HP)) return SkillRefusal::HP;
+    if (getAttribute(CharacterAttr::MP) < skill.getConsume(CharacterAttr::MP)) return SkillRefusal::MP;
+    if (getAttribute(CharacterAttr::AP) < skill.getConsume(CharacterAttr::AP)) return SkillRefusal::AP;
+    return SkillRefusal::None;
 }
 
 Ptr<CombatBuff> CombatItem::generateBuff(const CombatItem* target, const Ptr<BuffModel>& model) const {

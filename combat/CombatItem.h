@@ -25,8 +25,11 @@ class CombatItem : public Ref, public HasAttributes {
     // nothing of the cut back.
     void addAttribute(CharacterAttr attr, int delta) override;
 
-    // HP above the HP cost, MP and AP at least their costs.
-    bool canUse(const UserSkill& skill) const;
+    // Why the fighter cannot use a skill now: not learnt (level 0 has neither costs nor effects),
+    // or too little HP, MP or AP for its costs (HP must stay above its cost). None when it can.
+    enum class SkillRefusal { None, Unlearnt, HP, MP, AP };
+    SkillRefusal refusal(const UserSkill& skill) const;
+    bool canUse(const UserSkill& skill) const { return refusal(skill) == SkillRefusal::None; }
 
     // A buff made from a record by this fighter for `target` (null for its own buffs).
     Ptr<CombatBuff> generateBuff(const CombatItem* target, const Ptr<BuffModel>& model) const;

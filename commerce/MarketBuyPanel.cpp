@@ -66,7 +66,8 @@ bool MarketBuyPanel::canAdd() const {
 
 bool MarketBuyPanel::canBuy() const {
     Archive* archive = Archive::getInstance();
-    return archive && marketCanBuy(*offer_, chooser_->getQuantity(), *archive, *GlobalData::getInstance());
+    return archive && marketCanBuy(*offer_, chooser_->getQuantity(), MarketForm::Screen, *archive,
+                                   *GlobalData::getInstance());
 }
 
 bool MarketBuyPanel::buy() {

@@ -1,6 +1,7 @@
 #include "commerce/MarketLayer.h"
 
 #include "commerce/OfferView.h"
+#include "core/SceneLayers.h"
 #include "menus/MenuWidgets.h"
 
 namespace lodestar {
@@ -17,6 +18,10 @@ std::string tabPicture(int page, bool selected) {
 
 Ptr<MarketLayer> MarketLayer::create(int page) {
     return createWithInit<MarketLayer>(page);
+}
+
+void MarketLayer::registerFactory() {
+    SceneFactories::get().marketLayer = []() -> Ptr<Layer> { return create(); };
 }
 
 bool MarketLayer::init(int page) {

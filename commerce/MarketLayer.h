@@ -15,6 +15,8 @@ class MarketLayer : public CommonLayer {
     static constexpr const char* ShopAtlas = "data/images/system_shop.plist";
 
     static Ptr<MarketLayer> create(int page = 0);
+    // Makes the game scene's market slot open this screen.
+    static void registerFactory();
     bool init(int page);
     // The same page and offer again, from the current state.
     void rebuild() override;

@@ -118,7 +118,8 @@ void MiniMarketLayer::rebuild() {
     int q = chooser_->getQuantity();
     OfferPrice price = offerPrice(*offer_);
     int64_t held = purse(price.currency, *Archive::getInstance(), *GlobalData::getInstance());
-    bool payable = marketCanBuy(*offer_, q, *Archive::getInstance(), *GlobalData::getInstance());
+    bool payable = marketCanBuy(*offer_, q, MarketForm::Quick, *Archive::getInstance(),
+                                *GlobalData::getInstance(), hero_.get());
     total_->setString(std::to_string(offerTotal(*offer_, q)));
     total_->setTextColor(payable ? menu::TextBrown : menu::TextRed);
     purse_->setString(std::to_string(held));

@@ -2,6 +2,7 @@
 
 #include "commerce/ShopItemPopupPanel.h"
 #include "commerce/ShopQuantityPanel.h"
+#include "core/Config.h"
 #include "core/GameGlobals.h"
 #include "menus/MenuWidgets.h"
 #include "menus/MoneyBar.h"
@@ -18,6 +19,13 @@ const Vec2 CoinsAt(90, 210), DiamondsAt(320, 210);
 
 Ptr<ShopLayer> ShopLayer::create(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed) {
     return createWithInit<ShopLayer>(std::move(wares), std::move(closed));
+}
+
+std::vector<Ptr<ItemModel>> ShopLayer::readWares(const JsonValue& items) {
+    std::vector<Ptr<ItemModel>> wares;
+    for (JsonValue entry : items)
+        if (Ptr<ItemModel> ware = Config::getInstance()->getItem(entry.getInt("id"))) wares.push_back(ware);
+    return wares;
 }
 
 bool ShopLayer::init(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed) {

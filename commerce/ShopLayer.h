@@ -7,6 +7,7 @@
 #include "commerce/ShopPackagePanel.h"
 #include "commerce/TradeRules.h"
 #include "menus/PopupPanel.h"
+#include "platform/Json.h"
 
 namespace lodestar {
 
@@ -31,6 +32,9 @@ class ShopLayer : public CommonLayer {
                                                     "data/images/system_shop.plist"};
 
     static Ptr<ShopLayer> create(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed = nullptr);
+    // The wares of a merchant's "items" array (objects with an item "id"), in its order; an id
+    // that names no item is left out.
+    static std::vector<Ptr<ItemModel>> readWares(const JsonValue& items);
     bool init(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed);
 
     TradeResult buy(ItemModel* ware, int quantity);

@@ -151,31 +151,41 @@ bool marketCanAdd(const MarketItem& offer) {
     return goodsOf(offer, 1, MarketForm::Screen).pets.empty();
 }
 
-bool marketCanBuy(const MarketItem& offer, int quantity, const Archive& archive, const GlobalData& account) {
-    for (const auto& pet : goodsOf(offer, 1, MarketForm::Screen).pets)
-        if (archive.hasPet(pet->getId())) return false;
-    return validQuantity(quantity) &&
-           offerTotal(offer, quantity) <= purse(offerPrice(offer).currency, archive, account);
-}
+namespace {
 
-TradeResult marketBuy(const MarketItem& offer, int quantity, MarketForm form, Archive& archive,
-                      GlobalData& account, Character* hero) {
-    if (!validQuantity(quantity)) return TradeResult::BadQuantity;
-    Goods goods = goodsOf(offer, quantity, form);
-    if (!goods.pets.empty() && quantity != 1) return TradeResult::BadQuantity;
+// Why a purchase of these goods would be refused; Done when it would go through.
+TradeResult refusal(const MarketItem& offer, int quantity, const Goods& goods, const Archive& archive,
+                    const GlobalData& account, const Character* hero) {
+    if (!validQuantity(quantity) || (!goods.pets.empty() && quantity != 1)) return TradeResult::BadQuantity;
     for (const auto& pet : goods.pets)
         if (archive.hasPet(pet->getId())) return TradeResult::PetOwned;
-    if (goods.empty() || (goods.energy != 0 && !hero)) {
-        std::fprintf(stderr, "lodestar: market offer %d hands out nothing%s; it is not sold\n", offer.getId(),
-                     goods.energy != 0 ? " without a hero for its energy" : "");
-        return TradeResult::NoGoods;
-    }
+    if (goods.empty() || (goods.energy != 0 && !hero)) return TradeResult::NoGoods;
     OfferPrice price = offerPrice(offer);
     int64_t total = offerTotal(offer, quantity);
     if (total < 0 || total > purse(price.currency, archive, account)) return TradeResult::NotEnoughMoney;
     int64_t moneyAfter = archive.getMoney() - (price.currency == Currency::Coins ? total : 0) + goods.coins;
     if (!fitsPurse(moneyAfter)) return TradeResult::PurseFull;
+    return TradeResult::Done;
+}
 
+}  // namespace
+
+bool marketCanBuy(const MarketItem& offer, int quantity, MarketForm form, const Archive& archive,
+                  const GlobalData& account, const Character* hero) {
+    return refusal(offer, quantity, goodsOf(offer, quantity, form), archive, account, hero) ==
+           TradeResult::Done;
+}
+
+TradeResult marketBuy(const MarketItem& offer, int quantity, MarketForm form, Archive& archive,
+                      GlobalData& account, Character* hero) {
+    Goods goods = goodsOf(offer, quantity, form);
+    TradeResult refused = refusal(offer, quantity, goods, archive, account, hero);
+    if (refused == TradeResult::NoGoods)
+        std::fprintf(stderr, "lodestar: market offer %d hands out nothing%s; it is not sold\n", offer.getId(),
+                     goods.energy != 0 ? " without a hero for its energy" : "");
+    if (refused != TradeResult::Done) return refused;
+    OfferPrice price = offerPrice(offer);
+    int64_t total = offerTotal(offer, quantity);
     bool paid = price.currency == Currency::Coins ? archive.addMoney(static_cast<int>(-total))
                                                   : account.addDiamond(static_cast<int>(-total));
     if (!paid) return TradeResult::NotEnoughMoney;

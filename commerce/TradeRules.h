@@ -75,8 +75,10 @@ enum class MarketForm { Screen, Quick };
 
 // The quantity may be raised only for offers without pets.
 bool marketCanAdd(const MarketItem& offer);
-// No pet of the offer owned, and the total within the purse.
-bool marketCanBuy(const MarketItem& offer, int quantity, const Archive& archive, const GlobalData& account);
+// Whether marketBuy would sell: something to hand out (energy needs a hero), no pet of the offer
+// owned, and the total within the purse.
+bool marketCanBuy(const MarketItem& offer, int quantity, MarketForm form, const Archive& archive,
+                  const GlobalData& account, const Character* hero = nullptr);
 // Takes the price, hands over the contents (energy to `hero`), then saves the game, and the account
 // when diamonds were paid. Nothing changes unless the answer is Done.
 TradeResult marketBuy(const MarketItem& offer, int quantity, MarketForm form, Archive& archive,

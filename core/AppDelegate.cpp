@@ -2,17 +2,22 @@
 
 #include <cstdio>
 
+#include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
+#include "core/GameScene.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
 #include "core/LoadManager.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
+#include "map/GameLayer.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "state/Archive.h"
 
 namespace lodestar {
 
@@ -68,6 +73,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
+    GameLayer::registerFactory();
+    MarketLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();
@@ -96,6 +103,58 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(scene);
     const auto& makeNotice = SceneFactories::get().noticeWidget;
     if (Ptr<Node> notice = makeNotice ? makeNotice() : nullptr) scene->addChild(std::move(notice), TopZOrder);
+    if (startScene_) return enterStartScene(*scene);
+    return true;
+}
+
+bool AppDelegate::enterStartScene(MainScene& title) {
+    const StartScene& start = *startScene_;
+    if (start.slot) {
+        if (!Archive::load(*start.slot)) {
+            std::fprintf(stderr, "lodestar: save slot %d holds no game\n", *start.slot);
+            return false;
+        }
+    } else if (!Archive::init(0, GameMode::Normal)) {
+        std::fprintf(stderr, "lodestar: the new game (%s) cannot be read\n", Archive::kDefaultGame);
+        return false;
+    }
+    Archive* game = Archive::getInstance();
+    if (!start.path.empty()) {
+        game->setScenePath(start.path);
+        game->setInitPositionId(start.entry);
+    }
+    if (!start.menu.empty()) return enterStartMenu(start.menu);
+    if (!title.startGame(false)) {
+        std::fprintf(stderr, "lodestar: the scene %s cannot be entered\n", game->getScenePath().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppDelegate::enterStartMenu(const std::string& name) {
+    std::string error;
+    Ptr<Layer> menu = MenuCatalog::make(name, &error);
+    if (!menu) {
+        std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        return false;
+    }
+    Archive* game = Archive::getInstance();
+    Director* director = Director::getInstance();
+    if (Ptr<GameScene> scene = GameScene::create(game->getScenePath(), game->getInitPositionId(), false)) {
+        scene->showSystemLayer(std::move(menu));
+        director->replaceScene(scene, GameScene::SceneFadeSeconds);
+        return true;
+    }
+    // A game whose scene cannot be entered (one the content does not have yet) still shows the
+    // menu, over an empty scene, so that the screen can be looked at and played.
+    std::fprintf(stderr, "lodestar: the scene %s cannot be entered; the menu opens over an empty scene\n",
+                 game->getScenePath().c_str());
+    Ptr<Scene> empty = Scene::create();
+    Size win = director->getWinSize();
+    menu->setScale(ScaleFactor);
+    menu->setPosition(win.width / 2, win.height / 2);
+    empty->addChild(std::move(menu), TopZOrder);
+    director->replaceScene(empty);
     return true;
 }
 

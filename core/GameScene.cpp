@@ -133,6 +133,9 @@ bool GameScene::switchMap(const std::string& path, int initPositionId) {
     if (ExplorationLayer* current = getGameLayer()) next->setPreMusic(current->getMusic());
     auto swap = CallFunc::create([this, next] {
         removeGameLayer();
+        // Whatever took control on the old map (the trigger that changed maps never finishes)
+        // is gone with it: the new map starts as a freshly made game scene does.
+        resetPlayCounter();
         showGameLayer(next);
     });
     runAction(Sequence::create(SplashScreenAction::create(swap, CurtainSeconds),
@@ -146,6 +149,14 @@ void GameScene::stopSceneActions() {
 }
 
 // ---- play counter
+
+void GameScene::resetPlayCounter() {
+    playCounter_ = 0;
+    if (paused_) {
+        paused_ = false;
+        resume();
+    }
+}
 
 void GameScene::setCanPlay(bool on) {
     bool before = canPlay();

@@ -85,6 +85,8 @@ class GameScene : public PhysicsScene {
     // One run of the random-encounter check.
     void checkEncounter();
     void enterShow();
+    // The counter of a freshly made scene: 0, timers and actions running.
+    void resetPlayCounter();
     // Stops the scene's actions; a curtain they left on the scene goes with them.
     void stopSceneActions();
     CombatStep* combatStep() const;

@@ -34,6 +34,10 @@ bool LoadManager::initFont(std::string* error) {
             if (error) *error = std::string("no install path for ") + asset;
             return false;
         }
+        // A desktop's asset tree is a folder of files: a hard link installs the font at once, where
+        // copying and syncing 34 MB made the first launch wait. Elsewhere the bytes are copied.
+        std::optional<std::string> path = FileUtils::getInstance().fullPathForAsset(asset, error);
+        if (path && FileUtils::linkFileAtomically(*path, *target)) continue;
         std::optional<std::string> bytes = FileUtils::getInstance().readAsset(asset, error);
         if (!bytes || !FileUtils::writeFileAtomically(*target, *bytes, error)) return false;
     }

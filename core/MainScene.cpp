@@ -1,8 +1,11 @@
 #include "core/MainScene.h"
 
+#include <cstdio>
+
 #include "core/GameGlobals.h"
 #include "core/GameScene.h"
 #include "platform/Director.h"
+#include "platform/Json.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -21,6 +24,17 @@ bool MainScene::startGame(bool saveOnEnter) {
     if (!archive) return false;
     Ptr<GameScene> scene =
         GameScene::create(archive->getScenePath(), archive->getInitPositionId(), saveOnEnter);
+    if (!scene) {
+        // A saved game whose scene is gone starts where a new game starts, rather than nowhere.
+        Ptr<JsonDocument> fresh = JsonDocument::parseAsset(Archive::kDefaultGame);
+        JsonValue start = fresh && fresh->ok() ? fresh->root().member("scene") : JsonValue();
+        std::string path = start.getString("path");
+        int entry = start.getInt("initPositionId");
+        std::fprintf(stderr, "lodestar: the saved scene %s cannot be entered; starting at %s, entry %d\n",
+                     archive->getScenePath().c_str(), path.c_str(), entry);
+        if (!path.empty() && path != archive->getScenePath())
+            scene = GameScene::create(path, entry, saveOnEnter);
+    }
     if (!scene) return false;
     Director::getInstance()->replaceScene(scene, SceneFadeSeconds);
     return true;

@@ -3,27 +3,47 @@
 #include <cstring>
 #include <string>
 
+#include "combat/BattleFiles.h"
+#include "combat/Combat.h"
+#include "combat_ui/CombatLayer.h"
+#include "combat_ui/ScreenPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
+#include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "platform/Scene.h"
+#include "script/NoticeWidget.h"
+#include "script/ScriptPreview.h"
+#include "script/ScriptStateHooks.h"
 
 namespace {
 
 constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
-    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo]\n"
+    "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
+    "       lodestar --scene FILE [--entry N] [--slot N] ...\n"
+    "       lodestar --menu NAME [--scene FILE] [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
     "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
     "  --size WxH        the window's size (for example 1136x640)\n"
     "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
+    "  --script FILE     runs the story step of a JSON file (a dialogue, a choice...) over an\n"
+    "                    empty scene, on a new game; ends when the step has finished\n"
+    "  --battle BATTLE.json (--party GAME.json | --slot N)\n"
+    "                    fights one battle (the files lodestar-sim reads) and ends with it\n"
     "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
     "                    written to FILE as PNG\n"
+    "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
+    "  --entry N         ... at the map's entry point N (default: the first one)\n"
+    "  --slot N          ... with the party of save slot N instead\n"
+    "  --menu NAME       opens a menu screen (market, shop) over the game scene (of the new game,\n"
+    "                    or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -31,10 +51,27 @@ struct CommandLine {
     bool demo = false;
     long frames = -1;
     std::string screenshot;
+    std::string script;
     int width = lodestar::RenderView::DEFAULT_WIDTH;
     int height = lodestar::RenderView::DEFAULT_HEIGHT;
     bool sizeGiven = false;
+    std::string scene;
+    long entry = 0;
+    // The designer's battle test: a battle step and the party that fights it.
+    std::string battle;
+    std::string party;
+    std::string menu;
+    long slot = -1;
 };
+
+bool parseNumber(const char* text, long low, long& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > 1000000) return false;
+    out = v;
+    return true;
+}
 
 bool parseSize(const char* text, int& w, int& h) {
     char* end = nullptr;
@@ -71,6 +108,13 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.screenshot = v;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --script needs a JSON file\n");
+                return false;
+            }
+            cl.script = v;
         } else if (std::strcmp(arg, "--size") == 0) {
             const char* v = value();
             if (!v || !parseSize(v, cl.width, cl.height)) {
@@ -78,14 +122,101 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--menu") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: --menu needs a screen's name (%s)\n",
+                             lodestar::MenuCatalog::names().c_str());
+                return false;
+            }
+            cl.menu = v;
+        } else if (std::strcmp(arg, "--scene") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr,
+                             "lodestar: --scene needs a scene file, for example data/scenes/town.dat\n");
+                return false;
+            }
+            cl.scene = v;
+        } else if (std::strcmp(arg, "--entry") == 0) {
+            if (!parseNumber(value(), 0, cl.entry)) {
+                std::fprintf(stderr, "lodestar: --entry needs an entry point id (0 or more)\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--battle") == 0 || std::strcmp(arg, "--party") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr, "lodestar: %s needs a file name\n", arg);
+                return false;
+            }
+            (arg[2] == 'b' ? cl.battle : cl.party) = v;
+        } else if (std::strcmp(arg, "--slot") == 0) {
+            if (!parseNumber(value(), 0, cl.slot)) {
+                std::fprintf(stderr, "lodestar: --slot needs a save slot number (0 or more)\n");
+                return false;
+            }
         } else {
             lodestar::ProgramOptions::refuse(Program, Usage, (std::string("unknown option ") + arg).c_str());
             return false;
         }
     }
+    if (cl.scene.empty() && cl.entry != 0) {
+        std::fprintf(stderr, "lodestar: --entry goes with --scene\n");
+        return false;
+    }
+    if (cl.scene.empty() && cl.battle.empty() && cl.menu.empty() && cl.slot >= 0) {
+        std::fprintf(stderr, "lodestar: --slot goes with --scene, --menu or --battle\n");
+        return false;
+    }
+    if (!cl.party.empty() && cl.battle.empty()) {
+        std::fprintf(stderr, "lodestar: --party goes with --battle\n");
+        return false;
+    }
+    if (!cl.battle.empty() && cl.party.empty() == (cl.slot < 0)) {
+        std::fprintf(stderr, "lodestar: --battle needs either --party GAME.json or --slot N\n");
+        return false;
+    }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
     return true;
 }
+
+// The game; a designer's option starts it somewhere else than the title: the story step of a
+// file (--script), or one battle that ends the program with it (--battle).
+class GameLauncher : public lodestar::AppDelegate {
+  public:
+    explicit GameLauncher(const CommandLine& cl) : cl_(cl) {}
+
+    bool applicationDidFinishLaunching() override {
+        if (!AppDelegate::applicationDidFinishLaunching()) return false;
+        if (!cl_.script.empty()) return lodestar::ScriptPreview::start(cl_.script);
+        if (!cl_.battle.empty()) return openBattle();
+        return true;
+    }
+
+  private:
+    bool openBattle() {
+        using namespace lodestar;
+        std::string error;
+        Ptr<FixedBattleStarter> starter = BattleFiles::readStarter(cl_.battle, error);
+        const bool loaded = starter && (cl_.party.empty() ? BattleFiles::loadSlot(int(cl_.slot), error)
+                                                          : BattleFiles::loadPartyFile(cl_.party, error));
+        Ptr<Combat> combat = loaded ? ScreenPresenter::createCombat(starter) : nullptr;
+        Ptr<CombatLayer> layer = combat ? CombatLayer::create(combat) : nullptr;
+        if (!layer) {
+            std::fprintf(stderr, "lodestar: cannot open the battle: %s\n",
+                         error.empty() ? "the battle screen cannot be made" : error.c_str());
+            return false;
+        }
+        layer->setEndHandler([](bool) { Director::getInstance()->end(); });
+        Ptr<Scene> scene = Scene::create();
+        scene->addChild(layer);
+        layer->gameBegin();
+        Director::getInstance()->replaceScene(scene);
+        return true;
+    }
+
+    const CommandLine& cl_;
+};
 
 }  // namespace
 
@@ -98,9 +229,27 @@ int main(int argc, char** argv) {
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The story's boxes answer the player state, and the notice board greets the title screen.
+    lodestar::ScriptStateHooks::install();
+    lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
+    lodestar::CombatLayer::registerFactory();
+    // A party file is fought from a store of its own, so the player's saves stay untouched.
+    lodestar::BattleFiles::PrivateStore battleStore;
+    if (!cl.party.empty()) {
+        std::string error;
+        if (!lodestar::BattleFiles::makePrivateStore(battleStore, error)) {
+            std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // The platform makes the application object first; its construction hands the storage codec
     // the first key pieces.
-    lodestar::AppDelegate game;
+    GameLauncher game(cl);
+    if (!cl.scene.empty() || !cl.menu.empty()) {
+        lodestar::AppDelegate::StartScene start{cl.scene, int(cl.entry), std::nullopt, cl.menu};
+        if (cl.slot >= 0) start.slot = int(cl.slot);
+        game.setStartScene(start);
+    }
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
@@ -124,7 +273,8 @@ int main(int argc, char** argv) {
     } else {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer)
+        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
+            cl.battle.empty() && cl.menu.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");

@@ -82,8 +82,9 @@ void CharacterListLayer::onTouchEnded(Touch* touch, Event*) {
     int touched = touchedIndex_;
     touchedIndex_ = -1;
     if (touched < 0 || tabAt(touch->getLocation()) != touched) return;
+    // The party is the one the tabs were built for unless something changed it meanwhile.
     const auto& party = Archive::getInstance()->getParty();
-    if (touched >= int(party.size())) return;
+    if (party.size() != tabs_.size()) return rebuild();
     menu::playSound(menu::CloseSound);
     clearRight();
     tabs_[size_t(selectedIndex_)]->setSpriteFrame(getUnselectedHead(party[size_t(selectedIndex_)]->getId()));

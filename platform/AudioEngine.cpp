@@ -77,7 +77,9 @@ AudioEngine::AudioEngine(Device device) {
     if (device == Device::None) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    // 512 frames (12 ms): effects follow the tap that made them, and closing the device waits for
+    // at most one such buffer of the audio thread instead of 46 ms of a 2048-frame one.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, DeviceBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -23,6 +23,7 @@ struct AudioPlay {
 // played. Main thread only.
 class AudioEngine {
   public:
+    static constexpr int DeviceBufferFrames = 512;
     enum class Device { System, None };
 
     static AudioEngine& getInstance();

@@ -85,40 +85,43 @@ bool ClippingNode::showsChildrenAt(const Vec2& worldPoint) const {
     return (stencil_ && covers(stencil_.get(), convertToNodeSpace(worldPoint))) != inverted_;
 }
 
+// The targets only grow (a turning stencil changes its box every frame), in steps of 64 pixels.
 bool ClippingNode::ensureTargets(SDL_Renderer* sdl, int w, int h) {
-    if (content_ && content_->getPixelsWide() == w && content_->getPixelsHigh() == h) return true;
+    if (content_ && content_->getPixelsWide() >= w && content_->getPixelsHigh() >= h) return true;
+    auto room = [](int have, int need) { return std::max(have, (need + 63) / 64 * 64); };
+    if (content_) {
+        w = room(content_->getPixelsWide(), w);
+        h = room(content_->getPixelsHigh(), h);
+    } else {
+        w = room(0, w);
+        h = room(0, h);
+    }
     content_ = Texture2D::createRenderTarget(sdl, w, h);
     mask_ = Texture2D::createRenderTarget(sdl, w, h);
     result_ = Texture2D::createStreaming(sdl, w, h);
-    contentPixels_.assign(size_t(w) * h * 4, 0);
-    maskPixels_.assign(size_t(w) * h * 4, 0);
+    combinedThreshold_ = -1;  // nothing combined in the new targets yet
     return content_ && mask_ && result_;
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
-                         Color3B parentColor) {
-    if (!isVisible()) return;
-    AffineTransform t = beginVisit(parentTransform, parentOpacity, parentColor);
-    if (!stencil_) {
-        if (inverted_) visitChildrenAndSelf(renderer, t);  // nothing cut out
-        return;
-    }
+void ClippingNode::combine(Renderer& renderer, const SDL_Rect& box) {
     SDL_Renderer* sdl = renderer.getSDLRenderer();
-    int w = renderer.getTargetWidth(), h = renderer.getTargetHeight();
-    if (!ensureTargets(sdl, w, h)) return;
-    auto drawInto = [&](Texture2D* target, std::vector<uint8_t>& pixels, auto&& draw) {
+    const SDL_Point origin{box.x, box.y};
+    const SDL_Rect area{0, 0, box.w, box.h};
+    const size_t count = size_t(box.w) * size_t(box.h) * 4;
+    contentPixels_.resize(count);
+    maskPixels_.resize(count);
+    auto drawInto = [&](Texture2D* target, std::vector<uint8_t>& pixels, const DrawList& draws) {
         renderer.pushRenderTarget(target);
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
         SDL_RenderClear(sdl);
-        draw();
-        renderer.flush();
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+        renderer.replay(draws, origin, &area);
+        renderer.readPixels(&area, pixels.data(), box.w * 4);
         renderer.popRenderTarget();
     };
-    drawInto(content_.get(), contentPixels_, [&] { visitChildrenAndSelf(renderer, t); });
-    drawInto(mask_.get(), maskPixels_, [&] { stencil_->visit(renderer, t, 255, Color3B::WHITE); });
+    drawInto(content_.get(), contentPixels_, contentDraws_);
+    drawInto(mask_.get(), maskPixels_, stencilDraws_);
     const int cut = threshold_ >= 1 ? 0 : int(threshold_ * 255);
-    for (size_t i = 0; i < contentPixels_.size(); i += 4) {
+    for (size_t i = 0; i < count; i += 4) {
         bool inStencil = maskPixels_[i + 3] > cut;
         uint8_t* p = &contentPixels_[i];
         if (inStencil == inverted_) {
@@ -129,11 +132,57 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
                 p[c] = uint8_t(std::min(255, p[c] * 255 / p[3]));
         }
     }
-    result_->updatePixels(contentPixels_.data(), w * 4);
+    result_->updatePixels(contentPixels_.data(), box.w * 4, &area);
+    std::swap(combinedContent_, contentDraws_);
+    std::swap(combinedStencil_, stencilDraws_);
+    combinedBox_ = box;
+    combinedInverted_ = inverted_;
+    combinedThreshold_ = threshold_;
+}
+
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
+                         Color3B parentColor) {
+    if (!isVisible()) return;
+    AffineTransform t = beginVisit(parentTransform, parentOpacity, parentColor);
+    if (!stencil_) {
+        if (inverted_) visitChildrenAndSelf(renderer, t);  // nothing cut out
+        return;
+    }
+    renderer.beginRecording(&contentDraws_);
+    visitChildrenAndSelf(renderer, t);
+    renderer.endRecording();
+    renderer.beginRecording(&stencilDraws_);
+    stencil_->visit(renderer, t, 255, Color3B::WHITE);
+    renderer.endRecording();
+
+    // Only where the stencil draws can the picture differ from "all" (inverted) or "nothing".
+    SDL_Rect box = stencilDraws_.getBounds();
+    const SDL_Rect frame{0, 0, renderer.getTargetWidth(), renderer.getTargetHeight()};
+    if (!SDL_IntersectRect(&box, &frame, &box)) box = SDL_Rect{};
+    if (inverted_) {
+        // Outside the box the children show as they are: four bands around it.
+        const SDL_Rect bands[4] = {{0, 0, frame.w, box.y},
+                                   {0, box.y + box.h, frame.w, frame.h - box.y - box.h},
+                                   {0, box.y, box.x, box.h},
+                                   {box.x + box.w, box.y, frame.w - box.x - box.w, box.h}};
+        if (box.w == 0 || box.h == 0)
+            renderer.replay(contentDraws_);
+        else
+            for (const SDL_Rect& band : bands)
+                if (band.w > 0 && band.h > 0) renderer.replay(contentDraws_, {0, 0}, &band);
+    }
+    if (box.w == 0 || box.h == 0 || contentDraws_.empty()) return;
+    if (!ensureTargets(renderer.getSDLRenderer(), box.w, box.h)) return;
+    bool same = threshold_ == combinedThreshold_ && inverted_ == combinedInverted_ &&
+                SDL_RectEquals(&box, &combinedBox_) && contentDraws_ == combinedContent_ &&
+                stencilDraws_ == combinedStencil_;
+    if (!same) combine(renderer, box);
     SDL_Color white{255, 255, 255, 255};
-    float fw = float(w), fh = float(h);
-    SDL_Vertex q[4] = {makeVertex({0, fh}, white, 0, 1), makeVertex({fw, fh}, white, 1, 1),
-                       makeVertex({0, 0}, white, 0, 0), makeVertex({fw, 0}, white, 1, 0)};
+    float x0 = float(box.x), y0 = float(box.y), x1 = float(box.x + box.w), y1 = float(box.y + box.h);
+    float u = float(box.w) / float(result_->getPixelsWide()),
+          v = float(box.h) / float(result_->getPixelsHigh());
+    SDL_Vertex q[4] = {makeVertex({x0, y1}, white, 0, v), makeVertex({x1, y1}, white, u, v),
+                       makeVertex({x0, y0}, white, 0, 0), makeVertex({x1, y0}, white, u, 0)};
     renderer.drawQuad(result_.get(), q);
 }
 

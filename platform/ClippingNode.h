@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Node.h"
+#include "platform/Renderer.h"
 #include "platform/Texture2D.h"
 
 namespace lodestar {
@@ -29,8 +30,11 @@ class ClippingRectangleNode : public Node {
 
 // Draws its children only where the stencil node draws pixels whose alpha exceeds the threshold,
 // or, inverted, only where it does not (a dark layer with a shaped hole). The stencil is drawn in
-// this node's space and never shown. The renderer has no stencil buffer: children and stencil
-// are drawn into offscreen targets and combined.
+// this node's space and never shown. The renderer has no stencil buffer: children and stencil are
+// recorded, and only over the stencil's bounding box are they drawn into offscreen targets, read
+// back and combined; inverted, the children outside that box are drawn straight. While neither
+// recording changes from one frame to the next, the combined picture of the last frame is drawn
+// again without reading anything back.
 class ClippingNode : public Node {
   public:
     static Ptr<ClippingNode> create(Ptr<Node> stencil = nullptr);
@@ -52,11 +56,19 @@ class ClippingNode : public Node {
 
   private:
     bool ensureTargets(SDL_Renderer* sdl, int w, int h);
+    // Draws the children and stencil into the offscreen targets over `box` and combines them.
+    void combine(Renderer& renderer, const SDL_Rect& box);
     Ptr<Node> stencil_;
     bool inverted_ = false;
     float threshold_ = 1;
     Ptr<Texture2D> content_, mask_, result_;
     std::vector<uint8_t> contentPixels_, maskPixels_;
+    DrawList contentDraws_, stencilDraws_;
+    // What the picture in result_ was made from (the last combine).
+    DrawList combinedContent_, combinedStencil_;
+    SDL_Rect combinedBox_{};
+    bool combinedInverted_ = false;
+    float combinedThreshold_ = -1;
 };
 
 }  // namespace lodestar

@@ -180,6 +180,17 @@ std::optional<std::string> FileUtils::readFile(const std::string& path, std::str
     return ss.str();
 }
 
+bool FileUtils::linkFileAtomically(const std::string& source, const std::string& path) {
+    std::string tmp = path + ".link." + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    if (::link(source.c_str(), tmp.c_str()) != 0) return false;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = path + ": " + what + ": " + std::strerror(errno);

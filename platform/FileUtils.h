@@ -46,6 +46,9 @@ class FileUtils {
     // a crash leaves either the old or the new contents.
     static bool writeFileAtomically(const std::string& path, std::string_view data,
                                     std::string* error = nullptr);
+    // Makes `path` a hard link to the existing file `source`, replacing what was there in one
+    // step; false (and nothing changed) where the file system cannot link the two.
+    static bool linkFileAtomically(const std::string& source, const std::string& path);
     static bool createDirectories(const std::string& dir, std::string* error = nullptr);
     static std::string executableDir();
 

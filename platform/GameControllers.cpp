@@ -17,13 +17,14 @@ bool isMappedButton(int button) {
 }  // namespace
 
 bool GameControllers::open() {
-    if (open_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-    open_ = true;
-    return true;
+    if (open_ || refused_) return open_;
+    refused_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0;  // asked once, not every frame
+    open_ = !refused_;
+    return open_;
 }
 
 void GameControllers::close() {
+    refused_ = false;
     if (!open_) return;
     for (auto& [id, pad] : pads_)
         SDL_GameControllerClose(pad.controller);

@@ -25,7 +25,8 @@ class GameControllers {
     ~GameControllers() { close(); }
 
     // Starts SDL's controller subsystem; the pads already plugged in then report themselves as
-    // added. Answers false when SDL cannot (the game then runs without pads).
+    // added. Answers false when SDL cannot (the game then runs without pads; asked again only
+    // after close).
     bool open();
     // Closes every pad and stops the subsystem.
     void close();
@@ -48,6 +49,7 @@ class GameControllers {
     };
     std::map<SDL_JoystickID, Pad> pads_;
     bool open_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace lodestar

@@ -148,25 +148,54 @@ bool Renderer::copyQuarterTurned(Texture2D* texture, const SDL_Vertex q[4], Blen
     SDL_FRect dst{cx - sh / 2, cy - sw / 2, sh, sw};
     if (src.w <= 0 || src.h <= 0 || sw <= 0 || sh <= 0) return true;  // nothing to show
     flush();
-    Uint8 r, g, bl, al;
-    SDL_GetTextureColorMod(tex, &r, &g, &bl);
-    SDL_GetTextureAlphaMod(tex, &al);
-    SDL_SetTextureColorMod(tex, q[0].color.r, q[0].color.g, q[0].color.b);
-    SDL_SetTextureAlphaMod(tex, q[0].color.a);
-    SDL_SetTextureBlendMode(tex, toSDL(blend));
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 90.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(tex, r, g, bl);
-    SDL_SetTextureAlphaMod(tex, al);
-    ++drawCalls_;
+    DrawList::Batch copy;
+    copy.texture = texture;
+    copy.blend = blend;
+    copy.turned = true;
+    copy.src = src;
+    copy.dst = dst;
+    copy.flip = flip;
+    copy.color = q[0].color;
+    sendTurnedCopy(copy);
     return true;
+}
+
+bool Renderer::isRecordingHere() const {
+    return !recordings_.empty() && recordings_.back().targetDepth == targets_.size();
+}
+
+void Renderer::sendTurnedCopy(DrawList::Batch copy) {
+    if (isRecordingHere()) {
+        DrawList& list = *recordings_.back().list;
+        copy.revision = copy.texture->getRevision();
+        copy.clipped = !clips_.empty();
+        if (copy.clipped) copy.clip = clips_.back();
+        copy.vertexEnd = int(list.vertices_.size());
+        copy.indexEnd = int(list.indices_.size());
+        list.batches_.push_back(copy);
+        return;
+    }
+    SDL_Texture* tex = copy.texture->getSDLTexture();
+    if (!tex) return;
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    SDL_SetTextureColorMod(tex, copy.color.r, copy.color.g, copy.color.b);
+    SDL_SetTextureAlphaMod(tex, copy.color.a);
+    SDL_SetTextureBlendMode(tex, toSDL(copy.blend));
+    SDL_RenderCopyExF(renderer_, tex, &copy.src, &copy.dst, 90.0, nullptr,
+                      static_cast<SDL_RendererFlip>(copy.flip));
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+    ++drawCalls_;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount, BlendMode blend) {
-    SDL_Texture* tex = texture ? texture->getSDLTexture() : nullptr;
-    if (texture && !tex) return;  // its renderer is gone: draw nothing rather than a solid shape
-    if (!vertices_.empty() && (tex != batchTexture_ || blend != batchBlend_)) flush();
-    batchTexture_ = tex;
+    // Its renderer is gone: draw nothing rather than a solid shape.
+    if (texture && !texture->getSDLTexture()) return;
+    if (!vertices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = texture;
     batchBlend_ = blend;
     int base = int(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -176,15 +205,81 @@ void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int
 
 void Renderer::flush() {
     if (vertices_.empty()) return;
-    if (batchTexture_)
-        SDL_SetTextureBlendMode(batchTexture_, toSDL(batchBlend_));
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, toSDL(batchBlend_));
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                       int(indices_.size()));
-    ++drawCalls_;
+    if (isRecordingHere()) {
+        DrawList& list = *recordings_.back().list;
+        DrawList::Batch b;
+        b.texture = batchTexture_;
+        b.revision = batchTexture_ ? batchTexture_->getRevision() : 0;
+        b.blend = batchBlend_;
+        b.clipped = !clips_.empty();
+        if (b.clipped) b.clip = clips_.back();
+        // Indices count from the batch's first vertex, in the list as here.
+        list.vertices_.insert(list.vertices_.end(), vertices_.begin(), vertices_.end());
+        list.indices_.insert(list.indices_.end(), indices_.begin(), indices_.end());
+        b.vertexEnd = int(list.vertices_.size());
+        b.indexEnd = int(list.indices_.size());
+        list.batches_.push_back(b);
+    } else {
+        SDL_Texture* tex = batchTexture_ ? batchTexture_->getSDLTexture() : nullptr;
+        if (tex)
+            SDL_SetTextureBlendMode(tex, toSDL(batchBlend_));
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, toSDL(batchBlend_));
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size()));
+        ++drawCalls_;
+    }
     vertices_.clear();
     indices_.clear();
+}
+
+void Renderer::beginRecording(DrawList* list) {
+    flush();
+    list->clear();
+    recordings_.push_back({list, targets_.size()});
+}
+
+void Renderer::endRecording() {
+    flush();
+    if (!recordings_.empty()) recordings_.pop_back();
+}
+
+void Renderer::replay(const DrawList& list, SDL_Point origin, const SDL_Rect* clip) {
+    flush();
+    std::vector<SDL_Rect> saved = clips_;
+    int vertexStart = 0, indexStart = 0;
+    for (const DrawList::Batch& b : list.batches_) {
+        bool clipped = b.clipped || clip;
+        SDL_Rect c{};
+        if (b.clipped) c = SDL_Rect{b.clip.x - origin.x, b.clip.y - origin.y, b.clip.w, b.clip.h};
+        if (clip && b.clipped && !SDL_IntersectRect(&c, clip, &c)) c = SDL_Rect{};
+        if (clip && !b.clipped) c = *clip;
+        if (!clipped || (c.w > 0 && c.h > 0)) {
+            clips_.clear();
+            if (clipped) clips_.push_back(c);
+            applyClip();
+            if (b.turned) {
+                DrawList::Batch copy = b;
+                copy.dst.x -= float(origin.x);
+                copy.dst.y -= float(origin.y);
+                sendTurnedCopy(copy);
+            } else {
+                vertices_.assign(list.vertices_.begin() + vertexStart, list.vertices_.begin() + b.vertexEnd);
+                for (SDL_Vertex& v : vertices_) {
+                    v.position.x -= float(origin.x);
+                    v.position.y -= float(origin.y);
+                }
+                indices_.assign(list.indices_.begin() + indexStart, list.indices_.begin() + b.indexEnd);
+                batchTexture_ = b.texture;
+                batchBlend_ = b.blend;
+                flush();
+            }
+        }
+        vertexStart = b.vertexEnd;
+        indexStart = b.indexEnd;
+    }
+    clips_ = std::move(saved);
+    applyClip();
 }
 
 void Renderer::pushClipRect(const Rect& r) {
@@ -221,6 +316,7 @@ void Renderer::applyClip() {
 
 void Renderer::pushRenderTarget(Texture2D* target) {
     flush();
+    target->markChanged();
     targets_.push_back(target);
     SDL_SetRenderTarget(renderer_, target->getSDLTexture());
     applyClip();
@@ -233,9 +329,69 @@ void Renderer::popRenderTarget() {
     applyClip();
 }
 
+bool Renderer::readPixels(const SDL_Rect* rect, void* rgba, int pitch) {
+    flush();
+    readPixels_ += rect ? long(rect->w) * rect->h : long(getTargetWidth()) * getTargetHeight();
+    return SDL_RenderReadPixels(renderer_, rect, SDL_PIXELFORMAT_RGBA32, rgba, pitch) == 0;
+}
+
 void Renderer::beginFrame() {
     drawCalls_ = 0;
     quads_ = 0;
+    readPixels_ = 0;
+}
+
+void DrawList::clear() {
+    batches_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+SDL_Rect DrawList::getBounds() const {
+    SDL_Rect all{};
+    int vertexStart = 0;
+    for (const Batch& b : batches_) {
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        if (b.turned) {  // the copy turned a quarter about its centre
+            float cx = b.dst.x + b.dst.w / 2, cy = b.dst.y + b.dst.h / 2;
+            x0 = cx - b.dst.h / 2;
+            x1 = cx + b.dst.h / 2;
+            y0 = cy - b.dst.w / 2;
+            y1 = cy + b.dst.w / 2;
+        }
+        for (int i = vertexStart; i < b.vertexEnd; ++i) {
+            const SDL_FPoint& p = vertices_[size_t(i)].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        vertexStart = b.vertexEnd;
+        if (!(x0 < x1 && y0 < y1)) continue;
+        SDL_Rect r{int(std::floor(x0)), int(std::floor(y0)), 0, 0};
+        r.w = int(std::ceil(x1)) - r.x;
+        r.h = int(std::ceil(y1)) - r.y;
+        if (b.clipped && !SDL_IntersectRect(&r, &b.clip, &r)) continue;
+        if (all.w == 0)
+            all = r;
+        else
+            SDL_UnionRect(&all, &r, &all);
+    }
+    return all;
+}
+
+bool DrawList::Batch::operator==(const Batch& o) const {
+    if (turned != o.turned) return false;
+    if (turned && !(SDL_RectEquals(&src, &o.src) && std::memcmp(&dst, &o.dst, sizeof dst) == 0 &&
+                    flip == o.flip && std::memcmp(&color, &o.color, sizeof color) == 0))
+        return false;
+    return texture == o.texture && revision == o.revision && blend == o.blend && clipped == o.clipped &&
+           (!clipped || SDL_RectEquals(&clip, &o.clip)) && vertexEnd == o.vertexEnd && indexEnd == o.indexEnd;
+}
+
+bool DrawList::operator==(const DrawList& o) const {
+    return batches_ == o.batches_ && indices_ == o.indices_ && vertices_.size() == o.vertices_.size() &&
+           std::memcmp(vertices_.data(), o.vertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0;
 }
 
 }  // namespace lodestar

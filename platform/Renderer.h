@@ -11,6 +11,39 @@ namespace lodestar {
 
 enum class BlendMode { Normal, Additive, Multiply, None };
 
+// Draws recorded instead of sent to SDL (Renderer::beginRecording), in target pixels, to be
+// replayed later, moved and clipped, as often as needed. Two lists that compare equal draw the
+// same picture: the same triangles from the same texture revisions with the same blending and clips.
+class DrawList {
+  public:
+    bool empty() const { return batches_.empty(); }
+    void clear();
+    // The pixels the draws may touch (whole pixels, inside each draw's clip); empty when none.
+    SDL_Rect getBounds() const;
+    bool operator==(const DrawList& other) const;
+
+  private:
+    friend class Renderer;
+    struct Batch {
+        Texture2D* texture = nullptr;  // compared by revision only: never touched after the frame
+        unsigned long revision = 0;
+        BlendMode blend = BlendMode::Normal;
+        bool clipped = false;
+        SDL_Rect clip{};
+        int vertexEnd = 0, indexEnd = 0;  // the batch's vertices and indices end here
+        // A copy turned a quarter (the software renderer's turned quads) instead of triangles.
+        bool turned = false;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        int flip = 0;
+        SDL_Color color{};
+        bool operator==(const Batch& o) const;
+    };
+    std::vector<Batch> batches_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;  // counted from the batch's first vertex
+};
+
 // The drawing-command API every node draws through. A node's draw(renderer, transform) receives
 // `transform`, which maps the node's own space to target pixels (the drawing camera's view is
 // already folded in); the node maps its corner points with it and hands the renderer vertices in
@@ -50,26 +83,47 @@ class Renderer {
     void pushRenderTarget(Texture2D* target);
     void popRenderTarget();
 
+    // Until endRecording, what is drawn into the current target goes into `list` (emptied first)
+    // instead; draws into render targets pushed meanwhile still happen. Recordings nest.
+    void beginRecording(DrawList* list);
+    void endRecording();
+    // Draws a recorded list shifted by -`origin` (to draw into a target that starts there), clipped
+    // to `clip` (in the shifted pixels; null: only the recorded clips). Replaying into a recording
+    // records the draws again.
+    void replay(const DrawList& list, SDL_Point origin = {0, 0}, const SDL_Rect* clip = nullptr);
+
+    // Reads RGBA pixels of the target drawn into now (`rect` in target pixels, null: all of it).
+    bool readPixels(const SDL_Rect* rect, void* rgba, int pitch);
+
     // Counters of the current frame, reset by beginFrame (benchmarks and tests read them).
     void beginFrame();
     int getDrawCallCount() const { return drawCalls_; }
     int getQuadCount() const { return quads_; }
+    long getReadPixelCount() const { return readPixels_; }
 
   private:
     void applyClip();
     void insetEdges(Texture2D* texture, SDL_Vertex quad[4]) const;
     bool copyQuarterTurned(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend);
+    void sendTurnedCopy(DrawList::Batch copy);
+    bool isRecordingHere() const;  // draws into the current target are being recorded
     SDL_Renderer* renderer_;
     bool filtersLinearly_ = false;  // a GPU renderer: linear textures blend neighbouring texels
     bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    SDL_Texture* batchTexture_ = nullptr;
+    Texture2D* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
+    struct Recording {
+        DrawList* list;
+        size_t targetDepth;  // draws into this target are recorded
+    };
+    std::vector<Recording> recordings_;
     std::vector<SDL_Rect> clips_;
     std::vector<Texture2D*> targets_;
     int drawCalls_ = 0;
     int quads_ = 0;
+    long readPixels_ = 0;
 };
 
 // Makes an SDL vertex.

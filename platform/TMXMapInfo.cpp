@@ -117,6 +117,17 @@ class TMXMapInfo::Reader {
         const char* orientation = root->Attribute("orientation");
         if (!orientation || std::strcmp(orientation, "orthogonal") != 0)
             return fail(std::string("unsupported orientation '") + (orientation ? orientation : "") + "'");
+        if (const char* order = root->Attribute("renderorder")) {
+            const std::pair<const char*, TMXRenderOrder> orders[] = {
+                {"right-down", TMXRenderOrder::RightDown},
+                {"right-up", TMXRenderOrder::RightUp},
+                {"left-down", TMXRenderOrder::LeftDown},
+                {"left-up", TMXRenderOrder::LeftUp}};
+            auto known = std::find_if(std::begin(orders), std::end(orders),
+                                      [&](const auto& o) { return std::strcmp(o.first, order) == 0; });
+            if (known == std::end(orders)) return fail(std::string("unknown render order '") + order + "'");
+            map_.renderOrder_ = known->second;
+        }
         infinite_ = root->IntAttribute("infinite", 0) != 0;
         map_.width_ = root->IntAttribute("width");
         map_.height_ = root->IntAttribute("height");
@@ -125,7 +136,7 @@ class TMXMapInfo::Reader {
             return false;
         if (map_.width_ <= 0 || map_.height_ <= 0 || map_.tileWidth_ <= 0 || map_.tileHeight_ <= 0)
             return fail("map and tile sizes must be positive");
-        if (int64_t(map_.width_) * map_.height_ > kMaxTiles) return fail("map too large");
+        if (!checkMapSize(map_.width_, map_.height_)) return false;
         if (!readProperties(root, map_.properties_)) return false;
         for (const XMLElement* e = root->FirstChildElement("tileset"); e;
              e = e->NextSiblingElement("tileset")) {
@@ -169,6 +180,16 @@ class TMXMapInfo::Reader {
         return false;
     }
 
+    // A map's tiles fit in memory and its pixel sides in an int, whatever callers multiply.
+    bool checkMapSize(int64_t width, int64_t height, const std::string& what = "") {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        if (width * height > kMaxTiles) return fail("map too large: " + what + size + " tiles");
+        if (width * map_.tileWidth_ > INT_MAX || height * map_.tileHeight_ > INT_MAX)
+            return fail("map too large: " + what + size + " tiles of " + std::to_string(map_.tileWidth_) +
+                        " x " + std::to_string(map_.tileHeight_) + " pixels");
+        return true;
+    }
+
     bool unsupported(const std::string& feature, const std::string& file = {}) {
         return fail(feature + " are not supported", file);
     }
@@ -208,6 +229,8 @@ class TMXMapInfo::Reader {
              p = p->NextSiblingElement("property")) {
             const char* name = p->Attribute("name");
             if (!name) return fail("property without a name", file);
+            if (p->FirstChildElement("properties"))
+                return unsupported("property '" + std::string(name) + "': class-typed properties", file);
             // Multi-line string properties keep their text in the element instead of "value".
             const char* value = p->Attribute("value");
             if (!value) value = p->GetText();
@@ -257,6 +280,8 @@ class TMXMapInfo::Reader {
         if (const XMLElement* offset = e->FirstChildElement("tileoffset"))
             if (offset->IntAttribute("x") != 0 || offset->IntAttribute("y") != 0)
                 return unsupported(owner + ": tile offsets", file);
+        if (const char* size = e->Attribute("tilerendersize"); size && std::strcmp(size, "tile") != 0)
+            return unsupported(owner + ": tile render sizes other than the tile's", file);
         if (const char* alignment = e->Attribute("objectalignment"))
             if (std::strcmp(alignment, "unspecified") != 0 && std::strcmp(alignment, "bottomleft") != 0)
                 return unsupported(owner + ": object alignments other than bottom-left", file);
@@ -286,6 +311,9 @@ class TMXMapInfo::Reader {
                 return fail(tile + " of an image collection has no image", file);
             }
             TMXValueMap properties;
+            // A tile's type (newer editors: class) is its data too.
+            if (const char* type = t->Attribute("type") ? t->Attribute("type") : t->Attribute("class"))
+                properties["type"] = TMXValue(std::string(type));
             if (!readProperties(t, properties, file)) return false;
             if (!properties.empty()) ts.tileProperties[static_cast<uint32_t>(id)] = std::move(properties);
         }
@@ -651,9 +679,7 @@ class TMXMapInfo::Reader {
             x1 = std::max(x1, c.x + c.width);
             y1 = std::max(y1, c.y + c.height);
         }
-        if ((x1 - x0) * (y1 - y0) > kMaxTiles)
-            return fail("map too large: its chunks span " + std::to_string(x1 - x0) + " x " +
-                        std::to_string(y1 - y0) + " tiles");
+        if (!checkMapSize(x1 - x0, y1 - y0, "its chunks span ")) return false;
         map_.width_ = static_cast<int>(x1 - x0);
         map_.height_ = static_cast<int>(y1 - y0);
         map_.originColumn_ = static_cast<int>(x0);

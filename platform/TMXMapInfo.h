@@ -19,6 +19,9 @@ constexpr uint32_t tmxTileId(uint32_t gid) {
     return gid & ~kTMXFlipMask;
 }
 
+// The order in which the editor draws a layer's cells; it shows where tiles overlap (tall tiles).
+enum class TMXRenderOrder { RightDown, RightUp, LeftDown, LeftUp };
+
 struct TMXPoint {
     float x = 0, y = 0;
     bool operator==(const TMXPoint&) const = default;
@@ -129,6 +132,7 @@ class TMXMapInfo : public Ref {
     int getHeight() const { return height_; }  // tiles
     int getTileWidth() const { return tileWidth_; }
     int getTileHeight() const { return tileHeight_; }
+    TMXRenderOrder getRenderOrder() const { return renderOrder_; }
     // Where cell (0, 0) stands in the editor's tile coordinates: 0 but for infinite maps.
     int getOriginColumn() const { return originColumn_; }
     int getOriginRow() const { return originRow_; }
@@ -151,6 +155,7 @@ class TMXMapInfo : public Ref {
     int width_ = 0, height_ = 0;
     int tileWidth_ = 0, tileHeight_ = 0;
     int originColumn_ = 0, originRow_ = 0;
+    TMXRenderOrder renderOrder_ = TMXRenderOrder::RightDown;
     TMXValueMap properties_;
     std::vector<TMXLayerInfo> layers_;
     std::vector<TMXTilesetInfo> tilesets_;

@@ -22,6 +22,7 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     layer->tileWidth_ = static_cast<float>(map.getTileWidth());
     layer->tileHeight_ = static_cast<float>(map.getTileHeight());
     layer->opacity_ = info.opacity;
+    layer->order_ = map.getRenderOrder();
     layer->gids_ = info.gids;
     layer->textures_ = textures;
     for (const auto& [gid, texture] : tileTextures)
@@ -58,8 +59,10 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
                 layer->images_.push_back({texture, r.x / w, r.y / h, (r.x + r.width) / w,
                                           (r.y + r.height) / h, static_cast<float>(r.width),
                                           static_cast<float>(r.height)});
-                layer->overhang_ =
-                    std::max(layer->overhang_, static_cast<float>(r.height) - layer->tileHeight_);
+                // A turned tile swaps its sides: either may stand out of the cell.
+                const float longest = static_cast<float>(std::max(r.width, r.height));
+                layer->overhang_ = std::max(layer->overhang_, longest - layer->tileHeight_);
+                layer->reach_ = std::max(layer->reach_, longest - layer->tileWidth_);
             }
         }
         layer->cells_[i] = slot->second;
@@ -84,9 +87,9 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     AffineTransform inverse = transform.inverse();
     Rect view = inverse.applyToRect(Rect(0, 0, static_cast<float>(renderer.getTargetWidth()),
                                          static_cast<float>(renderer.getTargetHeight())));
-    int c0 = std::max(0, static_cast<int>(std::floor(view.getMinX() / tileWidth_)));
+    // Wide tiles reach right from their cell, tall ones up: look further left and down.
+    int c0 = std::max(0, static_cast<int>(std::floor((view.getMinX() - reach_) / tileWidth_)));
     int c1 = std::min(width_ - 1, static_cast<int>(std::floor(view.getMaxX() / tileWidth_)));
-    // Tall tiles reach up from their cell: look further down for cells whose picture shows.
     int b0 = std::max(0, static_cast<int>(std::floor((view.getMinY() - overhang_) / tileHeight_)));
     int b1 = std::min(height_ - 1, static_cast<int>(std::floor(view.getMaxY() / tileHeight_)));
     if (c0 > c1 || b0 > b1) return;
@@ -94,11 +97,16 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     const float alpha = opacity_ * getDrawOpacity() / 255.0f;
     const Color3B tint = getDrawColor();
     const SDL_Color color{tint.r, tint.g, tint.b, static_cast<Uint8>(std::lround(alpha * 255))};
-    for (int b = b0; b <= b1; ++b) {  // b counts cell rows from the bottom
+    // b counts cell rows from the bottom; "down" orders draw the top row first.
+    const bool down = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::LeftDown;
+    const bool right = order_ == TMXRenderOrder::RightDown || order_ == TMXRenderOrder::RightUp;
+    for (int rb = 0; rb <= b1 - b0; ++rb) {
+        const int b = down ? b1 - rb : b0 + rb;
         int row = height_ - 1 - b;
         const uint32_t* line = &gids_[static_cast<size_t>(row) * width_];
         const uint32_t* slots = &cells_[static_cast<size_t>(row) * width_];
-        for (int c = c0; c <= c1; ++c) {
+        for (int rc = 0; rc <= c1 - c0; ++rc) {
+            const int c = right ? c0 + rc : c1 - rc;
             if (slots[c] == 0) continue;
             uint32_t gid = line[c];
             const TileImage& img = images_[slots[c]];
@@ -113,15 +121,17 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
                 if (gid & kTMXFlipVertical) cy[k] = 1 - cy[k];
                 if (gid & kTMXFlipDiagonal) std::swap(cx[k], cy[k]);
             }
-            const Vec2 corners[4] = {
-                {x, y}, {x + img.width, y}, {x, y + img.height}, {x + img.width, y + img.height}};
+            // Turned, the picture lies on its side from the cell's bottom-left corner.
+            const bool turned = gid & kTMXFlipDiagonal;
+            const float w = turned ? img.height : img.width, h = turned ? img.width : img.height;
+            const Vec2 corners[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
             SDL_Vertex quad[4];
             for (int k = 0; k < 4; ++k)
                 quad[k] = makeVertex(transform.apply(corners[k]), color, cx[k] ? img.u1 : img.u0,
                                      cy[k] ? img.v1 : img.v0);
             // A turned picture cannot go as an upright rectangle (the software renderer would
             // blit it unturned).
-            if (gid & kTMXFlipDiagonal)
+            if (turned)
                 renderer.drawTurnedQuad(img.texture, quad);
             else
                 renderer.drawQuad(img.texture, quad);

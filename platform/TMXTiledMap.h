@@ -12,7 +12,8 @@ namespace lodestar {
 
 // One tile layer of a map. Its content size is the map's in pixels, origin at the bottom-left
 // corner; it draws only the tiles that fall inside what the drawing camera shows, so a large map
-// costs what the view holds. Flip bits turn the tile's picture as the editor shows it.
+// costs what the view holds. Flip bits turn the tile's picture, and the map's render order
+// stacks overlapping tiles, as the editor shows them.
 class TMXLayer : public Node {
   public:
     // `textures` in the map's tileset order (null for image collections); `tileTextures` the
@@ -43,7 +44,9 @@ class TMXLayer : public Node {
     int width_ = 0, height_ = 0;
     float tileWidth_ = 0, tileHeight_ = 0;
     float opacity_ = 1;
-    float overhang_ = 0;  // how far tileset tiles stand above their cell (tall tiles)
+    float overhang_ = 0;  // how far tiles stand above their cell (tall tiles)
+    float reach_ = 0;     // how far tiles stand right of their cell (wide tiles)
+    TMXRenderOrder order_ = TMXRenderOrder::RightDown;
     std::vector<uint32_t> gids_;
     std::vector<uint32_t> cells_;           // per cell, the index of its picture in images_ (0: none)
     std::vector<TileImage> images_;         // the pictures of the tile ids the layer uses; [0] is none

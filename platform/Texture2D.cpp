@@ -67,8 +67,14 @@ Ptr<Texture2D> Texture2D::createBlank(SDL_Renderer* renderer, int width, int hei
     return t;
 }
 
-void Texture2D::updatePixels(const void* rgba, int pitch) {
-    if (texture_) SDL_UpdateTexture(texture_, nullptr, rgba, pitch);
+unsigned long Texture2D::nextRevision() {
+    static unsigned long counter = 0;
+    return ++counter;
+}
+
+void Texture2D::updatePixels(const void* rgba, int pitch, const SDL_Rect* rect) {
+    if (texture_) SDL_UpdateTexture(texture_, rect, rgba, pitch);
+    markChanged();
 }
 
 Texture2D::~Texture2D() {

@@ -20,15 +20,21 @@ class Texture2D : public Ref {
     static Ptr<Texture2D> createWithSurface(SDL_Renderer* renderer, SDL_Surface* surface);
     // A texture that can be drawn into (a render target) of the given pixel size, cleared transparent.
     static Ptr<Texture2D> createRenderTarget(SDL_Renderer* renderer, int width, int height);
-    // A texture whose pixels (RGBA) the CPU replaces whole with updatePixels.
+    // A texture whose pixels (RGBA) the CPU replaces with updatePixels.
     static Ptr<Texture2D> createStreaming(SDL_Renderer* renderer, int width, int height);
-    void updatePixels(const void* rgba, int pitch);
+    // Replaces the pixels inside `rect` (null: all of them).
+    void updatePixels(const void* rgba, int pitch, const SDL_Rect* rect = nullptr);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     SDL_Texture* getSDLTexture() const { return texture_; }
+    // Changes whenever the pixels may have changed; no two textures ever share one (so a recorded
+    // draw can tell it would draw the same picture again).
+    unsigned long getRevision() const { return revision_; }
+    // For a texture drawn into (a render target): its pixels changed.
+    void markChanged() { revision_ = nextRevision(); }
 
     // Linear filtering smooths scaled pictures; nearest keeps tiles crisp and seamless at any scale.
     void setFilter(Filter filter);
@@ -46,6 +52,7 @@ class Texture2D : public Ref {
     Texture2D() = default;  // use the factories
 
   private:
+    static unsigned long nextRevision();
     // A texture without pixels of its own (render target or streaming), nearest-filtered.
     static Ptr<Texture2D> createBlank(SDL_Renderer* renderer, int width, int height,
                                       SDL_TextureAccess access);
@@ -56,6 +63,7 @@ class Texture2D : public Ref {
     int width_ = 0, height_ = 0;
     Filter filter_ = Filter::Linear;
     Ptr<Texture2D> gray_;
+    unsigned long revision_ = nextRevision();
 };
 
 // Grey level of a colour: luminance 0.299 R + 0.587 G + 0.114 B, rounded.

@@ -4,6 +4,9 @@
 #include <map>
 
 #include "models/DataContext.h"
+#include "script/DialogEntity.h"
+#include "script/MessageResponseEntity.h"
+#include "script/RadioEntity.h"
 #include "script/SequenceEntity.h"
 #include "script/StatesEntity.h"
 
@@ -89,6 +92,16 @@ std::map<std::string, EntityParser, std::less<>>& parsers() {
     static std::map<std::string, EntityParser, std::less<>> table{
         {"Sequence", parseSequence},
         {"States", parseStates},
+        {"Dialog", [](const JsonValue& json,
+                      const std::string&) { return Ptr<ExecutableEntity>(DialogEntity::parse(json)); }},
+        {"Radio",
+         [](const JsonValue& json, const std::string& path) {
+             return Ptr<ExecutableEntity>(RadioEntity::parse(json, path));
+         }},
+        {"Message",
+         [](const JsonValue& json, const std::string&) {
+             return Ptr<ExecutableEntity>(MessageResponseEntity::parse(json));
+         }},
     };
     return table;
 }

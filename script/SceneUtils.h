@@ -15,8 +15,16 @@ namespace lodestar {
 using EntityParser = std::function<Ptr<ExecutableEntity>(const JsonValue& json, const std::string& path)>;
 
 // The story-step factory: the object's "type" picks the parser registered for it. The types are
-// those of the story's type table; each folder that builds some registers them at start-up (the
-// framework's own, "Sequence" and "States", and the dialogue and box steps are always there).
+// those of the story's type table. "Sequence", "States", "Dialog", "Radio" and "Message" are always
+// there; each other folder registers the types it builds from a function of its own that the
+// launch (and its tests) call, since the game is a static library:
+//
+//     SceneUtils::registerEntityType("Combat", [](const JsonValue& json, const std::string& path) {
+//         return Ptr<ExecutableEntity>(CombatEntity::parse(json, path));
+//     });
+//
+// A scene loader passes the file's path as the root's `path`, so reports and the chain watch name
+// the file and the place in it.
 class SceneUtils {
   public:
     // None for a value that is not an object, an object without "type", a type that is not a

@@ -473,7 +473,8 @@ const std::map<int, int>* Character::getAcupointRequirementsOfSkill(int skillId)
 }
 
 bool Character::canUse(const UserSkill& skill) const {
-    return getAttribute(CharacterAttr::HP) > skill.getConsume(CharacterAttr::HP) &&
+    // A skill not learnt (level 0) has no level record: nothing to pay, nothing it would do.
+    return skill.getLevelModel() && getAttribute(CharacterAttr::HP) > skill.getConsume(CharacterAttr::HP) &&
            getAttribute(CharacterAttr::MP) >= skill.getConsume(CharacterAttr::MP) &&
            getAttribute(CharacterAttr::AP) >= skill.getConsume(CharacterAttr::AP);
 }

@@ -52,6 +52,17 @@ TEST_F(CombatBuffTest, CanUseComparesCosts) {
         f->setAttribute(CharacterAttr::AP, c.ap);
         EXPECT_EQ(f->canUse(*skill), c.usable) << c.consume << " with HP " << c.hp;
     }
+    // A skill not learnt costs nothing on paper, but cannot be used: it has no level to play.
+    Ptr<JsonDocument> doc =
+        JsonDocument::parse(R"({"id": 9, "category": "Attack", "list": [{"consume": {"MP": 1}}]})");
+    Ptr<UserSkill> unlearnt = UserSkill::create(SkillModel::parse(doc->root()), 0);
+    f->setAttribute(CharacterAttr::HP, 50);
+    f->setAttribute(CharacterAttr::MP, 50);
+    EXPECT_EQ(f->refusal(*unlearnt), CombatItem::SkillRefusal::Unlearnt);
+    unlearnt->setLevel(1);
+    EXPECT_EQ(f->refusal(*unlearnt), CombatItem::SkillRefusal::None);
+    f->setAttribute(CharacterAttr::MP, 0);
+    EXPECT_EQ(f->refusal(*unlearnt), CombatItem::SkillRefusal::MP);
 }
 
 TEST_F(CombatBuffTest, SameFlagReplacesUnlessTheHeldBuffMayNotBeRemoved) {

@@ -354,5 +354,18 @@ TEST_F(CombatFlowTest, SimulatedBattleReplaysIdentically) {
     EXPECT_NE(first.str().find("magic 101 Fire"), std::string::npos);  // the strongest skill was chosen
 }
 
+TEST_F(CombatFlowTest, AnItemThePackageCannotGiveUpDoesNothing) {
+    loadGame(heroGame(10, 100));
+    Ptr<Combat> combat = battle({{5002, 0}}, presenter);
+    Ptr<CombatItem> user = combat->getParty()[0];
+    Archive* game = Archive::getInstance();
+    // A stack held by the screen after the package has let its last unit go.
+    Ptr<UserCanUseItem> salve(game->getCanUseItems().at(30001).get());
+    ASSERT_TRUE(game->loseItem(salve.get(), 3));
+    combat->item(CombatUnit::create(user), {CombatUnit::create(user)}, salve);
+    EXPECT_EQ(user->getAttribute(CharacterAttr::HP), 100);
+    EXPECT_TRUE(presenter->actions.empty());
+}
+
 }  // namespace
 }  // namespace lodestar::test

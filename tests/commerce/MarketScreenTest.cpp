@@ -84,5 +84,20 @@ TEST_F(MarketScreenTest, CoinQuickBuyOverTheMarketRefreshesIt) {
     EXPECT_EQ(quickMarket(), nullptr);
 }
 
+TEST_F(MarketScreenTest, DiamondPlusClosesTheMarketForTheRechargeScreen) {
+    int recharges = 0;
+    SceneFactories::get().chargeLayer = [&recharges]() -> Ptr<Layer> {
+        ++recharges;
+        return Layer::create();
+    };
+    MarketLayer* market = openMarket(1);  // 213 is paid in diamonds
+    tap(market->getBuyPanel()->getChildByTag(MarketBuyPanel::PursePlusTag));
+    stepSeconds(0.3f);
+    EXPECT_EQ(recharges, 1);
+    EXPECT_NE(game->getFirstLayer(), nullptr);
+    EXPECT_EQ(game->getFirstLayerAs<MarketLayer>(), nullptr);
+    SceneFactories::get().chargeLayer = nullptr;
+}
+
 }  // namespace
 }  // namespace lodestar::test

@@ -122,5 +122,25 @@ TEST_F(ShopScreenTest, ClosingGivesPlayBackAndTellsTheOpener) {
     EXPECT_EQ(map()->controlsShown, 2);  // once when the map gave control, once now
 }
 
+TEST_F(ShopScreenTest, TheWareListScrollsWithTheWheel) {
+    std::vector<Ptr<ItemModel>> wares(8, Config::getInstance()->getItem(7001));
+    ShopLayer* shop = open(ShopLayer::create(wares));
+    ScrollGrid* list = shop->getListPanel()->getList();
+    Vec2 top = list->getContentOffset();
+    Vec2 over = centreOf(list);
+    director()->getEventDispatcher()->dispatchMouseScroll(over, Vec2(0, -1));  // towards the player
+    step();
+    EXPECT_GT(list->getContentOffset().y, top.y);
+    director()->getEventDispatcher()->dispatchMouseScroll(over, Vec2(0, 3));
+    step();
+    EXPECT_EQ(list->getContentOffset(), top);
+    // The package holds two things: nothing to scroll.
+    ScrollGrid* grid = shop->getPackagePanel()->getGrid();
+    Vec2 before = grid->getContentOffset();
+    director()->getEventDispatcher()->dispatchMouseScroll(centreOf(grid), Vec2(0, -1));
+    step();
+    EXPECT_EQ(grid->getContentOffset(), before);
+}
+
 }  // namespace
 }  // namespace lodestar::test

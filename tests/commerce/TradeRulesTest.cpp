@@ -141,14 +141,14 @@ TEST_F(TradeRulesTest, OffersPayInCoinsWhenTheyHaveACoinPrice) {
     EXPECT_EQ(game->getMoney(), 20);
     EXPECT_EQ(account().getDiamond(), 100);
     EXPECT_EQ(game->getItemCount(7001), 3 + 4);
-    EXPECT_FALSE(marketCanBuy(offer(212), 1, *game, account()));
+    EXPECT_FALSE(marketCanBuy(offer(212), 1, MarketForm::Screen, *game, account()));
     EXPECT_EQ(marketBuy(offer(212), 1, MarketForm::Screen, *game, account()), TradeResult::NotEnoughMoney);
 }
 
 TEST_F(TradeRulesTest, DiamondPurchaseIsSavedAtOnce) {
     setDiamonds(40);
-    EXPECT_TRUE(marketCanBuy(offer(213), 2, *game, account()));
-    EXPECT_FALSE(marketCanBuy(offer(213), 3, *game, account()));
+    EXPECT_TRUE(marketCanBuy(offer(213), 2, MarketForm::Screen, *game, account()));
+    EXPECT_FALSE(marketCanBuy(offer(213), 3, MarketForm::Screen, *game, account()));
     ASSERT_EQ(marketBuy(offer(213), 2, MarketForm::Screen, *game, account()), TradeResult::Done);
     EXPECT_EQ(account().getDiamond(), 10);
     EXPECT_EQ(game->getItemCount(7002), 2);
@@ -183,6 +183,7 @@ TEST_F(TradeRulesTest, PowerAndEnergyOffersOnlyInTheQuickMarket) {
 
     Character* hero = game->getPartyMember(2);
     ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(marketCanBuy(offer(401), 2, MarketForm::Quick, *game, account(), hero));
     int energy = hero->getAttribute(CharacterAttr::Energy);
     ASSERT_EQ(marketBuy(offer(401), 2, MarketForm::Quick, *game, account(), hero), TradeResult::Done);
     EXPECT_EQ(hero->getAttribute(CharacterAttr::Energy), energy + 5000);
@@ -202,6 +203,7 @@ TEST_F(TradeRulesTest, AnOfferThatHandsOutNothingIsNotSold) {
                           Case{401, MarketForm::Screen, true},  // effects are the quick market's
                           Case{402, MarketForm::Screen, true}}) {
         Character* hero = c.hero ? game->getPartyMember(1) : nullptr;
+        EXPECT_FALSE(marketCanBuy(offer(c.id), 1, c.form, *game, account(), hero)) << c.id;
         EXPECT_EQ(marketBuy(offer(c.id), 1, c.form, *game, account(), hero), TradeResult::NoGoods) << c.id;
         EXPECT_EQ(account().getDiamond(), 1000) << c.id;
         EXPECT_EQ(game->getPartyMember(1)->getAttribute(CharacterAttr::Energy), 0);
@@ -216,7 +218,7 @@ TEST_F(TradeRulesTest, PetsAreBoughtOnceAndOneAtATime) {
     EXPECT_EQ(marketBuy(offer(313), 2, MarketForm::Screen, *game, account()), TradeResult::BadQuantity);
     ASSERT_EQ(marketBuy(offer(313), 1, MarketForm::Screen, *game, account()), TradeResult::Done);
     EXPECT_TRUE(game->hasPet(13));
-    EXPECT_FALSE(marketCanBuy(offer(313), 1, *game, account()));
+    EXPECT_FALSE(marketCanBuy(offer(313), 1, MarketForm::Screen, *game, account()));
     EXPECT_EQ(marketBuy(offer(313), 1, MarketForm::Screen, *game, account()), TradeResult::PetOwned);
     EXPECT_EQ(account().getDiamond(), 700);
     ASSERT_EQ(marketBuy(offer(353), 1, MarketForm::Screen, *game, account()), TradeResult::Done);

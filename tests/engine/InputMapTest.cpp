@@ -5,6 +5,7 @@
 #include "platform/EventDispatcher.h"
 #include "platform/InputMap.h"
 #include "platform/TableView.h"
+#include "platform/TextField.h"
 #include "support/ScreenTest.h"
 
 using namespace lodestar;
@@ -194,6 +195,23 @@ TEST_F(InputMapTest, AStoppedKeyMakesNoActionAndAFadeSwallowsActions) {
     director()->replaceScene(Scene::create(), 0.5f);  // leaving: the old screen must not act again
     pressKey(KeyCode::KEY_ESCAPE);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(InputMapTest, WhileATextFieldTakesTheKeyboardKeysAreTyping) {
+    boot();
+    screen(scene(), 0, "s");
+    auto field = TextField::create("name", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 20, Size(200, 30));
+    ASSERT_TRUE(field);
+    scene()->addChild(field);
+    field->attachWithIME();
+    pressKey(KeyCode::KEY_SPACE);  // a space in the name, not "confirm"
+    events()->dispatchKey(KeyCode::KEY_W, true);
+    expectDirection({0, 0}, "typing w");
+    events()->dispatchKey(KeyCode::KEY_W, false);
+    pressKey(KeyCode::KEY_GAMEPAD_A);  // the pad is no keyboard
+    field->detachWithIME();
+    pressKey(KeyCode::KEY_SPACE);
+    EXPECT_EQ(log, (std::vector<std::string>{"s:confirm", "s:confirm"}));
 }
 
 TEST_F(InputMapTest, KeysAndPadsMakeOneNormalisedDirection) {

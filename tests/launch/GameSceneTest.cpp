@@ -204,6 +204,10 @@ TEST_F(EncounterTest, ASwitchedMapKeepsTheIntervalTheSceneEnteredWith) {
     };
     ASSERT_TRUE(game->switchMap("maps/desert", 1));
     stepSeconds(0.7f);
+    // A new map starts as a fresh scene does and gives the player control once shown (the test
+    // layer leaves that to the test).
+    EXPECT_EQ(game->getPlayCounter(), 0);
+    game->setCanPlay(true);
     int runs = next->runs;
     step(10);
     EXPECT_EQ(next->runs, runs + 10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/AppDelegate.h"
 #include "core/CryptoUtils.h"
@@ -105,6 +106,9 @@ TEST_F(LaunchTest, TipsFontsAndTheTitleScene) {
     EXPECT_EQ(DialogFont, writableDir() + "/FZGuLi-S12S.ttf");
     EXPECT_EQ(readFile(SysFont), kSysFontBytes);
     EXPECT_EQ(readFile(DialogFont), kDialogFontBytes);
+    // Assets and writable directory share a file system here: the fonts are linked, not copied.
+    EXPECT_TRUE(std::filesystem::equivalent(
+        SysFont, *FileUtils::getInstance().fullPathForAsset(LoadManager::kSysFontAsset)));
 
     EXPECT_FLOAT_EQ(director()->getAnimationInterval(), 1.0f / 60);
     Size design = director()->getRenderView()->getDesignResolutionSize();

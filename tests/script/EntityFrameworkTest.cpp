@@ -306,18 +306,25 @@ TEST_F(FrameworkTest, StepsKnowTheirTypeAndPlaceInTheFile) {
 class ChainWatchTest : public FrameworkTest {
   protected:
     void SetUp() override {
+#ifdef NDEBUG
+        GTEST_SKIP() << "the chain watch is a debug build's";
+#endif
         FrameworkTest::SetUp();
         Director::getInstance()->reset();
         Director::getInstance()->setRenderView(RenderView::createHeadless(64, 64));
         Director::getInstance()->runWithScene(Scene::create());
         Director::getInstance()->mainLoop(0);
     }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void TearDown() override {
+        Director::getInstance()->reset();
+    }
     void seconds(int n) {
         for (int i = 0; i < n; ++i)
             Director::getInstance()->mainLoop(1.0f);
     }
-    Scene* scene() { return Director::getInstance()->getRunningScene(); }
+    Scene* scene() {
+        return Director::getInstance()->getRunningScene();
+    }
 };
 
 TEST_F(ChainWatchTest, ReportsAStuckRootOnceAfterThirtyIdleSeconds) {

@@ -9,6 +9,7 @@
 #include "script/CompositeEntity.h"
 #include "script/ExecutableEntity.h"
 #include "script/SceneUtils.h"
+#include "support/TestSupport.h"
 
 namespace lodestar::test {
 
@@ -16,7 +17,9 @@ namespace lodestar::test {
 // private writable directory.
 class ScriptEnvironment : public testing::Environment {
   public:
+    static constexpr const char* PortraitPath = "data/images/portrait_su.png";
     void SetUp() override;
+    static const TempDir& assetRoot();
 };
 
 // A running game with the given mission statuses and nothing else.
@@ -54,5 +57,13 @@ class ReportProbe : public CompositeEntity {
     void execPost(Scene*) override { ++reports; }
     int reports = 0;
 };
+
+}  // namespace lodestar::test
+
+namespace lodestar::test {
+
+// The frames the boxes show, as plain blocks of fixed sizes, and the fonts they write with.
+void addBoxFrames();
+void useTestFonts();
 
 }  // namespace lodestar::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/Base64.h"
 #include "platform/Inflate.h"
 #include "platform/TMXMapInfo.h"
@@ -273,4 +275,262 @@ TEST_F(TMXMapInfoTest, BrokenTilesetsFailWithTheFileAtFault) {
 
     EXPECT_FALSE(TMXMapInfo::parse("data/maps/absent.tmx", &error));
     EXPECT_NE(error.find("data/maps/absent.tmx"), std::string::npos);
+}
+
+// Sizes from a hostile or damaged file must be refused before any tile position is worked out
+// from them: products of them overflowed an int.
+TEST_F(TMXMapInfoTest, SizesBeyondWhatAPictureHoldsAreRefused) {
+    auto tileset = [](const std::string& attributes,
+                      const std::string& image = "width=\"32\" height=\"32\"") {
+        return "<tileset firstgid=\"13\" name=\"huge\" " + attributes +
+               "><image source=\"../images/props.png\" " + image + "/></tileset>";
+    };
+    const std::string csv = "<data encoding=\"csv\">1,2,3,4,5,6,7,8,9,10,11,15</data>";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* problem;
+    };
+    auto edit = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const Case cases[] = {
+        {"tile height of 2^30",
+         tmx(csv, tileset("tilewidth=\"16\" tileheight=\"1073741824\" tilecount=\"4\"")),
+         "tileset 'huge' tileheight 1073741824 is outside 0..32768 pixels"},
+        {"tile width", tmx(csv, tileset("tilewidth=\"2147483647\" tileheight=\"16\"")),
+         "tileset 'huge' tilewidth 2147483647 is outside"},
+        {"spacing", tmx(csv, tileset("tilewidth=\"16\" tileheight=\"16\" spacing=\"2147483640\"")),
+         "tileset 'huge' spacing 2147483640 is outside"},
+        {"margin", tmx(csv, tileset("tilewidth=\"16\" tileheight=\"16\" margin=\"1500000000\"")),
+         "tileset 'huge' margin 1500000000 is outside"},
+        {"negative spacing", tmx(csv, tileset("tilewidth=\"16\" tileheight=\"16\" spacing=\"-4\"")),
+         "tileset 'huge' spacing -4 is outside"},
+        {"image size",
+         tmx(csv, tileset("tilewidth=\"1\" tileheight=\"1\"", "width=\"2000000000\" height=\"2000000000\"")),
+         "tileset 'huge' image width 2000000000 is outside"},
+        {"tile count beyond int positions",
+         tmx(csv, tileset("tilewidth=\"32\" tileheight=\"32768\" spacing=\"32768\" tilecount=\"40000\"")),
+         "tileset 'huge' has more tiles than a picture holds"},
+        {"tile count beyond the gids",
+         tmx(csv, tileset("tilewidth=\"16\" tileheight=\"16\" tilecount=\"4294967295\"")),
+         "tileset 'huge' has a bad tilecount"},
+        {"tiles reaching past the largest gid",
+         tmx(csv, edit(tileset("tilewidth=\"1\" tileheight=\"1\" tilecount=\"1000\""), "firstgid=\"13\"",
+                       "firstgid=\"536870000\"")),
+         "tileset 'huge' reaches beyond the largest gid"},
+        {"map tile size",
+         edit(tmx(csv), "tilewidth=\"16\" tileheight=\"16\" infinite",
+              "tilewidth=\"16\" tileheight=\"99999\" infinite"),
+         "map tileheight 99999 is outside"},
+        {"map pixel height beyond an int",
+         edit(edit(tmx(csv), "width=\"4\" height=\"3\"\n", "width=\"1\" height=\"16000000\"\n"),
+              "tileheight=\"16\" infinite", "tileheight=\"256\" infinite"),
+         "map too large: 1 x 16000000 tiles of 16 x 256 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(load(c.text, &error));
+        EXPECT_EQ(error.rfind("data/maps/town.tmx: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+    // The largest sane tileset still places its last tile at int coordinates, and positions are
+    // worked out in 64 bits whatever image size is set later.
+    std::string error;
+    Ptr<TMXMapInfo> map =
+        load(tmx(csv, tileset("tilewidth=\"32\" tileheight=\"32768\" spacing=\"32768\" tilecount=\"32767\"")),
+             &error);
+    ASSERT_TRUE(map) << error;
+    TMXTilesetInfo& huge = map->getTilesets()[2];
+    huge.setImageSize(32, 32);
+    EXPECT_EQ(huge.rectForGid(13 + 32766), (TMXRect{0, 32766 * 65536, 32, 32768}));
+    huge.setImageSize(INT_MAX, INT_MAX);
+    EXPECT_EQ(huge.rectForGid(13 + 32766).y, 0);
+    EXPECT_GE(huge.rectForGid(13 + 32766).x, 0);
+}
+
+TEST_F(TMXMapInfoTest, TemplatesResolveAgainstTheMapsTilesets) {
+    dir.write("data/maps/objects/crate.tx", R"(<template>
+ <tileset firstgid="1" source="../tilesets/props.tsx"/>
+ <object name="crate" type="Box" gid="1073741827" width="16" height="16">
+  <properties><property name="weight" value="3"/><property name="colour" value="red"/></properties>
+ </object>
+</template>)");
+    dir.write("data/maps/objects/flag.tx", R"(<template>
+ <tileset firstgid="1" source="../tilesets/flags.tsx"/>
+ <object name="flag" gid="2"/>
+</template>)");
+    dir.write("data/maps/tilesets/flags.tsx",
+              R"(<tileset name="flags" tilewidth="8" tileheight="8" tilecount="2" columns="2">
+ <image source="../../images/props.png" width="16" height="8"/>
+</tileset>)");
+    std::string text = tmx(std::string("<data encoding=\"csv\">") + kCsv + "</data>");
+    text.replace(text.find(" </objectgroup>\n <group"), 0,
+                 "  <object id=\"9\" template=\"objects/crate.tx\" x=\"4\" y=\"8\">\n"
+                 "   <properties><property name=\"colour\" value=\"blue\"/></properties>\n  </object>\n"
+                 "  <object id=\"10\" template=\"objects/crate.tx\" type=\"Barrel\" x=\"5\" y=\"9\"/>\n"
+                 "  <object id=\"11\" template=\"objects/flag.tx\" x=\"6\" y=\"7\"/>\n");
+    std::string error;
+    Ptr<TMXMapInfo> map = load(text, &error);
+    ASSERT_TRUE(map) << error;
+    const auto& objects = map->getObjectGroup("collision")->objects;
+    ASSERT_EQ(objects.size(), 7u);
+    const TMXValueMap& crate = objects[4];
+    EXPECT_EQ(crate.at("name").asString(), "crate");
+    EXPECT_EQ(crate.at("type").asString(), "Box");
+    EXPECT_EQ(crate.at("id").asInt(), 9);
+    EXPECT_EQ(crate.at("x").asInt(), 4);
+    EXPECT_EQ(crate.at("height").asInt(), 16);
+    EXPECT_EQ(crate.at("weight").asInt(), 3);
+    EXPECT_EQ(crate.at("colour").asString(), "blue");
+    // props.tsx is the map's tileset from gid 9: the template's tile 3 is the map's 11, flip kept.
+    EXPECT_EQ(crate.at("gid").asUnsigned(), kTMXFlipVertical | 11u);
+    EXPECT_EQ(objects[5].at("type").asString(), "Barrel");
+    EXPECT_EQ(objects[5].at("colour").asString(), "red");
+    // A tileset only the template names joins the map after its last gid.
+    ASSERT_EQ(map->getTilesets().size(), 3u);
+    EXPECT_EQ(map->getTilesets()[2].name, "flags");
+    EXPECT_EQ(map->getTilesets()[2].firstGid, 13u);
+    EXPECT_EQ(objects[6].at("gid").asUnsigned(), 14u);
+    EXPECT_EQ(map->tilesetForGid(14), &map->getTilesets()[2]);
+}
+
+TEST_F(TMXMapInfoTest, BrokenTemplatesAndUnsupportedFeaturesNameTheFileAndTheProblem) {
+    dir.write("data/maps/bad-gid.tx", R"(<template><tileset firstgid="5" source="tilesets/props.tsx"/>
+ <object gid="2"/></template>)");
+    dir.write("data/maps/no-object.tx", "<template/>");
+    dir.write("data/maps/words.tx", R"(<template><object><text>hi</text></object></template>)");
+    const std::string csv = std::string("<data encoding=\"csv\">") + kCsv + "</data>";
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* problem;
+    };
+    const std::string object =
+        "<object id=\"2\" x=\"50\" y=\"60\" width=\"20\" height=\"20\"><ellipse/></object>";
+    const std::string group = "<group name=\"decor\">";
+    const std::string ground =
+        "<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\" spacing=\"2\" "
+        "margin=\"1\" tilecount=\"8\" columns=\"4\">";
+    const Case cases[] = {
+        {"missing template", object, "<object id=\"2\" template=\"gone.tx\"/>",
+         "data/maps/town.tmx: template 'gone.tx' cannot be read"},
+        {"template without object", object, "<object id=\"2\" template=\"no-object.tx\"/>",
+         "data/maps/no-object.tx: no <template> element with an <object>"},
+        {"template gid below its tilesets", object, "<object id=\"2\" template=\"bad-gid.tx\"/>",
+         "data/maps/bad-gid.tx: the template's object has gid '2' beyond its tilesets"},
+        {"text object in a template", object, "<object id=\"2\" template=\"words.tx\"/>",
+         "data/maps/words.tx: the template's object: text objects are not supported"},
+        {"text object", object, "<object id=\"2\"><text>hello</text></object>",
+         "data/maps/town.tmx: object 2 in group 'collision': text objects are not supported"},
+        {"image layer", group,
+         "<imagelayer name=\"sky\"><image source=\"../images/props.png\"/></imagelayer>" + group,
+         "data/maps/town.tmx: image layers are not supported"},
+        {"parallax", group, "<group name=\"decor\" parallaxx=\"0.5\">",
+         "data/maps/town.tmx: group 'decor': parallax factors are not supported"},
+        {"tint", "<layer id=\"1\" name=\"floor\"", "<layer id=\"1\" name=\"floor\" tintcolor=\"#ff0000\"",
+         "layer 'floor': tint colours are not supported"},
+        {"animation", ground,
+         ground + "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"100\"/></animation></tile>",
+         "data/maps/town.tmx: tileset 'ground' tile 1: tile animations are not supported"},
+        {"collision shapes", ground,
+         ground + "<tile id=\"3\"><objectgroup><object x=\"0\" y=\"0\"/></objectgroup></tile>",
+         "tileset 'ground' tile 3: tile collision shapes are not supported"},
+        {"tile offset", ground, ground + "<tileoffset x=\"0\" y=\"4\"/>",
+         "tileset 'ground': tile offsets are not supported"},
+        {"colour key", "<image source=\"../images/ground.png\"",
+         "<image source=\"../images/ground.png\" trans=\"ff00ff\"",
+         "tileset 'ground': transparent colour keys are not supported"},
+        {"class property", "<property name=\"music\" value=\"theme\"/>",
+         "<property name=\"music\" type=\"class\" propertytype=\"Song\"><properties><property name=\"n\" "
+         "value=\"1\"/></properties></property>",
+         "data/maps/town.tmx: property 'music': class-typed properties are not supported"},
+        {"render size", ground, ground.substr(0, ground.size() - 1) + " tilerendersize=\"grid\">",
+         "tileset 'ground': tile render sizes other than the tile's are not supported"},
+        {"tile picture in a cut tileset", ground,
+         ground + "<tile id=\"0\"><image source=\"../images/props.png\"/></tile>",
+         "tileset 'ground' tile 0 has a picture of its own in a tileset cut from one image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = tmx(csv);
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        std::string error;
+        EXPECT_FALSE(load(text, &error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+}
+
+TEST_F(TMXMapInfoTest, LayersInGroupsTakeOnTheGroupsLook) {
+    std::string text = tmx(std::string("<data encoding=\"csv\">") + kCsv + "</data>");
+    text.replace(text.find("<group name=\"decor\">"), 20,
+                 "<group name=\"decor\" opacity=\"0.5\" offsetx=\"3\" offsety=\"4\" visible=\"0\">"
+                 "<layer name=\"inner\" opacity=\"0.5\" offsetx=\"1\"><data "
+                 "encoding=\"csv\">0,0,0,0,0,0,0,0,0,0,0,0</data></layer>");
+    std::string error;
+    Ptr<TMXMapInfo> map = load(text, &error);
+    ASSERT_TRUE(map) << error;
+    ASSERT_EQ(map->getLayers().size(), 3u);
+    const TMXLayerInfo& inner = map->getLayers()[2];
+    EXPECT_FLOAT_EQ(inner.opacity, 0.25f);
+    EXPECT_EQ(inner.offset, (TMXPoint{4, 4}));
+    EXPECT_FALSE(inner.visible);
+    const TMXObjectGroupInfo* dynamic = map->getObjectGroup("dynamiclayer");
+    EXPECT_FALSE(dynamic->visible);
+    EXPECT_FLOAT_EQ(dynamic->opacity, 0.5f);
+    EXPECT_EQ(dynamic->offset, (TMXPoint{3, 4}));
+}
+
+TEST_F(TMXMapInfoTest, InfiniteMapsAreTheUnionOfTheirChunks) {
+    auto chunk = [](int x, int y, const std::string& csv) {
+        return "<chunk x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"2\" height=\"2\">" + csv + "</chunk>";
+    };
+    auto map = [&](const std::string& chunks, const std::string& more = "") {
+        return "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"16\" tileheight=\"16\" "
+               "infinite=\"1\"><tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\" "
+               "tilecount=\"8\"><image source=\"../images/ground.png\" width=\"64\" height=\"32\"/></tileset>"
+               "<layer name=\"a\" width=\"4\" height=\"4\"><data encoding=\"csv\">" +
+               chunks + "</data></layer>" + more + "</map>";
+    };
+    const std::string second =
+        "<layer name=\"b\"><data encoding=\"csv\">" + chunk(4, 0, "5,5,5,5") +
+        "</data></layer>"
+        "<objectgroup name=\"o\"><object id=\"1\" x=\"-12.5\" y=\"8\"/><object id=\"2\"/></objectgroup>";
+    std::string error;
+    Ptr<TMXMapInfo> info = load(map(chunk(-2, -4, "1,2,3,4") + chunk(0, 0, "6,7,8,1"), second), &error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->getWidth(), 8);   // x -2..6
+    EXPECT_EQ(info->getHeight(), 6);  // y -4..2
+    EXPECT_EQ(info->getOriginColumn(), -2);
+    EXPECT_EQ(info->getOriginRow(), -4);
+    const TMXLayerInfo &a = info->getLayers()[0], &b = info->getLayers()[1];
+    EXPECT_EQ(a.gidAt(0, 0), 1u);
+    EXPECT_EQ(a.gidAt(1, 1), 4u);
+    EXPECT_EQ(a.gidAt(2, 4), 6u);
+    EXPECT_EQ(a.gidAt(3, 5), 1u);
+    EXPECT_EQ(a.gidAt(7, 5), 0u);
+    EXPECT_EQ(b.gidAt(6, 4), 5u);
+    EXPECT_EQ(b.width, 8);
+    const auto& objects = info->getObjectGroup("o")->objects;
+    EXPECT_FLOAT_EQ(objects[0].at("x").asFloat(), 19.5f);
+    EXPECT_EQ(objects[0].at("y").asInt(), 72);
+    EXPECT_EQ(objects[1].count("x"), 0u);
+
+    const std::pair<std::string, const char*> broken[] = {
+        {map(chunk(-16000000, 0, "1,1,1,1") + chunk(16000000, 0, "1,1,1,1")),
+         "map too large: its chunks span"},
+        {map("<chunk x=\"0\" y=\"0\" width=\"0\" height=\"2\"></chunk>"),
+         "layer 'a' chunk at (0,0) has a bad size"},
+        {map(chunk(0, 2, "1,2,3")), "layer 'a' chunk at (0,2) has 3 tiles, expected 4"},
+        {map(chunk(0, 0, "1,2,3,99")), "layer 'a' tile (1,1) has gid 99 beyond every tileset"},
+    };
+    for (const auto& [text, problem] : broken) {
+        SCOPED_TRACE(problem);
+        EXPECT_FALSE(load(text, &error));
+        EXPECT_NE(error.find(problem), std::string::npos) << error;
+    }
 }

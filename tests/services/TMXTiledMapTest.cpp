@@ -176,3 +176,36 @@ TEST_F(TMXTiledMapTest, AnUnloadableTilesetImageFailsTheMap) {
         << map->getLastError();
     EXPECT_FALSE(TMXTiledMap::create("data/maps/none.tmx"));
 }
+
+TEST_F(TMXTiledMapTest, OverlappingTallTilesStackInTheMapsRenderOrder) {
+    writePng(dir.file("data/maps/tall.png"), 16, 32, [](int, int) { return Color4B(128, 0, 128, 255); });
+    // A green tile in the top row; below it a tile twice as tall, reaching up over the green one.
+    auto text = [](const std::string& order) {
+        std::string t = mapText(1, 2, {"><data encoding=\"csv\">2,3</data></layer>"});
+        t.replace(t.find("<layer"), 0,
+                  "<tileset firstgid=\"3\" name=\"tall\" tilewidth=\"16\" tileheight=\"32\"><image "
+                  "source=\"tall.png\" width=\"16\" height=\"32\"/></tileset>");
+        if (!order.empty()) t.replace(t.find(" width="), 0, " renderorder=\"" + order + "\"");
+        return t;
+    };
+    const std::pair<std::string, Color4B> cases[] = {{"", Color4B(128, 0, 128, 255)},
+                                                     {"right-down", Color4B(128, 0, 128, 255)},
+                                                     {"left-down", Color4B(128, 0, 128, 255)},
+                                                     {"right-up", Color4B(0, 255, 0, 255)},
+                                                     {"left-up", Color4B(0, 255, 0, 255)}};
+    for (const auto& [order, top] : cases) {
+        SCOPED_TRACE(order);
+        Ptr<TMXTiledMap> map = load(text(order));
+        ASSERT_TRUE(map);
+        Ptr<Scene> s = Scene::create();
+        s->addChild(map);
+        boot(s);
+        ASSERT_EQ(director()->getRenderView()->getFrameSize(), director()->getWinSize());
+        EXPECT_EQ(pixelAt(8, frameHeight - 24), top);  // the top cell
+        EXPECT_EQ(pixelAt(8, frameHeight - 8), Color4B(128, 0, 128, 255));
+    }
+    dir.write("data/maps/m.tmx", text("up-left"));
+    std::string error;
+    EXPECT_FALSE(TMXMapInfo::parse("data/maps/m.tmx", &error));
+    EXPECT_EQ(error, "data/maps/m.tmx: unknown render order 'up-left'");
+}

@@ -9,13 +9,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Director.h"
 #include "platform/RenderView.h"
 #include "platform/TMXMapInfo.h"
 #include "platform/TMXTiledMap.h"
 #include "services/ServiceFixtures.h"
+#include "support/ReferenceImage.h"
 #include "support/ScreenTest.h"
 
 using namespace lodestar;
@@ -27,14 +27,14 @@ std::string fixtures() {
     return sourceDir() + "/tests/fixtures/tiled";
 }
 
-constexpr int kTile = 8;  // the flip fixtures' tile and picture size
-
-// What the frame shows at its bottom-left corner, where a map at the origin draws its one tile,
-// against tmxrasterizer's picture of the same map: "" when they agree, else what differs.
-std::string compareFlip(int flags, Renderer& renderer) {
-    std::string file = "flips/flip" + std::to_string(flags) + ".tmx";
+// What the frame shows at its bottom-left corner, where a map at the origin draws, against
+// tmxrasterizer's picture of the same map: flips/<name><flags>. These pictures are Tiled's, the
+// point of the comparison: remake them with make-fixtures.py, never from our own frames.
+::testing::AssertionResult drawsAsTiled(const std::string& name, int flags, Renderer& renderer) {
+    const std::string stem = "flips/" + name + std::to_string(flags);
+    std::string file = stem + ".tmx";
     Ptr<TMXTiledMap> map = TMXTiledMap::create(file);
-    if (!map) return file + " does not load";
+    if (!map) return ::testing::AssertionFailure() << file << " does not load";
     Director* director = Director::getInstance();
     if (!director->getRunningScene()) {
         director->runWithScene(Scene::create());
@@ -43,28 +43,15 @@ std::string compareFlip(int flags, Renderer& renderer) {
     director->getRunningScene()->removeAllChildren();
     director->getRunningScene()->addChild(map);
     director->drawScene();
-    const int frameHeight = renderer.getTargetHeight();
-    Color4B drawn[kTile * kTile];
-    SDL_Rect corner{0, frameHeight - kTile, kTile, kTile};
-    SDL_RenderReadPixels(renderer.getSDLRenderer(), &corner, SDL_PIXELFORMAT_RGBA32, drawn, kTile * 4);
-
-    std::string picture = fixtures() + "/flips/flip" + std::to_string(flags) + ".png";
-    SDL_Surface* loaded = IMG_Load(picture.c_str());
-    if (!loaded) return picture + " cannot be read";
-    SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    std::ostringstream out;
-    for (int y = 0; y < kTile; ++y)
-        for (int x = 0; x < kTile; ++x) {
-            const auto* r = static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch + x * 4;
-            const Color4B& d = drawn[y * kTile + x];
-            if (std::abs(d.r - r[0]) > 2 || std::abs(d.g - r[1]) > 2 || std::abs(d.b - r[2]) > 2)
-                out << " (" << x << "," << y << ") drawn " << int(d.r) << "," << int(d.g) << "," << int(d.b)
-                    << " Tiled " << int(r[0]) << "," << int(r[1]) << "," << int(r[2]) << ";";
-        }
-    SDL_FreeSurface(ref);
-    std::string differences = out.str();
-    return differences.empty() ? "" : "flags " + std::to_string(flags) + ":" + differences;
+    Frame drawn;
+    drawn.width = static_cast<int>(map->getContentSize().width);
+    drawn.height = static_cast<int>(map->getContentSize().height);
+    drawn.pixels.resize(static_cast<size_t>(drawn.width * drawn.height));
+    SDL_Rect corner{0, renderer.getTargetHeight() - drawn.height, drawn.width, drawn.height};
+    SDL_RenderReadPixels(renderer.getSDLRenderer(), &corner, SDL_PIXELFORMAT_RGBA32, drawn.pixels.data(),
+                         drawn.width * 4);
+    // Every texel has its own colour: not one pixel may differ.
+    return matchesReference(drawn, fixtures() + "/" + stem + ".png", 2, 0);
 }
 
 const char* const kFlagNames[8] = {"none", "D", "V", "V+D", "H", "H+D", "H+V", "H+V+D"};
@@ -79,14 +66,18 @@ constexpr int kNoGpu = 77;
 
 }  // namespace
 
+// Square tiles, and tiles taller than their cell (turned, they lie on their side).
+const char* const kFixtures[] = {"flip", "tall"};
+
 // Every combination of the horizontal, vertical and diagonal flags turns the tile as Tiled does.
 TEST_F(TiledFixturesTest, FlippedAndRotatedTilesMatchTiledOnTheSoftwareRenderer) {
     boot();
     ASSERT_EQ(director()->getRenderView()->getFrameSize(), director()->getWinSize());
-    for (int flags = 0; flags < 8; ++flags) {
-        SCOPED_TRACE(kFlagNames[flags]);
-        EXPECT_EQ(compareFlip(flags, *director()->getRenderer()), "");
-    }
+    for (const char* name : kFixtures)
+        for (int flags = 0; flags < 8; ++flags) {
+            SCOPED_TRACE(std::string(name) + " " + kFlagNames[flags]);
+            EXPECT_TRUE(drawsAsTiled(name, flags, *director()->getRenderer()));
+        }
 }
 
 // The same on a GPU renderer (Mesa's EGL on SDL's offscreen driver), in a child process.
@@ -107,8 +98,9 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
         Director::getInstance()->setRenderView(view);
         AssetRootScope root(fixtures());
         std::ofstream out(report);
-        for (int flags = 0; flags < 8; ++flags)
-            out << compareFlip(flags, *Director::getInstance()->getRenderer()) << "\n";
+        for (const char* name : kFixtures)
+            for (int flags = 0; flags < 8; ++flags)
+                out << drawsAsTiled(name, flags, *Director::getInstance()->getRenderer()).message() << "\n";
         out.close();
         _exit(0);
     }
@@ -119,11 +111,12 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     std::ifstream in(report);
     std::string line;
-    for (int flags = 0; flags < 8; ++flags) {
-        SCOPED_TRACE(kFlagNames[flags]);
-        ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "");
-    }
+    for (const char* name : kFixtures)
+        for (int flags = 0; flags < 8; ++flags) {
+            SCOPED_TRACE(std::string(name) + " " + kFlagNames[flags]);
+            ASSERT_TRUE(std::getline(in, line));
+            EXPECT_EQ(line, "");
+        }
 }
 
 namespace {
@@ -186,6 +179,7 @@ TEST_F(TiledFixturesTest, MapsTiledExportedInEveryEncodingReadTheSame) {
         EXPECT_EQ(props.rectForGid(10 | kTMXFlipVertical), (TMXRect{0, 0, 16, 16}));
         EXPECT_FALSE(props.containsGid(11));
         EXPECT_EQ(props.tileProperties.at(0).at("kind").asString(), "tree");
+        EXPECT_EQ(props.tileProperties.at(0).at("type").asString(), "Tree");
 
         const TMXObjectGroupInfo* things = map->getObjectGroup("things");
         ASSERT_NE(things, nullptr);

@@ -284,7 +284,7 @@ void DataAssets::items(const Value& items, const Value& market) {
                      {"kind", itemKind(str(m.value, "type"))},
                      {"tier", std::clamp(id / 10 % 10, 0, 7)}});
         }
-    // The market shows goods by item icon too; coins and the like are drawn by the screens.
+    // The market shows goods by item icon too; coins, packs and pets have manifest pictures.
     if (!market.IsObject()) return;
     for (auto& tab : market.GetObject()) {
         if (!tab.value.IsArray()) continue;

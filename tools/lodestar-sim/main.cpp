@@ -8,14 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "combat/BattleFiles.h"
 #include "combat/BattleSimulator.h"
 #include "combat/BattleStarter.h"
 #include "combat/SimulationSummary.h"
@@ -23,7 +21,6 @@
 #include "core/CryptoUtils.h"
 #include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
-#include "platform/Json.h"
 #include "platform/JsonWriter.h"
 #include "state/Archive.h"
 
@@ -63,69 +60,6 @@ bool parseNumber(const char* text, long long& value) {
     char* end = nullptr;
     value = std::strtoll(text, &end, 10);
     return end && *end == '\0' && end != text;
-}
-
-Ptr<JsonDocument> readJson(const std::string& path, std::string& error) {
-    std::optional<std::string> text = FileUtils::readFile(path, &error);
-    if (!text) return nullptr;
-    Ptr<JsonDocument> doc = JsonDocument::parse(*text, path);
-    if (!doc || doc->root().isNull()) {
-        error = "not a JSON document: " + path;
-        return nullptr;
-    }
-    return doc;
-}
-
-// The private store of a party file, removed when the tool ends.
-struct PrivateHome {
-    std::filesystem::path path;
-    ~PrivateHome() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
-// The ids of `list`'s members' "id" that the registry does not hold, as "kind id" texts.
-void collectUnknown(const JsonValue& list, const char* kind, std::vector<std::string>& unknown) {
-    for (JsonValue member : list) {
-        int id = member.getInt("id", 0);
-        if (!Config::getInstance()->getRole(id))
-            unknown.push_back(std::string(kind) + " " + std::to_string(id));
-    }
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& t : texts)
-        out += (out.empty() ? "" : ", ") + t;
-    return out;
-}
-
-// Puts a saved game from a file into a private store and loads it as the current game.
-bool loadPartyFile(const std::string& path, PrivateHome& home, std::string& error) {
-    Ptr<JsonDocument> doc = readJson(path, error);
-    if (!doc) return false;
-    std::vector<std::string> unknown;
-    collectUnknown(doc->root().member("roles"), "hero", unknown);
-    collectUnknown(doc->root().member("pets"), "pet", unknown);
-    if (!unknown.empty()) {
-        error = path + ": the game's data has no " + joined(unknown);
-        return false;
-    }
-    std::error_code ec;
-    home.path = std::filesystem::temp_directory_path(ec) / ("lodestar-sim-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home.path, ec);
-    if (ec) {
-        error = "cannot make a private store: " + ec.message();
-        return false;
-    }
-    FileUtils::getInstance().setWritablePath(home.path.string());
-    Ptr<Archive> game = make<Archive>();
-    if (!game->init(doc->root()) || !game->save(0) || !Archive::load(0)) {
-        error = "not a saved game: " + path;
-        return false;
-    }
-    return true;
 }
 
 void printText(const SimulationSummary& s) {
@@ -189,24 +123,18 @@ int main(int argc, char** argv) {
     if (json && runs == 0) return refuse("--json goes with --runs");
 
     std::string error;
-    Ptr<JsonDocument> battle = readJson(battleFile, error);
-    Ptr<FixedBattleStarter> starter = battle ? FixedBattleStarter::parse(battle->root()) : nullptr;
-    if (!starter) return fail(error.empty() ? "the battle is not a JSON object" : error);
-    std::vector<std::string> unknown;
-    collectUnknown(battle->root().member("enemy"), "enemy", unknown);
-    if (!unknown.empty()) return fail(battleFile + ": the game's data has no " + joined(unknown));
-    if (starter->generateEnemyPairList().empty()) return fail(battleFile + ": the battle has no enemy");
+    Ptr<FixedBattleStarter> starter = BattleFiles::readStarter(battleFile, error);
+    if (!starter) return fail(error);
 
-    PrivateHome home;
+    BattleFiles::PrivateStore home;
     if (!partyFile.empty()) {
-        if (!loadPartyFile(partyFile, home, error)) return fail(error);
+        if (!BattleFiles::makePrivateStore(home, error) || !BattleFiles::loadPartyFile(partyFile, error))
+            return fail(error);
     } else {
         // A slot is read as the game reads it: with the installation's storage key.
         if (!CryptoUtils::setupInstallationKey(&error)) return fail(error + "; the store is not read");
-        if (!Archive::load(static_cast<int>(slot)))
-            return fail("save slot " + std::to_string(slot) + " is empty or damaged");
+        if (!BattleFiles::loadSlot(static_cast<int>(slot), error)) return fail(error);
     }
-    if (Archive::getInstance()->getParty().empty()) return fail("the saved game has nobody in the party");
 
     if (runs == 0) {
         BattleSimulator simulator(policy, &std::cout);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Geometry.h"
+#include "platform/Label.h"
+
+namespace lodestar {
+
+class Node;
+
+// Shared look of the battle screen: its tip window.
+namespace CombatUiStyle {
+
+constexpr float TipWidth = 180, TipHeight = 60, TipTextSize = 24, TipTopInset = 40;
+// A tip label at least this wide grows its window to the label's width + TipPadding.
+constexpr float TipGrowWidth = 160, TipPadding = 20;
+
+// The tip window with its text: nine-slice "system_window_2.png", centred at the top of the screen.
+Ptr<Node> tipWindow(const std::string& text, const Size& screen);
+
+}  // namespace CombatUiStyle
+
+}  // namespace lodestar

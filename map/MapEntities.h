@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lodestar {
+
+// Registers the story steps that change the current map ("MapObj", "MapCollision",
+// "AlterCharacterDirection", "Music", "Transform", "NonTransform") with the step factory.
+void registerMapEntities();
+
+}  // namespace lodestar

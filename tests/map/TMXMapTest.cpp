@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "map/MapFixture.h"
+#include "map/SceneEntity.h"
+#include "platform/PhysicsBody.h"
+
+namespace lodestar::test {
+namespace {
+
+class TMXMapTest : public MapScreenTest {};
+
+PhysicsBody* bodyWithTag(TMXMap* map, int tag) {
+    for (const Ptr<Node>& child : map->getChildren())
+        if (PhysicsBody* body = PhysicsBody::of(child.get()); body && body->getBodyTag() == tag) return body;
+    return nullptr;
+}
+
+TEST_F(TMXMapTest, ObjectGroupsBecomeEntryPointsBodiesObjectsAndTheBorder) {
+    ASSERT_TRUE(enter("field.dat", 1));
+    TMXMap* m = map();
+    SceneEntity* scene = layer()->getSceneEntity();
+    EXPECT_FLOAT_EQ(m->getScale(), 1.2f);
+    EXPECT_EQ(m->getLocalZOrder(), INT32_MIN);
+
+    // Entry points: centre of the box, y flipped; the later of two with one id counts.
+    InitPosition* one = scene->getInitPosition(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->getPosition(), Vec2(195, 960 - 455));
+    EXPECT_EQ(one->getDirection(), East);
+    EXPECT_EQ(one->getRadius(), 15);
+    ASSERT_NE(scene->getInitPosition(2), nullptr);
+    EXPECT_EQ(scene->getInitPosition(2)->getPosition().x, 655);
+    EXPECT_EQ(scene->getInitPosition(2)->getDirection(), North);
+    EXPECT_EQ(scene->getFirstInitPosition(), one);
+
+    // Bodies: static, category 2, reporting figures; sensors for Sensor and Collision triggers
+    // and translucent areas, solid for walls and Click triggers.
+    struct Body {
+        int tag;
+        bool sensor;
+    };
+    for (Body b : {Body{10, false},
+                   {11, false},
+                   {12, false},
+                   {13, false},
+                   {20, true},
+                   {21, true},
+                   {30, false},
+                   {31, false},
+                   {40, true},
+                   {41, true},
+                   {60, false}}) {
+        PhysicsBody* body = bodyWithTag(m, b.tag);
+        ASSERT_NE(body, nullptr) << b.tag;
+        EXPECT_FALSE(body->isDynamic());
+        EXPECT_EQ(body->getShapes().front()->getCategoryBitmask(), 2u);
+        EXPECT_EQ(body->getShapes().front()->getContactTestBitmask(), 1u);
+        EXPECT_EQ(body->getShapes().front()->isSensor(), b.sensor) << b.tag;
+    }
+    EXPECT_EQ(bodyWithTag(m, 11)->getShapes().front()->getType(), PhysicsShape::Type::Circle);
+    EXPECT_EQ(bodyWithTag(m, 12)->getShapes().front()->getType(), PhysicsShape::Type::EdgeChain);
+    EXPECT_EQ(bodyWithTag(m, 13)->getShapes().front()->getType(), PhysicsShape::Type::Polygon);
+    ASSERT_NE(scene->getTrigger(40), nullptr);
+    EXPECT_EQ(scene->getTrigger(40)->getType(), EntityUnitType::TranslucentSensor);
+
+    // Objects: tagged, centred on their tile, sorted by y unless told; gid 0 makes nothing.
+    Node* crate = m->getMapObjByTag(500);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->getPosition(), Vec2(416, 960 - 520 + 16));
+    EXPECT_EQ(crate->getLocalZOrder(), -(960 - 520 + 16));
+    EXPECT_EQ(m->getMapObjByTag(509), nullptr);
+    EXPECT_EQ(m->getMapObjByTag(501)->getLocalZOrder(), 77);
+    EXPECT_EQ(m->getMapObjByTag(502)->getLocalZOrder(), -(960 - 520 + 32));
+    EXPECT_EQ(m->getMapObjByTag(503)->getOpacity(), 128);
+    EXPECT_FALSE(m->isDynamicObject(crate));
+    EXPECT_TRUE(m->isDynamicObject(m->getMapObjByTag(600)));
+    EXPECT_TRUE(m->isDynamicObject(figure(0)));
+
+    EXPECT_EQ(m->getBorder(), Rect(0, 0, 1280, 960));
+    EXPECT_EQ(m->getCamera()->getCameraFlag(), CameraFlag::USER1);
+    EXPECT_EQ(crate->getCameraMask(), 2);
+}
+
+TEST_F(TMXMapTest, FiguresStandOnTheEntryPointInPartyOrder) {
+    ASSERT_TRUE(enter("field.dat", 1));
+    ASSERT_EQ(map()->getCharacterCount(), 3u);
+    EXPECT_EQ(figure(3), nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        RoleSprite* f = figure(i);
+        EXPECT_EQ(f->getTag(), 100 + int(i));
+        EXPECT_EQ(f->getDirection(), East);
+        EXPECT_FALSE(f->isWalking());
+        // The foot circle's centre is on the entry point.
+        EXPECT_FLOAT_EQ(f->getPositionY(), 505 + 20 - 15);
+        EXPECT_EQ(f->getLocalZOrder(), int(-(510.f) - float(i)));
+        EXPECT_EQ(f->getSpriteFrameName(), RoleSprite::frameName(int(i) + 1, East, 0));
+    }
+    EXPECT_EQ(foot(), Vec2(195, 505));
+}
+
+TEST_F(TMXMapTest, ABorderSmallerThanTheViewIsWidenedToTheView) {
+    ASSERT_TRUE(enter("small.dat", 1));
+    Size visible = map()->getVisibleSize();
+    Rect border = map()->getBorder();
+    EXPECT_EQ(border.size.width, float(int(visible.width)));
+    EXPECT_EQ(border.size.height, float(int(visible.height)));
+    EXPECT_EQ(border.getMidX(), 320 - (int(visible.width) % 2 ? 0.5f : 0.f));
+    Vec2 camera = map()->getCamera()->getPosition();
+    layer()->moveCharacters(East, Vec2(10, 0));
+    map()->update(0);
+    EXPECT_EQ(map()->getCamera()->getPosition(), camera);
+}
+
+TEST_F(TMXMapTest, DynamicObjectsHideForABattleAndComeBackAsTheyWere) {
+    ASSERT_TRUE(enter("field.dat", 1));
+    Node* barrel = map()->getMapObjByTag(600);
+    barrel->setVisible(false);
+    layer()->dynamicMapObjsDisappear();
+    EXPECT_FALSE(figure(0)->isVisible());
+    EXPECT_TRUE(map()->getMapObjByTag(500)->isVisible());
+    layer()->dynamicMapObjsRestore();
+    EXPECT_TRUE(figure(0)->isVisible());
+    EXPECT_FALSE(barrel->isVisible());
+    map()->removeMapObj(600);
+    EXPECT_EQ(map()->getMapObjByTag(600), nullptr);
+    layer()->dynamicMapObjsDisappear();
+    layer()->dynamicMapObjsRestore();
+}
+
+TEST(SceneEntityTest, MapPathBesideTheSceneFile) {
+    EXPECT_EQ(SceneEntity::resolveMapPath("data/scenes/a.dat", "../maps/a.tmx"), "data/maps/a.tmx");
+    EXPECT_EQ(SceneEntity::resolveMapPath("data/scenes/a.dat", "data/maps/b.tmx"), "data/maps/b.tmx");
+    EXPECT_EQ(GameLayer::scenePathOf("town.dat"), "data/scenes/town.dat");
+    EXPECT_EQ(GameLayer::scenePathOf("data/x/town.dat"), "data/x/town.dat");
+}
+
+}  // namespace
+}  // namespace lodestar::test
