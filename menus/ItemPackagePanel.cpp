@@ -24,8 +24,9 @@ std::vector<Ptr<UserItem>> ItemPackagePanel::listItems(bool equipmentTab) {
         items.assign(pieces.begin(), pieces.end());
         return items;
     }
+    // Forge materials and pet food stay in the package at 0 once obtained: only what is owned shows.
     for (const auto& [id, item] : archive->getCanUseItems())
-        items.push_back(item);
+        if (item->getAmount() > 0) items.push_back(item);
     for (const auto& [id, item] : archive->getOtherItems())
         if (item->getAmount() > 0) items.push_back(item);
     std::stable_sort(items.begin(), items.end(), UserItemOrder());

@@ -10,8 +10,8 @@
 namespace lodestar {
 
 // The item screen's package: the equipment tab lists the pieces nobody wears in the menus'
-// equipment order; the item tab every usable item and every other item owned, in the menus'
-// item order.
+// equipment order; the item tab every other item owned (amount above 0), in the menus' item
+// order.
 class ItemPackagePanel : public Node {
   public:
     enum Tag : int { BackgroundTag = 1, GridTag };

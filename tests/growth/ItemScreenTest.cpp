@@ -73,6 +73,8 @@ TEST_F(ItemScreenTest, PutOnTakeOffUseAndForge) {
     // The elixir reaches both heroes; its last one closes the card and leaves the package.
     tap(screen->getChildByTag(ItemLayer::ItemTabTag));
     ASSERT_FALSE(screen->isEquipmentTab());
+    // What is owned, medicines first whatever their ids; the fruit kept at 0 is not shown.
+    EXPECT_EQ(packageIds(screen), (std::vector<int>{7001, 7005, 50001, 50002, 50006, 50101, 9001}));
     Character* qin = archive->getPartyMember(2);
     int gain = su->getAttribute(CharacterAttr::MaxHP) / 4;
     int suHp = su->getAttribute(CharacterAttr::HP), qinHp = qin->getAttribute(CharacterAttr::HP);
