@@ -39,10 +39,8 @@ bool ForgePackagePanel::init(Mode mode, std::function<void(UserItem*, Node*)> to
     mode_ = mode;
     addChild(menu::sprite("system_window_bg3.png"), 0, BackgroundTag);
     items_ = listItems(mode);
-    Ptr<ScrollGrid> grid = package_cell::grid(items_, touched);
-    if (!grid) return false;
-    grid_ = grid.get();
-    addChild(grid, 1, GridTag);
+    grid_ = package_cell::addGrid(*this, items_, touched, GridTag, ScrollBarTag);
+    if (!grid_) return false;
     return true;
 }
 

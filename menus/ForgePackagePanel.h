@@ -15,7 +15,7 @@ namespace lodestar {
 class ForgePackagePanel : public Node {
   public:
     enum class Mode { Strengthen, Fusion };
-    enum Tag : int { BackgroundTag = 1, GridTag };
+    enum Tag : int { BackgroundTag = 1, GridTag, ScrollBarTag };
 
     static Ptr<ForgePackagePanel> create(Mode mode, std::function<void(UserItem*, Node* cell)> touched);
     bool init(Mode mode, std::function<void(UserItem*, Node* cell)> touched);

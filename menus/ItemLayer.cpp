@@ -14,8 +14,8 @@
 namespace lodestar {
 
 namespace {
-// From the centre: the package on the left (clear of the hero tabs) under its tabs, the hero's slots on the right under
-// the money bar.
+// From the centre: the package on the left (clear of the hero tabs) under its tabs, the hero's slots on the
+// right under the money bar.
 constexpr float PackageX = -190, PackageY = -45, EquipmentX = 290, EquipmentY = -35;
 constexpr float TabY = 205, EquipmentTabX = -330, ItemTabX = -175;
 const Vec2 CoinsAt(170, 215), DiamondsAt(400, 215);

@@ -36,10 +36,8 @@ std::vector<Ptr<UserItem>> ItemPackagePanel::listItems(bool equipmentTab) {
 bool ItemPackagePanel::init(bool equipmentTab, std::function<void(UserItem*, Node*)> touched) {
     addChild(menu::sprite("system_window_bg3.png"), 0, BackgroundTag);
     items_ = listItems(equipmentTab);
-    Ptr<ScrollGrid> grid = package_cell::grid(items_, touched);
-    if (!grid) return false;
-    grid_ = grid.get();
-    addChild(grid, 1, GridTag);
+    grid_ = package_cell::addGrid(*this, items_, touched, GridTag, ScrollBarTag);
+    if (!grid_) return false;
     return true;
 }
 

@@ -14,7 +14,7 @@ namespace lodestar {
 // order.
 class ItemPackagePanel : public Node {
   public:
-    enum Tag : int { BackgroundTag = 1, GridTag };
+    enum Tag : int { BackgroundTag = 1, GridTag, ScrollBarTag };
 
     static Ptr<ItemPackagePanel> create(bool equipmentTab,
                                         std::function<void(UserItem*, Node* cell)> touched);

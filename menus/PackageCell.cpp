@@ -2,6 +2,7 @@
 
 #include "core/LoadManager.h"
 #include "menus/MenuWidgets.h"
+#include "script/Scrollbar.h"
 
 namespace lodestar::package_cell {
 
@@ -9,6 +10,8 @@ namespace {
 constexpr float AmountInset = 18;
 constexpr float UsingY = 26;
 const Color4B AmountRim(246, 236, 214, 255);
+// The scroll bar's track picture and its place right of the view.
+constexpr float BarTrackHeight = 430, BarGap = 4;
 }  // namespace
 
 Ptr<Button> create(UserItem& item, Button::Callback callback) {
@@ -33,8 +36,8 @@ Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 posi
     return amount;
 }
 
-Ptr<ScrollGrid> grid(const std::vector<Ptr<UserItem>>& items,
-                     const std::function<void(UserItem*, Node*)>& touched) {
+ScrollGrid* addGrid(Node& parent, const std::vector<Ptr<UserItem>>& items,
+                    const std::function<void(UserItem*, Node*)>& touched, int gridTag, int barTag) {
     std::vector<Ptr<Node>> cells;
     for (const Ptr<UserItem>& item : items) {
         UserItem* held = item.get();
@@ -42,8 +45,18 @@ Ptr<ScrollGrid> grid(const std::vector<Ptr<UserItem>>& items,
     }
     Ptr<ScrollGrid> view =
         ScrollGrid::create(Size(ViewWidth, ViewHeight), Size(Width, Height), Columns, cells);
-    if (view) view->setPosition(-ViewWidth / 2, -ViewHeight / 2);
-    return view;
+    if (!view) return nullptr;
+    view->setPosition(-ViewWidth / 2, -ViewHeight / 2);
+    parent.addChild(view, 1, gridTag);
+    if (view->getContainer()->getContentSize().height > ViewHeight)
+        if (Ptr<Scrollbar> bar = Scrollbar::create(view.get())) {
+            // The common track is drawn for a taller list: squeezed to this view's height.
+            bar->setScaleY(ViewHeight / BarTrackHeight);
+            bar->setPosition(ViewWidth / 2 + BarGap, 0);
+            bar->scrollViewDidScroll(view.get());  // the view starts at the top
+            parent.addChild(bar, 2, barTag);
+        }
+    return view.get();
 }
 
 void setSelected(Node& cell, bool selected) {

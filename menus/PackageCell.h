@@ -25,9 +25,10 @@ Ptr<Button> create(UserItem& item, Button::Callback callback);
 // An amount drawn on an icon's dark box: outlined with a light rim.
 Ptr<Label> amountLabel(const std::string& text, const Color4B& colour, Vec2 position,
                        Vec2 anchor = Vec2::ANCHOR_BOTTOM_RIGHT);
-// The grid of cells of the items, in their order, placed to be centred on its parent's origin.
-Ptr<ScrollGrid> grid(const std::vector<Ptr<UserItem>>& items,
-                     const std::function<void(UserItem*, Node* cell)>& touched);
+// Adds the grid of cells of the items, in their order, centred on the parent's origin, and beside
+// it a scroll bar when the cells are taller than the view. Null when the grid cannot be made.
+ScrollGrid* addGrid(Node& parent, const std::vector<Ptr<UserItem>>& items,
+                    const std::function<void(UserItem*, Node* cell)>& touched, int gridTag, int barTag);
 // Puts the selection frame (the forge's) on the cell, or takes it off.
 void setSelected(Node& cell, bool selected);
 

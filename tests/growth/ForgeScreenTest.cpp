@@ -6,6 +6,7 @@
 #include "menus/ForgeLayer.h"
 #include "menus/MaterialChoosePanel.h"
 #include "menus/MenuWidgets.h"
+#include "script/Scrollbar.h"
 #include "state/ForgeRules.h"
 
 namespace lodestar::test {
@@ -144,6 +145,30 @@ TEST_F(ForgeScreenTest, ShortOfCoinsOrStonesNothingHappens) {
     ASSERT_EQ(markets.size(), 1u);
     EXPECT_EQ(static_cast<MiniMarketLayer*>(markets[0])->getOffer()->getId(),
               MiniMarketLayer::FirstMaterialOfferId);
+}
+
+}  // namespace
+}  // namespace lodestar::test
+
+namespace lodestar::test {
+namespace {
+
+TEST_F(ForgeScreenTest, APackageTallerThanItsViewGetsAScrollBar) {
+    ForgeLayer* forge = openForge();
+    EXPECT_EQ(forge->getPackagePanel()->getChildByTag(ForgePackagePanel::ScrollBarTag), nullptr);
+    for (int i = 0; i < 10; ++i)
+        archive->obtainItem(Config::getInstance()->getItem(2004).get(), 1);
+    forge->rebuildPackage();
+    ASSERT_EQ(forge->getPackagePanel()->getItems().size(), 16u);
+    auto* bar =
+        dynamic_cast<Scrollbar*>(forge->getPackagePanel()->getChildByTag(ForgePackagePanel::ScrollBarTag));
+    ASSERT_TRUE(bar);
+    // The view shows the top: the handle is up; scrolled to the bottom, it goes down.
+    float top = bar->getChildByTag(Scrollbar::HandleTag)->getPositionY();
+    EXPECT_GT(top, 0);
+    ScrollGrid* grid = forge->getPackagePanel()->getGrid();
+    grid->setContentOffset(Vec2::ZERO);
+    EXPECT_LT(bar->getChildByTag(Scrollbar::HandleTag)->getPositionY(), top);
 }
 
 }  // namespace
