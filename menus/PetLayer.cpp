@@ -47,6 +47,16 @@ Ptr<PetLayer> PetLayer::create() {
     return createWithInit<PetLayer>();
 }
 
+PetLayer::~PetLayer() {
+    usePhoto("");
+}
+
+void PetLayer::usePhoto(const std::string& path) {
+    if (path == photo_) return;
+    if (!photo_.empty()) LoadManager::getInstance()->unloadTexture(photo_);
+    photo_ = !path.empty() && LoadManager::getInstance()->loadTexture(path) ? path : "";
+}
+
 bool PetLayer::init() {
     if (!CommonLayer::init() || !Archive::getInstance()) return false;
     for (const char* atlas : Atlases)
@@ -85,6 +95,7 @@ void PetLayer::buildPet() {
     Archive* archive = Archive::getInstance();
     PetModel* record = pet_->getPetModel();
     addChild(menu::sprite("system_bg_2.png", Vec2(PhotoX, PhotoY)), 1);
+    usePhoto(record->getPhoto());
     if (Ptr<Sprite> photo = Sprite::create(record->getPhoto())) {
         photo->setPosition(PhotoX, PhotoY);
         addChild(photo, 1, PhotoTag);
