@@ -264,7 +264,6 @@ int main(int argc, char** argv) {
     // The story's boxes answer the player state, and the notice board greets the title screen.
     lodestar::ScriptStateHooks::install();
     lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
-    lodestar::CombatLayer::registerFactory();
     // A party file is fought from a store of its own, so the player's saves stay untouched.
     lodestar::BattleFiles::PrivateStore battleStore;
     if (!cl.party.empty()) {
