@@ -73,6 +73,11 @@ TEST_F(TalentScreenTest, LearnsWithPointsUntilTheyRunOut) {
     tap(part(card, TalentPopupPanel::LearnTag));
     EXPECT_EQ(su->getTalentLevel(10011), 1);
     EXPECT_EQ(su->getAttribute(CharacterAttr::TalentPoint), 0);
+    // Its only level: at the top, with no conditions and a grey button.
+    EXPECT_EQ(text(part(card, TalentPopupPanel::NextTag)), "已满级");
+    EXPECT_EQ(part(card, TalentPopupPanel::CostTag), nullptr);
+    EXPECT_EQ(card->getAnswer(), 1);
+    EXPECT_FALSE(static_cast<Button*>(part(card, TalentPopupPanel::LearnTag))->isEnabled());
     shot("talent");
     pressAndLift(tree->getChildByTag(TalentTreePanel::PointsMarkTag));
 
