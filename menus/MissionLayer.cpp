@@ -16,7 +16,7 @@ namespace {
 // From the centre: the list on the left, the mission's text above its rewards on the right.
 constexpr float ListX = -395, ListY = -20, ListViewHeight = 450;
 constexpr float InfoX = 150, InfoY = 95, RewardX = 150, RewardY = -150;
-constexpr float DetailLeft = -180, DetailTop = 230, RequirementX = 180;
+constexpr float DetailLeft = -180, DetailTop = 230, DescriptionWidth = 600, RequirementX = 180;
 constexpr float RewardFigureY = -110, RewardFigureStep = 170, RewardBoxY = -170, RewardBoxStep = 86;
 constexpr float StampX = 420, StampY = 150, GiveUpX = 420, GiveUpY = -262;
 constexpr float SelectionInset = 3, MarkX = 24, NameX = 48;
@@ -82,7 +82,6 @@ Ptr<Node> MissionLayer::buildRow(size_t index) {
         menu::playSound(menu::CloseSound);
         select(int(index));
     });
-    // The row itself does not grow when pressed: only its highlight moves.
     auto selection = LayerColor::create(SelectionColour, SelectionSize.width, SelectionSize.height);
     selection->setPosition(SelectionInset, (RowHeight - SelectionSize.height) / 2);
     selection->setVisible(false);
@@ -127,7 +126,7 @@ void MissionLayer::buildDetail() {
     TextColumn column(detail.get(), DetailLeft, DetailTop);
     column.add(record.getChapter(), 25, TitleColour, 0, ChapterTag);
     column.add(record.getName(), 22, TitleColour, 0, NameTag);
-    column.add(record.getDescription(), 20, TextColour, InfoX * 2 - DetailLeft * 2 - 60, DescriptionTag);
+    column.add(record.getDescription(), 20, TextColour, DescriptionWidth, DescriptionTag);
     // What it asks for: items in the package, then kills counted for this mission.
     int line = 0;
     auto requirement = [&](const std::string& name, int have, int need) {
