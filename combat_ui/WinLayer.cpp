@@ -35,6 +35,8 @@ constexpr float ChestPanelX = 300, ChestPanelY = 165, ChestStep = 170, ChestY = 
 constexpr float PriceY = -45, ReceiveY = -88;
 constexpr float ContinueY = 150, ContinueInset = 130;
 constexpr float IconStep = 60;
+// On a member panel: the head on the left, the info strip and the bar to its right.
+constexpr float BarCentreX = 220;
 
 Size screenSize() {
     return Director::getInstance()->getWinSize();
@@ -65,7 +67,7 @@ bool WinLayer::init(Ptr<Combat> combat) {
     useImage(offer_view::IconAtlas);
     useImage(Atlas);
     LoadManager::getInstance()->loadMusic(Music);
-    bracket_ = WinRules::bracketOf(*combat_);
+    bracket_ = WinRules::bracketOfBattle(*combat_);
     build();
     // No chest after the tower, nor after a battle without a kill (there is no bracket then).
     if (combat_->getStarter().getTowerFloor() == 0 && bracket_ >= 0 && gameRand(0, ChestChance - 1) == 0)
@@ -124,8 +126,7 @@ void WinLayer::addMemberPanel(size_t index, const Ptr<CombatItem>& member, float
         head->setPosition(60, size.height / 2 + 8);
         panel->addChild(head, 1, HeadTag);
     }
-    Ptr<Sprite> info =
-        menu::sprite("combat_window_info_background.png", Vec2(size.width / 2 + 60, size.height - 28));
+    Ptr<Sprite> info = menu::sprite("combat_window_info_background.png", Vec2(BarCentreX, size.height - 28));
     const Size is = info->getContentSize();
     info->addChild(
         menu::label(member->getName(), 16, Color4B::WHITE, Vec2(is.width / 2 - 20, is.height / 2)));
@@ -134,7 +135,7 @@ void WinLayer::addMemberPanel(size_t index, const Ptr<CombatItem>& member, float
     info->addChild(level, 1, LevelTag);
     panel->addChild(info, 1);
 
-    const Vec2 barAt(size.width / 2 + 60, size.height / 2);
+    const Vec2 barAt(BarCentreX, size.height / 2);
     panel->addChild(menu::sprite("battle_Bar_background.png", barAt), 1);
     if (Ptr<StatusBar> bar = StatusBar::create("battle_Bar_Exp.png", ExpBarWidth)) {
         bar->setPosition(barAt.x - ExpBarWidth / 2, barAt.y - bar->getContentSize().height / 2);

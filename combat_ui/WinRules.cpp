@@ -56,7 +56,7 @@ int WinRules::bracketOf(const std::vector<int>& killedLevels) {
     return sum / int(killedLevels.size()) / 10;
 }
 
-int WinRules::bracketOf(const Combat& combat) {
+int WinRules::bracketOfBattle(const Combat& combat) {
     std::vector<int> levels;
     for (const Ptr<CombatItem>& enemy : combat.getDeadEnemies())
         levels.push_back(enemy->getRole()->getRoleAttribute(CharacterAttr::Level));

@@ -21,7 +21,7 @@ class WinRules {
     // (sum of the killed enemies' levels / number killed) / 10; -1 when nothing was killed, so
     // that no chest is offered.
     static int bracketOf(const std::vector<int>& killedLevels);
-    static int bracketOf(const Combat& combat);
+    static int bracketOfBattle(const Combat& combat);
     // The price of the chest opened `chestNumber`-th (1 to 3) and of the opening after it (0
     // after the third).
     static void generateMoney(int bracket, int chestNumber, int& price, int& nextPrice);

@@ -29,7 +29,8 @@ class CombatUiTest : public ScreenTest {
     CombatLayer* open(std::vector<EnemyPair> enemies, bool begin = true);
     // Steps until a party member waits for its command and its buttons accept touches.
     bool waitForCommand(int maxFrames = 900);
-    // Steps until the battle is over and the screen has ended it.
+    // Steps until the battle is over and the screen has ended it (through the victory screen's
+    // "continue" when it was won).
     bool waitForEnd(int maxFrames = 3000);
 
     Ptr<Combat> combat;
