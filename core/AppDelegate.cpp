@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat_ui/CombatLayer.h"
 #include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
@@ -74,6 +75,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
     GameLayer::registerFactory();
+    CombatLayer::registerFactory();
     MarketLayer::registerFactory();
 
     GlobalData::getInstance();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/FileUtils.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,30 @@ namespace lodestar::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every program answers --help and -h on standard output, --version with the game's version, and an
+// unknown option with its usage on standard error.
+TEST(Programs, AnswerHelpVersionAndUnknownOptionsAlike) {
+    const std::pair<const char*, const char*> programs[] = {{"lodestar", "lodestar"},
+                                                            {"lodestar-sim", "lodestar-sim"},
+                                                            {"lodestar-save", "lodestar-save"},
+                                                            {"content-check", "content-check"},
+                                                            {"lodestar-service", "service/lodestar-service"},
+                                                            {"assetgen", "tools/assetgen/assetgen"}};
+    for (const auto& [name, path] : programs) {
+        const std::string program = "'" + buildDir() + "/" + path + "'";
+        for (const char* help : {" --help", " -h"}) {
+            CommandRun run = runCommand(program + help + " 2>/dev/null");
+            EXPECT_EQ(run.status, 0) << name << help;
+            EXPECT_EQ(run.out.rfind(std::string("usage: ") + name, 0), 0u) << name << help << ": " << run.out;
+        }
+        EXPECT_EQ(runCommand(program + " --version").out, std::string(name) + " 1.3.0\n");
+        CommandRun unknown = runCommand(program + " --no-such-option 2>&1 >/dev/null");
+        EXPECT_EQ(unknown.status, 2) << name;
+        EXPECT_NE(unknown.out.find(std::string("usage: ") + name), std::string::npos)
+            << name << ": " << unknown.out;
+    }
+}
 
 // `cmake --install` puts the game where a desktop finds it, and the installed game finds its data.
 TEST(Install, GameToolsDataAndDesktopEntryUnderThePrefix) {
@@ -20,7 +45,7 @@ TEST(Install, GameToolsDataAndDesktopEntryUnderThePrefix) {
     ASSERT_EQ(install.status, 0) << install.out;
 
     for (const char* program :
-         {"lodestar", "lodestar-sim", "lodestar-save", "content-check", "lodestar-service"}) {
+         {"lodestar", "lodestar-sim", "lodestar-save", "content-check", "lodestar-service", "assetgen"}) {
         CommandRun version = runCommand("'" + prefix + "/bin/" + program + "' --version");
         EXPECT_EQ(version.status, 0) << program;
         EXPECT_EQ(version.out, std::string(program) + " 1.3.0\n");

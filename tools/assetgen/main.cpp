@@ -3,7 +3,7 @@
 //
 //   assetgen --manifest tools/assetgen/manifest.json [--data data] [--out build] [--sheet sheet.png
 //   [--sheet-filter text]]
-//   [--no-audio]
+//   [--no-audio] [--sound-cache dir]
 //            [--brush-font ukai.ttc] [--plain-font wqy-zenhei.ttc]
 
 #include <SDL.h>
@@ -13,9 +13,30 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ProgramOptions.h"
 #include "tools/assetgen/AssetGenerator.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: assetgen --manifest manifest.json [--data DIR] [--out DIR] [--sheet sheet.png [--sheet-filter "
+    "TEXT]]\n"
+    "                [--no-audio] [--sound-cache DIR] [--brush-font FILE] [--plain-font FILE]\n"
+    "Draws, packs and synthesises every picture, atlas, number font, particle system, sound and tune\n"
+    "of the game into DIR/data/ (deterministic: the same input gives the same bytes).\n"
+    "  --data DIR        the game data whose named pictures and sounds are drawn too\n"
+    "  --sheet FILE      a contact sheet of every picture (or of those whose name holds TEXT)\n"
+    "  --no-audio        pictures only\n"
+    "  --sound-cache DIR sounds this generator made from the same recipe before are taken from DIR\n"
+    "  --brush-font, --plain-font  the fonts words and digits are drawn in\n"
+    "  --help, --version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using lodestar::ProgramOptions;
+    if (std::optional<int> answered = ProgramOptions::answerStandard(argc, argv, "assetgen", Usage))
+        return *answered;
     lodestar::assetgen::AssetGenerator::Options opt;
     opt.brushFont = "/usr/share/fonts/truetype/arphic/ukai.ttc";
     opt.plainFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
@@ -38,17 +59,13 @@ int main(int argc, char** argv) {
             opt.plainFont = value();
         else if (a == "--no-audio")
             opt.audio = false;
-        else {
-            std::fprintf(stderr, "assetgen: unknown argument %s\n", a.c_str());
-            return 2;
-        }
+        else if (a == "--sound-cache")
+            opt.soundCache = value();
+        else
+            return ProgramOptions::refuse("assetgen", Usage, ("unknown option " + a).c_str());
     }
-    if (opt.manifest.empty() || (opt.outRoot.empty() && opt.sheet.empty())) {
-        std::fprintf(stderr,
-                     "usage: assetgen --manifest manifest.json [--data dir] [--out dir] [--sheet sheet.png] "
-                     "[--no-audio]\n");
-        return 2;
-    }
+    if (opt.manifest.empty() || (opt.outRoot.empty() && opt.sheet.empty()))
+        return ProgramOptions::refuse("assetgen", Usage, "give --manifest and --out or --sheet");
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "assetgen: %s\n", TTF_GetError());
         return 1;
