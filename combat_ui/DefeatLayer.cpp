@@ -5,6 +5,7 @@
 #include "core/GameScene.h"
 #include "core/LoadManager.h"
 #include "menus/MenuWidgets.h"
+#include "menus/PopupPanel.h"
 #include "platform/Director.h"
 #include "state/Archive.h"
 
@@ -63,8 +64,13 @@ void DefeatLayer::onEnter() {
     LoadManager::getInstance()->playMusic(Music, true);
     input_ = EventListenerInput::addTo(this);
     input_->setSwallowActions(true);
-    input_->onMove = [this](Vec2, Event*) { setHighlighted(highlighted_ == Retry ? Back : Retry); };
-    input_->onConfirm = [this](Event*) { press(highlighted_); };
+    // A pop-up over the screen (the quick market, the first-recharge offer) keeps the keys.
+    input_->onMove = [this](Vec2, Event*) {
+        if (!PopupPanel::isOpenOnScene()) setHighlighted(highlighted_ == Retry ? Back : Retry);
+    };
+    input_->onConfirm = [this](Event*) {
+        if (!PopupPanel::isOpenOnScene()) press(highlighted_);
+    };
     openChargeRewardLayer();
 }
 

@@ -15,6 +15,7 @@
 #include "core/GlobalData.h"
 #include "core/LoadManager.h"
 #include "menus/MenuWidgets.h"
+#include "menus/PopupPanel.h"
 #include "models/ItemModel.h"
 #include "platform/ActionEase.h"
 #include "platform/Animation.h"
@@ -80,7 +81,9 @@ void WinLayer::onEnter() {
     LoadManager::getInstance()->playMusic(Music, false);
     input_ = EventListenerInput::addTo(this);
     input_->setSwallowActions(true);
-    input_->onConfirm = [this](Event*) { continueGame(); };
+    input_->onConfirm = [this](Event*) {
+        if (!PopupPanel::isOpenOnScene()) continueGame();
+    };
 }
 
 void WinLayer::build() {

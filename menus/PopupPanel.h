@@ -14,6 +14,8 @@ class PopupPanel : public CommonLayer {
     bool init(bool veil);
     // Adds the panel on top of `parent`, or of the running scene when parent is null.
     void showOn(Node* parent = nullptr);
+    // A pop-up shown on the running scene is open (the screens below leave their keys alone).
+    static bool isOpenOnScene();
 
   protected:
     // Puts the window on the panel and drops it in.

@@ -480,6 +480,7 @@ TEST_F(VictoryScreenTest, TheTowerDefeatWithTooLittlePowerOpensTheQuickMarketOnP
     tap(lose->getChildByTag(DefeatLayer::RetryTag));
     ASSERT_NE(quickMarket(), nullptr);
     EXPECT_EQ(quickMarket()->getOffer()->getId(), 402);
+    pressKey(SDLK_RETURN);  // the keys belong to the market while it is open
     EXPECT_EQ(refights, 0);
     EXPECT_EQ(account->getPower(), 2);
     quickMarket()->removeFromParent();
