@@ -2,6 +2,7 @@
 
 #include "combat/Combat.h"
 #include "combat_ui/CombatRushLayer.h"
+#include "combat_ui/DefeatLayer.h"
 #include "combat_ui/SweepRules.h"
 #include "commerce/MiniMarketLayer.h"
 #include "core/GameScene.h"
@@ -68,8 +69,11 @@ void AutoCombatLayer::setHighlighted(int choice) {
     Node* window = getChildByTag(WindowTag);
     if (!window) return;
     for (int tag : {SweepTag, FightTag})
-        if (Node* button = window->getChildByTag(tag))
-            button->setScale(tag - SweepTag == highlighted_ ? HighlightScale : 1.f);
+        if (Node* button = window->getChildByTag(tag)) {
+            const bool lit = tag - SweepTag == highlighted_;
+            button->setScale(lit ? HighlightScale : 1.f);
+            button->setColor(lit ? Color3B::WHITE : DefeatLayer::DimColour);
+        }
 }
 
 void AutoCombatLayer::closeWindow(PopupPanel& panel, int windowTag, std::function<void()> then) {

@@ -50,8 +50,11 @@ bool DefeatLayer::initButtons(const std::string& background, const std::string& 
 void DefeatLayer::setHighlighted(int choice) {
     highlighted_ = choice == Back ? Back : Retry;
     for (int tag : {RetryTag, BackTag})
-        if (Node* button = getChildByTag(tag))
-            button->setScale(tag - RetryTag == highlighted_ ? HighlightScale : 1.f);
+        if (Node* button = getChildByTag(tag)) {
+            const bool lit = tag - RetryTag == highlighted_;
+            button->setScale(lit ? HighlightScale : 1.f);
+            button->setColor(lit ? Color3B::WHITE : DimColour);
+        }
 }
 
 void DefeatLayer::press(int choice) {

@@ -19,6 +19,8 @@ class DefeatLayer : public CommonLayer {
     static constexpr const char* Music = "bgm18";
     static constexpr int FirstRechargeMission = 89007;
     static constexpr float HighlightScale = 1.1f;
+    // The button the keys do not point at is drawn a little darker.
+    static inline const Color3B DimColour{170, 170, 170};
 
     virtual void refight() = 0;
     virtual void leave() = 0;
