@@ -59,8 +59,13 @@ void AutoCombatLayer::onEnter() {
     PopupPanel::onEnter();
     input_ = EventListenerInput::addTo(this);
     input_->setSwallowActions(true);
-    input_->onMove = [this](Vec2, Event*) { setHighlighted(highlighted_ == Sweep ? Fight : Sweep); };
-    input_->onConfirm = [this](Event*) { highlighted_ == Sweep ? sweep() : fight(); };
+    // The ticket market over the offer keeps the keys while it is open.
+    input_->onMove = [this](Vec2, Event*) {
+        if (!isOpenOnScene(this)) setHighlighted(highlighted_ == Sweep ? Fight : Sweep);
+    };
+    input_->onConfirm = [this](Event*) {
+        if (!isOpenOnScene(this)) highlighted_ == Sweep ? sweep() : fight();
+    };
     setHighlighted(highlighted_);
 }
 

@@ -22,6 +22,7 @@ namespace lodestar {
 namespace {
 constexpr float HeadX = -265, HeadStep = 200, HeadY = 75, LevelDrop = 55, BarRight = 90;
 constexpr float ItemX = -225, ItemStep = 85, ItemY = -95, FiguresY = -220, EnergyX = 45, MoneyX = 200;
+constexpr float FigureIconGap = 40;
 }  // namespace
 
 CombatRushLayer* CombatRushLayer::show(Ptr<Combat> combat, std::function<void()> closed) {
@@ -82,6 +83,13 @@ bool CombatRushLayer::init(Ptr<Combat> combat, std::function<void()> closed) {
         box->addChild(menu::sprite(stack->getRecord()->getImagePath(), Vec2(bs.width / 2, bs.height / 2)));
         window->addChild(box, 1, FirstItemTag + n++);
         x += ItemStep;
+    }
+    // What each figure counts, told by its icon.
+    for (auto [icon, x] :
+         {std::pair{"market_energy.png", EnergyX}, std::pair{offer_view::CoinIcon, MoneyX}}) {
+        Ptr<Sprite> mark = menu::sprite(icon, centre + Vec2(x - FigureIconGap, FiguresY));
+        mark->setScale(0.5f);
+        window->addChild(mark, 1);
     }
     window->addChild(menu::label(std::to_string(result_->getEnergy()), 20, menu::TextBrown,
                                  centre + Vec2(EnergyX, FiguresY)),

@@ -37,11 +37,11 @@ void PopupPanel::showOn(Node* parent) {
     parent->addChild(Ptr<Node>(this), TopZOrder);
 }
 
-bool PopupPanel::isOpenOnScene() {
+bool PopupPanel::isOpenOnScene(const PopupPanel* except) {
     Scene* running = Director::getInstance()->getRunningScene();
     if (!running) return false;
     for (const Ptr<Node>& child : running->getChildren())
-        if (dynamic_cast<PopupPanel*>(child.get())) return true;
+        if (auto* panel = dynamic_cast<PopupPanel*>(child.get()); panel && panel != except) return true;
     return false;
 }
 

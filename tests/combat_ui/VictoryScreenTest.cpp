@@ -534,6 +534,8 @@ TEST_F(VictoryScreenTest, WithoutATicketTheSweepOpensTheTicketMarketAndNothingHa
     EXPECT_EQ(offer->getParent(), scene());
     EXPECT_EQ(Archive::getInstance()->getMoney(), 0);
     EXPECT_EQ(started, 0);
+    pressKey(SDLK_RIGHT);  // the market has the keys
+    EXPECT_EQ(offer->getHighlighted(), AutoCombatLayer::Sweep);
     // Fighting closes the offer, then starts the battle.
     quickMarket()->removeFromParent();
     pressKey(SDLK_RIGHT);
