@@ -334,6 +334,38 @@ TEST_F(VictoryScreenTest, AMissingRewardGivesTheBracketsMaterialAndOnlyAGrantedI
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(VictoryScreenTest, AChestWithNothingToGiveStaysClosedAndCostsNothing) {
+    // Bracket 2, whose material (50002) and most drawn ids the small item data lacks.
+    loadGame(gameWith(5000));
+    ASSERT_TRUE(open({{5006, 0}}, false));
+    endBattle(CombatOutcome::Victory);
+    WinLayer* win = waitForResult<WinLayer>();
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(win->getBracket(), 2);
+    win->offerChests();
+    Archive* archive = Archive::getInstance();
+    testing::internal::CaptureStderr();
+    int refused = 0;
+    for (int attempt = 0; attempt < 40 && win->getOpenedCount() < 3; ++attempt) {
+        const int money = archive->getMoney(), opened = win->getOpenedCount();
+        int price = 0, next = 0;
+        WinLayer::generateMoney(2, opened + 1, price, next);
+        int chest = 1;
+        while (win->isChestOpened(chest))
+            ++chest;
+        win->processChest(chest);
+        if (win->getOpenedCount() == opened) {
+            ++refused;
+            EXPECT_EQ(archive->getMoney(), money);
+            EXPECT_FALSE(win->isChestOpened(chest));
+        } else {
+            EXPECT_EQ(archive->getMoney(), money - price);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(refused, 0);
+}
+
 // ---- defeat
 
 // A map that is only a stage for the battle, and a combat step that fights the fixture's enemies.
