@@ -2,7 +2,7 @@
 // 1136x640 frame), drawn by the software renderer of a headless view; and the same frame's tile
 // culling and batching alone, without rasterising (the map's own cost); and the frame with every
 // tile turned a quarter (the software renderer copies those one by one); and a frame of the scheduler
-// with a few hundred animated cells in view changing picture, drawn.
+// with a few hundred animated cells in view changing picture, drawn, and the scheduler's step alone.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
@@ -14,14 +14,15 @@
 #include "platform/RenderView.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/Scheduler.h"
 #include "platform/TMXTiledMap.h"
 
 using namespace lodestar;
 
 namespace {
 
-// Tiles 61-64 (gids) animate through four tiles each, 50 ms a frame; `animated` of them stand in
-// the first layer among the others.
+// With `animated`, tiles 61-64 (gids) play four tiles each, 50 ms a frame, on every other cell
+// of the first two layers.
 Ptr<TMXTiledMap> makeMap(uint32_t flips, bool animated = false) {
     auto dir = std::filesystem::temp_directory_path() / "lodestar-bench-tmx";
     std::filesystem::create_directories(dir / "data/maps");
@@ -54,9 +55,9 @@ Ptr<TMXTiledMap> makeMap(uint32_t flips, bool animated = false) {
             "<layer name=\"l" + std::to_string(l) + "\" width=\"200\" height=\"200\"><data encoding=\"csv\">";
         for (int i = 0; i < n * n; ++i) {
             if (i) text += ',';
-            // Every 7th cell of the first layer animated: about 300 in view.
-            const uint32_t tile =
-                animated && l == 0 && i % 7 == 0 ? 61 + i / 7 % 4 : 1 + (i * 7 + l) % (animated ? 60 : 64);
+            // Every other cell of the first two layers animated: about 240 in view.
+            const bool moving = animated && l < 2 && i % 2 == 0;
+            const uint32_t tile = moving ? 61 + i / 2 % 4 : 1 + (i * 7 + l) % (animated ? 60 : 64);
             text += std::to_string(flips | tile);
         }
         text += "</data></layer>";
@@ -88,19 +89,19 @@ struct Frame {
         Director::getInstance()->mainLoop(1.0f / 60);
     }
     ~Frame() { Director::getInstance()->reset(); }
-    // Animated cells the camera sees: the cells of the first layer holding gids 61-64.
+    // Animated cells (gids 61-64) the camera sees.
     int animatedInView() const {
-        TMXLayer* l = map->getLayers()[0];
         Vec2 c = camera->getPosition();  // the view's bottom-left corner
         Size view = Director::getInstance()->getWinSize() / 1.8f;
         int n = 0;
-        for (int row = 0; row < l->getLayerHeight(); ++row)
-            for (int col = 0; col < l->getLayerWidth(); ++col) {
-                float x = col * 32.0f, y = (l->getLayerHeight() - 1 - row) * 32.0f;
-                if (x + 32 > c.x && x < c.x + view.width && y + 32 > c.y && y < c.y + view.height &&
-                    l->getTileGIDAt(col, row) > 60)
-                    ++n;
-            }
+        for (TMXLayer* l : map->getLayers())
+            for (int row = 0; row < l->getLayerHeight(); ++row)
+                for (int col = 0; col < l->getLayerWidth(); ++col) {
+                    float x = col * 32.0f, y = (l->getLayerHeight() - 1 - row) * 32.0f;
+                    if (x + 32 > c.x && x < c.x + view.width && y + 32 > c.y && y < c.y + view.height &&
+                        l->getTileGIDAt(col, row) > 60)
+                        ++n;
+                }
         return n;
     }
     int tiles() const {
@@ -155,6 +156,16 @@ void BM_TileMapAnimatedFrame200x200x3(benchmark::State& state) {
     state.counters["animated"] = f.animatedInView();
 }
 BENCHMARK(BM_TileMapAnimatedFrame200x200x3)->Unit(benchmark::kMicrosecond);
+
+// The scheduler's step alone on that map: what the animation adds to a frame.
+void BM_TileMapAnimationStep200x200x3(benchmark::State& state) {
+    Frame f(0, true);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (auto _ : state)
+        scheduler->update(1.0f / 60);
+    state.counters["animated"] = f.animatedInView();
+}
+BENCHMARK(BM_TileMapAnimationStep200x200x3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

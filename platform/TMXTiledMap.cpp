@@ -83,8 +83,7 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
                 int64_t end = 0;
                 for (const TMXAnimationFrame& f : frames->second) {
                     std::optional<TileImage> frame = pictureOf(ts->firstGid + f.tileId, *ts);
-                    // The reader keeps frames inside their tileset, whose pictures all loaded.
-                    if (!frame) continue;
+                    if (!frame) continue;  // a picture that did not load stays out of the loop
                     animation.frames.push_back(*frame);
                     animation.ends.push_back(end += f.durationMs);
                 }
@@ -234,7 +233,7 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     int z = 0;
     for (const TMXLayerInfo& info : mapInfo->getLayers()) {
         Ptr<TMXLayer> layer = TMXLayer::create(*mapInfo, info, textures, tileTextures);
-        animated_ = animated_ || layer->hasAnimations();
+        if (layer->hasAnimations()) animatedLayers_.push_back(layer);
         addChild(layer, z++);
     }
     return true;
@@ -244,14 +243,14 @@ void TMXTiledMap::onEnter() {
     Node::onEnter();
     // A timer of its own rather than update(): game maps call their update on their own beat.
     // Scheduled on entering, as cleanup() drops the timers of a node taken out of the scene.
-    if (animated_ && !isScheduled(kAnimationTimer))
+    if (!animatedLayers_.empty() && !isScheduled(kAnimationTimer))
         schedule(
             [this](float dt) {
                 animationTime_ += dt;
                 // Whole milliseconds, as the editor counts them; the nudge keeps 0.1 s of 1/60 s
                 // frames from falling a hair short of 100 ms.
                 const auto ms = static_cast<int64_t>(std::floor(animationTime_ * 1000 + 1e-3));
-                for (TMXLayer* layer : getLayers())
+                for (const Ptr<TMXLayer>& layer : animatedLayers_)
                     layer->setAnimationTime(ms);
             },
             kAnimationTimer);

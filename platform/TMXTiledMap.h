@@ -69,8 +69,8 @@ class TMXLayer : public Node {
 
 // A TMX map node: builds one TMXLayer per tile layer from the engine's reader and keeps the map
 // info for game code (tilesets with image, image size and gid rectangles; object groups; sizes).
-// Animated tiles play on the scheduler's time while the map runs (from when it was built), every
-// cell of a tile showing the same frame, as in the editor.
+// Animated tiles play on the scheduler's time while the map runs (from when it first enters the
+// scene), every cell of a tile showing the same frame, as in the editor.
 // It is a base class: a game map derives from it, extends buildWithMapInfo and overrides the
 // enter/exit hooks and update.
 class TMXTiledMap : public Node {
@@ -108,7 +108,7 @@ class TMXTiledMap : public Node {
     std::vector<Ptr<Texture2D>> textures_;
     std::map<uint32_t, Ptr<Texture2D>> tileTextures_;  // image-collection tiles by gid
     double animationTime_ = 0;
-    bool animated_ = false;  // some layer shows an animated tile
+    std::vector<Ptr<TMXLayer>> animatedLayers_;  // the layers showing animated tiles
 };
 
 }  // namespace lodestar
