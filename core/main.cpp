@@ -16,9 +16,11 @@
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
 #include "platform/Scene.h"
+#include "script/CGLayer.h"
 #include "script/NoticeWidget.h"
 #include "script/ScriptPreview.h"
 #include "script/ScriptStateHooks.h"
+#include "script/StoryEntities.h"
 
 namespace {
 
@@ -233,6 +235,8 @@ int main(int argc, char** argv) {
     lodestar::ScriptStateHooks::install();
     lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
     lodestar::CombatLayer::registerFactory();
+    lodestar::registerStoryEntities();
+    lodestar::CGLayer::registerFactory();
     // A party file is fought from a store of its own, so the player's saves stay untouched.
     lodestar::BattleFiles::PrivateStore battleStore;
     if (!cl.party.empty()) {
