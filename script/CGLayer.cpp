@@ -36,7 +36,7 @@ Ptr<CGLayer> CGLayer::create(const std::string& path) {
 bool CGLayer::init(const std::string& path) {
     if (!Layer::init()) return false;
     std::string error;
-    std::optional<std::string> text = FileUtils::readFile(path, &error);
+    std::optional<std::string> text = FileUtils::getInstance().readAsset(path, &error);
     Ptr<JsonDocument> doc = text ? JsonDocument::parse(*text, path) : nullptr;
     if (!doc || !doc->ok()) {
         std::fprintf(stderr, "lodestar: %s: the picture story cannot be read%s%s\n", path.c_str(),
