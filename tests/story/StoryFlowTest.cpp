@@ -217,19 +217,22 @@ TEST_F(GuideOverlayTest, OnlyATouchOnTheHoleGoesThrough) {
 
 TEST_F(GuideOverlayTest, GuideIdsOneAndTwoShowTheirOverlaysAndOthersNothing) {
     ASSERT_TRUE(enter("1"));
+    // The holes at the mission button (w - 50, h - 150) and the talk button (w - 69, 90).
     struct Case {
         int id;
-        const char* word;
-    } cases[] = {{1, "\"任务\""}, {2, "\"对话\""}, {3, nullptr}};
+        bool shown;
+        Vec2 hole;
+    } cases[] = {{1, true, Vec2(1086, 490)}, {2, true, Vec2(1067, 90)}, {3, false, Vec2()}};
     for (const Case& c : cases) {
         ReportCounter parent;
         run(R"({"type": "Guide", "guideId": )" + std::to_string(c.id) + "}", parent);
         step();
         EXPECT_EQ(parent.reports, 1);
-        EXPECT_EQ(findAll(byType<GuideLayer>()).size(), c.word ? 1u : 0u) << c.id;
-        if (!c.word) continue;
-        find(byText(c.word));
+        EXPECT_EQ(findAll(byType<GuideLayer>()).size(), c.shown ? 1u : 0u) << c.id;
+        if (!c.shown) continue;
         GuideLayer* overlay = find(byType<GuideLayer>()).as<GuideLayer>();
+        EXPECT_EQ(overlay->getMark()->getPosition(), c.hole) << c.id;
+        EXPECT_EQ(overlay->getChildByTag(GuideLayer::ArrowTag)->getRotation(), c.id == 1 ? 180 : 270);
         overlay->removeFromParent();
     }
 }
