@@ -1,6 +1,7 @@
 #include "combat/CombatQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "combat/CombatItem.h"
@@ -21,18 +22,19 @@ Ptr<QueueItem> QueueItem::create(Ptr<CombatItem> fighter, int at) {
     return entry;
 }
 
-// A negative speed from the data counts as 0, so a tick always spends at least 20 AT.
-int QueueItem::speedStep() const {
-    return std::max(fighter_->getAttribute(CharacterAttr::Speed), 0) + 20;
+// A negative speed from the data counts as 0, so a tick always spends at least 20 AT. In 64 bits:
+// a speed near the top of the int range (a damaged save) must not wrap around.
+int64_t QueueItem::speedStep() const {
+    return int64_t(std::max(fighter_->getAttribute(CharacterAttr::Speed), 0)) + 20;
 }
 
 void QueueItem::calculateAT() {
-    ticks_ = at_ / speedStep();
+    ticks_ = int(at_ / speedStep());
 }
 
 void QueueItem::reduceAT(int n) {
     ticks_ -= n;
-    at_ -= n * speedStep();
+    at_ = int(std::clamp<int64_t>(int64_t(at_) - int64_t(n) * speedStep(), INT32_MIN, INT32_MAX));
 }
 
 bool QueueItem_CombatCompare(const QueueItem& a, const QueueItem& b) {

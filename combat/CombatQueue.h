@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,7 +27,7 @@ class QueueItem : public Ref {
     int getTicks() const { return ticks_; }
 
   private:
-    int speedStep() const;
+    int64_t speedStep() const;
 
     Ptr<CombatItem> fighter_;
     int at_ = 0;

@@ -1,5 +1,7 @@
 #include "combat_ui/CombatLayer.h"
 
+#include <cstdio>
+
 #include "combat/Combat.h"
 #include "combat/CombatItem.h"
 #include "combat/CombatUnit.h"
@@ -343,12 +345,21 @@ void CombatLayer::playAction(const CombatAction& action, std::function<void()> t
     scope.field = panel;
     scope.actor = action.actor;
     scope.targets = action.targets;
+    scope.report = [this](const std::string& file, const std::string& path, const std::string& message) {
+        reportScriptFault(file, path, message);
+    };
     if (!action.externScript.empty())
         scope.externAction = ActionUtils::parseAction(action.externScript, scope);
     Ptr<FiniteTimeAction> script = ActionUtils::parseAction(action.script, scope);
     panel->runAction(Sequence::create(TargetedAction::create(actor, script),
                                       CallFunc::create([actor] { actor->initiatorRoundEnd(); }),
                                       CallFunc::create(std::move(then))));
+}
+
+void CombatLayer::reportScriptFault(const std::string& file, const std::string& path,
+                                    const std::string& message) {
+    if (!reportedFaults_.insert(file + "\n" + path).second) return;
+    std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), path.c_str(), message.c_str());
 }
 
 void CombatLayer::statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {

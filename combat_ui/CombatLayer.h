@@ -93,6 +93,8 @@ class CombatLayer : public CombatScreen {
     void onConfirm();
     void onBack();
     void onMove(Vec2 step);
+    // Writes a fault of a script to the log the first time this screen meets it.
+    void reportScriptFault(const std::string& file, const std::string& path, const std::string& message);
 
     Ptr<Combat> combat_;
     Ptr<CombatItem> actor_;  // the party member choosing
@@ -102,6 +104,7 @@ class CombatLayer : public CombatScreen {
     Ptr<EventListenerInput> input_;
     Ptr<EventListenerTouchOneByOne> messageListener_;
     std::vector<std::string> atlases_;
+    std::set<std::string> reportedFaults_;  // script faults already written to the log
 };
 
 }  // namespace lodestar

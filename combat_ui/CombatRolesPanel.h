@@ -64,11 +64,11 @@ class CombatRolesPanel : public Layer {
 
     // "<name>攻击", "<name>逃跑" or "<name>使用了<skill or item>", shown for 0.8 s then faded.
     void showRoundTips(const CombatItem& actor, const CombatCommand& command);
-    static std::string roundTipText(const CombatItem& actor, const CombatCommand& command);
     void lightStatusGroup(const CombatItem& actor);
     void darkStatusGroup();
 
   private:
+    static std::string roundTipText(const CombatItem& actor, const CombatCommand& command);
     void addPartyMember(const Ptr<CombatItem>& fighter, int index, int partySize, bool alive);
     void addSprite(Ptr<CombatSprite> sprite, const Vec2& at);
     void loadFighterImages(const CombatItem& fighter);

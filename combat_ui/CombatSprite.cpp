@@ -38,14 +38,14 @@ Ptr<Animation> namedFrames(const std::vector<std::string>& names, float seconds)
         animation->addSpriteFrameWithName(name);
     return animation;
 }
-}  // namespace
-
+// Frames <prefix>1.png to <prefix><count>.png of the loaded atlases, `seconds` a frame.
 Ptr<FiniteTimeAction> frameAnimation(const char* prefix, int count, float seconds) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i)
         names.push_back(prefix + std::to_string(i) + ".png");
     return Animate::create(namedFrames(names, seconds));
 }
+}  // namespace
 
 // ---- CombatSprite
 

@@ -94,8 +94,4 @@ class CombatEnemySprite : public CombatSprite {
     StatusBar* hpBar_ = nullptr;  // child
 };
 
-// A frame animation of named frames from the loaded atlases, `seconds` a frame; frames the atlases
-// lack are left out.
-Ptr<FiniteTimeAction> frameAnimation(const char* prefix, int count, float seconds);
-
 }  // namespace lodestar

@@ -116,7 +116,9 @@ void CombatStatusGroup::light() {
     Ptr<Sprite> glow =
         hero ? Sprite::createWithSpriteFrameName(hero->getCombatHeadLightBackground()) : nullptr;
     if (!glow) return;
-    glow->setAnchorPoint(Vec2(0, 0));
+    // Behind the frame and a little larger, so its glowing rim shows around the panel.
+    glow->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    glow->setScale(LightScale);
     addChild(glow, -1, LightTag);
 }
 

@@ -19,6 +19,7 @@ class CombatStatusGroup : public Node {
     static constexpr float BarSeconds = 0.5f;
     static constexpr float HeadX = 68, HeadY = 89;
     static constexpr float BuffX = 195, BuffY = 95;
+    static constexpr float LightScale = 1.08f;
     enum Tag : int { LightTag = 1, BuffTag };
 
     static Ptr<CombatStatusGroup> create(const Ptr<CombatItem>& fighter);

@@ -19,7 +19,6 @@ class AddEffectAction : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override { inner_->update(t); }
     void stop() override;
-    Node* getEffect() const { return effect_.get(); }
 
   private:
     Ptr<Node> effect_;

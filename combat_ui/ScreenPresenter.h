@@ -20,7 +20,6 @@ class ScreenPresenter : public CombatPresenter {
     void detach(CombatLayer* layer) {
         if (layer_ == layer) layer_ = nullptr;
     }
-    CombatLayer* getLayer() const { return layer_; }
 
     void commandNeeded(Combat& combat, const Ptr<CombatItem>& actor) override;
     void actionChosen(const CombatItem& actor, const CombatCommand& command) override;

@@ -14,7 +14,6 @@ class StatusBar : public Sprite {
     static Ptr<StatusBar> create(const std::string& frameName, float fullWidth);
     float getVisibleWidth() const { return visibleWidth_; }
     void setVisibleWidth(float width);
-    float getFullWidth() const { return fullWidth_; }
     // The width that shows value out of maximum (empty for a maximum of 0 or less).
     float widthFor(int value, int maximum) const;
 

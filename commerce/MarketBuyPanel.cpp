@@ -6,6 +6,7 @@
 #include "core/GlobalData.h"
 #include "menus/CommonLayer.h"
 #include "menus/MenuWidgets.h"
+#include "script/MyMessageBox.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -78,6 +79,7 @@ bool MarketBuyPanel::buy() {
         TradeResult::Done)
         return false;
     refresh();
+    if (Ptr<MyMessageBox> box = MyMessageBox::create()) box->showMarket(*offer_, quantity);
     return true;
 }
 

@@ -44,14 +44,7 @@ void MarketLayer::showPage(int page) {
 }
 
 void MarketLayer::build() {
-    addChild(menu::sprite("system_window.png"), 0, WindowTag);
-    if (Ptr<Button> close =
-            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        close->setPosition(menu::closeButtonPosition(*close));
-        addChild(close, 2, CloseTag);
-    }
-    addChild(menu::sprite("system_titleBg_4.png", Vec2(0, menu::TitleY)), 1, TitleBgTag);
-    addChild(menu::sprite("market_shop_title2.png", Vec2(0, menu::TitleY)), 1, TitleTag);
+    addWindow("market_shop_title2.png");
     for (int k = 0; k < PageCount; ++k) {
         Ptr<Button> tab = menu::button(
             tabPicture(k, k == page_), menu::CloseSound, [this, k](Button*) { showPage(k); },

@@ -10,7 +10,7 @@ namespace lodestar {
 // the selected one's buy panel on the right. Every purchase is saved at once.
 class MarketLayer : public CommonLayer {
   public:
-    enum Tag : int { WindowTag = 1, CloseTag, TitleBgTag, TitleTag, ListTag, BuyPanelTag, FirstTabTag };
+    enum Tag : int { ListTag = 1, BuyPanelTag, FirstTabTag };
     static constexpr int PageCount = 4;
     static constexpr const char* ShopAtlas = "data/images/system_shop.plist";
 

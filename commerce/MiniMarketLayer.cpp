@@ -31,7 +31,7 @@ MiniMarketLayer* MiniMarketLayer::show(int offerId, Character* hero, Closed clos
     if (!layer) return nullptr;
     layer->setClosedCallback(std::move(closed));
     layer->showOn(nullptr);
-    return layer.get();
+    return layer->getParent() ? layer.get() : nullptr;  // no scene runs: nothing to show it on
 }
 
 MiniMarketLayer* MiniMarketLayer::showMoney(Closed closed) {
@@ -64,13 +64,7 @@ bool MiniMarketLayer::init(Ptr<MarketItem> offer, Ptr<Character> hero) {
     Vec2 centre(size.width / 2, size.height / 2);
     auto at = [&](float x, float y) { return centre + Vec2(x, y); };
 
-    if (Ptr<Button> close =
-            menu::button("market_button_close.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        Size c = close->getContentSize();
-        close->setPosition(size.width - menu::CloseInset - c.width / 2,
-                           size.height - menu::CloseInset - c.height / 2);
-        window->addChild(close, 1, CloseTag);
-    }
+    addCloseButton(*window, "market_button_close.png", CloseTag);
     if (Ptr<Label> name = menu::label(offer_->getName(), 24, menu::TextBrown, at(0, NameY)))
         window->addChild(name, 1, NameTag);
     std::string effect = offer_view::effectText(*offer_);

@@ -23,7 +23,7 @@ class MiniMarketLayer : public PopupPanel {
 
     using Closed = std::function<void()>;
     // Opens the offer over the running scene; null, opening nothing, when the market has no such
-    // offer. `hero` receives the energy offer's energy.
+    // offer (reported) or no scene runs. `hero` receives the energy offer's energy.
     static MiniMarketLayer* show(int offerId, Character* hero = nullptr, Closed closed = nullptr);
     static MiniMarketLayer* showMoney(Closed closed = nullptr);
     static MiniMarketLayer* showTicket(Closed closed = nullptr);

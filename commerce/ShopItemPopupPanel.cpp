@@ -67,13 +67,7 @@ bool ShopItemPopupPanel::init(Ptr<ItemModel> record, Ptr<UserItem> item, Sell se
     Ptr<Sprite> window = menu::sprite("system_popupWindow_Equip.png");
     Size size = window->getContentSize();
     Vec2 centre(size.width / 2, size.height / 2);
-    if (Ptr<Button> close =
-            menu::button("shop_button_close.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        Size c = close->getContentSize();
-        close->setPosition(size.width - menu::CloseInset - c.width / 2,
-                           size.height - menu::CloseInset - c.height / 2);
-        window->addChild(close, 1, CloseTag);
-    }
+    addCloseButton(*window, "shop_button_close.png", CloseTag);
     window->addChild(menu::label(record_->getName(), 26, menu::TextBrown, centre + Vec2(0, NameY)), 1,
                      NameTag);
     auto* piece = dynamic_cast<UserEquipment*>(item_.get());

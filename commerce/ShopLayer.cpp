@@ -35,14 +35,7 @@ bool ShopLayer::init(std::vector<Ptr<ItemModel>> wares, std::function<void()> cl
     wares_ = std::move(wares);
     setClosedCallback(std::move(closed));
 
-    addChild(menu::sprite("system_window.png"), 0, WindowTag);
-    if (Ptr<Button> close =
-            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        close->setPosition(menu::closeButtonPosition(*close));
-        addChild(close, 2, CloseTag);
-    }
-    addChild(menu::sprite("system_titleBg_4.png", Vec2(0, menu::TitleY)), 1, TitleBgTag);
-    addChild(menu::sprite("word_shop_title.png", Vec2(0, menu::TitleY)), 1, TitleTag);
+    addWindow("word_shop_title.png");
     if (Ptr<MoneyBar> bar = MoneyBar::create(CoinsAt, DiamondsAt)) addChild(bar, 1, MoneyBarTag);
     addChild(menu::button(
                  "button_buy.png", menu::PressSound, [this](Button*) { openBuyPanel(); }, Vec2(BuyX, BuyY)),

@@ -17,19 +17,11 @@ namespace lodestar {
 // closed callback) and its script goes on.
 class ShopLayer : public CommonLayer {
   public:
-    enum Tag : int {
-        ListTag = 1,
-        PackageTag = 2,
-        WindowTag,
-        CloseTag,
-        TitleBgTag,
-        TitleTag,
-        MoneyBarTag,
-        BuyTag,
-        PanelTag
-    };
+    enum Tag : int { ListTag = 1, PackageTag = 2, MoneyBarTag, BuyTag, PanelTag };
+    // The scroll bar's pictures come with the common atlas.
     static constexpr const char* const Atlases[] = {"data/images/affix.plist", "data/images/itemIcon.plist",
-                                                    "data/images/system_shop.plist"};
+                                                    "data/images/system_shop.plist",
+                                                    "data/images/system_common.plist"};
 
     static Ptr<ShopLayer> create(std::vector<Ptr<ItemModel>> wares, std::function<void()> closed = nullptr);
     // The wares of a merchant's "items" array (objects with an item "id"), in its order; an id

@@ -4,6 +4,7 @@
 #include "core/LoadManager.h"
 #include "menus/MenuWidgets.h"
 #include "platform/Button.h"
+#include "script/Scrollbar.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -11,6 +12,7 @@ namespace lodestar {
 namespace {
 constexpr float BackgroundWidth = 460, BackgroundHeight = 362;
 constexpr float AmountInset = 16;
+constexpr float BarX = ShopPackagePanel::ViewWidth / 2 + 4;
 const Color4B AmountRim(246, 236, 214, 255);
 }  // namespace
 
@@ -51,6 +53,14 @@ bool ShopPackagePanel::init(std::function<void(UserItem*)> opened) {
     grid->setPosition(-ViewWidth / 2, -ViewHeight / 2);
     grid_ = grid.get();
     addChild(grid, 1, GridTag);
+    // A package taller than the view gets a scroll bar beside it, shortened to the view's height.
+    if (grid->getContainer()->getContentSize().height > ViewHeight)
+        if (Ptr<Scrollbar> bar = Scrollbar::create(grid.get())) {
+            bar->setScaleY(ViewHeight / Scrollbar::TrackLength);
+            bar->setPositionX(BarX);
+            bar->scrollViewDidScroll(grid.get());
+            addChild(bar, 2, ScrollbarTag);
+        }
     return true;
 }
 

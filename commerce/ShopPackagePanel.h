@@ -8,11 +8,11 @@
 namespace lodestar {
 
 // What the party could sell: every piece and item of the package held at least once, by kind and
-// id, in a scrolling grid of four columns; an amount above 1 is written on its cell. Releasing on
-// a cell opens the item's information.
+// id, in a scrolling grid of four columns with a scroll bar when it is taller than the view; an
+// amount above 1 is written on its cell. Releasing on a cell opens the item's information.
 class ShopPackagePanel : public Node {
   public:
-    enum Tag : int { BackgroundTag = 1, GridTag };
+    enum Tag : int { BackgroundTag = 1, GridTag, ScrollbarTag };
     enum CellTag : int { CellBoxTag = 1, CellIconTag, CellAmountTag };
     static constexpr int Columns = 4;
     static constexpr float CellWidth = 103, CellHeight = 105, ViewWidth = 437, ViewHeight = 358;

@@ -23,13 +23,7 @@ bool ShopQuantityPanel::init(int maxQuantity, const char* confirmSound, Confirm 
     Size size = window->getContentSize();
     Vec2 centre(size.width / 2, size.height / 2);
     auto at = [&](float x, float y) { return centre + Vec2(x, y); };
-    if (Ptr<Button> close =
-            menu::button("shop_button_close.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        Size c = close->getContentSize();
-        close->setPosition(size.width - menu::CloseInset - c.width / 2,
-                           size.height - menu::CloseInset - c.height / 2);
-        window->addChild(close, 1, CloseTag);
-    }
+    addCloseButton(*window, "shop_button_close.png", CloseTag);
     window->addChild(
         menu::label("交易数量", 22, menu::TextBrown, at(LabelX, QuantityY), Vec2::ANCHOR_MIDDLE_LEFT));
     window->addChild(

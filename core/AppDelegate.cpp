@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat_ui/CombatLayer.h"
 #include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
@@ -17,6 +18,8 @@
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "script/CGLayer.h"
+#include "script/StoryEntities.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -74,7 +77,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Hints.insert(Hints.end(), std::begin(kHints), std::end(kHints));
     GameLayer::registerFactory();
+    CombatLayer::registerFactory();
     MarketLayer::registerFactory();
+    CGLayer::registerFactory();
+    registerStoryEntities();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();

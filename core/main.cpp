@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "combat_ui/ScreenPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/MapPreview.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
 #include "menus/MenuCatalog.h"
@@ -16,11 +18,9 @@
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
 #include "platform/Scene.h"
-#include "script/CGLayer.h"
 #include "script/NoticeWidget.h"
 #include "script/ScriptPreview.h"
 #include "script/ScriptStateHooks.h"
-#include "script/StoryEntities.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ constexpr const char* Program = "lodestar";
 constexpr const char* Usage =
     "usage: lodestar [--data DIR] [--home DIR] [--size WxH] [--engine-demo | --script FILE]\n"
     "       lodestar --scene FILE [--entry N] [--slot N] ...\n"
+    "       lodestar --map FILE [--scale S] [--collision] ...\n"
     "       lodestar --menu NAME [--scene FILE] [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
@@ -44,6 +45,9 @@ constexpr const char* Usage =
     "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
     "  --entry N         ... at the map's entry point N (default: the first one)\n"
     "  --slot N          ... with the party of save slot N instead\n"
+    "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
+    "                    as large as the map at scale S (default 1); --collision draws its\n"
+    "                    walls, trigger areas and entry points over it\n"
     "  --menu NAME       opens a menu screen (market, shop) over the game scene (of the new game,\n"
     "                    or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
@@ -64,6 +68,9 @@ struct CommandLine {
     std::string party;
     std::string menu;
     long slot = -1;
+    std::string map;  // a designer's preview of a whole tile map
+    float mapScale = 1;
+    bool mapCollision = false;
 };
 
 bool parseNumber(const char* text, long low, long& out) {
@@ -124,6 +131,24 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             cl.sizeGiven = true;
+        } else if (std::strcmp(arg, "--map") == 0) {
+            const char* v = value();
+            if (!v || !*v) {
+                std::fprintf(stderr,
+                             "lodestar: --map needs a map file, for example data/maps/qingshi_town.tmx\n");
+                return false;
+            }
+            cl.map = v;
+        } else if (std::strcmp(arg, "--scale") == 0) {
+            const char* v = value();
+            char* end = nullptr;
+            cl.mapScale = v ? std::strtof(v, &end) : 0;
+            if (!v || *end != '\0' || !(cl.mapScale >= 0.05f && cl.mapScale <= 4)) {
+                std::fprintf(stderr, "lodestar: --scale needs a number from 0.05 to 4\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--collision") == 0) {
+            cl.mapCollision = true;
         } else if (std::strcmp(arg, "--menu") == 0) {
             const char* v = value();
             if (!v || !*v) {
@@ -179,6 +204,10 @@ bool parse(int argc, char** argv, CommandLine& cl) {
         return false;
     }
     if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
+    if (cl.map.empty() && (cl.mapScale != 1 || cl.mapCollision)) {
+        std::fprintf(stderr, "lodestar: --scale and --collision go with --map\n");
+        return false;
+    }
     return true;
 }
 
@@ -191,6 +220,7 @@ class GameLauncher : public lodestar::AppDelegate {
     bool applicationDidFinishLaunching() override {
         if (!AppDelegate::applicationDidFinishLaunching()) return false;
         if (!cl_.script.empty()) return lodestar::ScriptPreview::start(cl_.script);
+        if (!cl_.map.empty()) return lodestar::MapPreview::start(cl_.map, cl_.mapScale, cl_.mapCollision);
         if (!cl_.battle.empty()) return openBattle();
         return true;
     }
@@ -234,9 +264,6 @@ int main(int argc, char** argv) {
     // The story's boxes answer the player state, and the notice board greets the title screen.
     lodestar::ScriptStateHooks::install();
     lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
-    lodestar::CombatLayer::registerFactory();
-    lodestar::registerStoryEntities();
-    lodestar::CGLayer::registerFactory();
     // A party file is fought from a store of its own, so the player's saves stay untouched.
     lodestar::BattleFiles::PrivateStore battleStore;
     if (!cl.party.empty()) {
@@ -257,6 +284,17 @@ int main(int argc, char** argv) {
     // The platform side: a headless run installs its offscreen view before the launch step, a
     // windowed run with --size its window; otherwise the launch step makes the default window.
     auto* director = lodestar::Director::getInstance();
+    // A map preview shows the whole map: the view takes the map's size at the chosen scale.
+    if (!cl.map.empty()) {
+        std::string error;
+        if (!lodestar::MapPreview::frameSize(cl.map, cl.mapScale, cl.width, cl.height, error)) {
+            std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+            return 1;
+        }
+        cl.width = std::min(cl.width, 8192);
+        cl.height = std::min(cl.height, 8192);
+        cl.sizeGiven = true;
+    }
     if (cl.headless || cl.sizeGiven) {
         auto view = cl.headless ? lodestar::RenderView::createHeadless(cl.width, cl.height)
                                 : lodestar::RenderView::createWithSize("Lodestar", cl.width, cl.height);
@@ -278,7 +316,7 @@ int main(int argc, char** argv) {
         // Until the title screen exists the title scene is empty: say so rather than leave a
         // player looking at a black window.
         if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
-            cl.battle.empty() && cl.menu.empty())
+            cl.map.empty() && cl.battle.empty() && cl.menu.empty())
             std::printf(
                 "Lodestar: the title screen is not built yet, so the window stays dark; "
                 "close it, or run with --engine-demo to see the engine at work.\n");

@@ -36,13 +36,7 @@ void CharacterListLayer::rebuild() {
 }
 
 void CharacterListLayer::build() {
-    addChild(menu::sprite("system_window.png"), 0, WindowTag);
-    if (Ptr<Button> close =
-            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { this->close(); })) {
-        close->setPosition(menu::closeButtonPosition(*close));
-        addChild(close, 1, CloseTag);
-    }
-    addChild(menu::sprite("system_titleBg_4.png", Vec2(0, menu::TitleY)), 0, TitleTag);
+    addWindow();
 
     const auto& party = Archive::getInstance()->getParty();
     // A rebuild keeps the member shown; otherwise (or when that member left) the first one.

@@ -19,7 +19,7 @@ class CharacterListLayer : public CommonLayer {
   public:
     static constexpr const char* TabAtlas = "data/images/system_tab.plist";
     static constexpr float TabX = -548, TabTopY = 140, TabStepY = 140;
-    enum Tag : int { WindowTag = 100, CloseTag, TitleTag, FirstTabTag };
+    enum Tag : int { FirstTabTag = 100 };
 
     bool init() override;
     void rebuild() override;

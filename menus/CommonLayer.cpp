@@ -97,6 +97,17 @@ void CommonLayer::onExit() {
     }
 }
 
+void CommonLayer::addWindow(const std::string& title) {
+    addChild(menu::sprite("system_window.png"), 0, WindowTag);
+    if (Ptr<Button> button =
+            menu::button("system_cancel.png", menu::CloseSound, [this](Button*) { close(); })) {
+        button->setPosition(menu::closeButtonPosition(*button));
+        addChild(button, 2, CloseTag);
+    }
+    addChild(menu::sprite("system_titleBg_4.png", Vec2(0, menu::TitleY)), 1, TitleBgTag);
+    if (!title.empty()) addChild(menu::sprite(title, Vec2(0, menu::TitleY)), 1, TitleTag);
+}
+
 bool CommonLayer::useImage(const std::string& plist) {
     if (!LoadManager::getInstance()->loadImage(plist)) return false;
     images_.push_back(plist);

@@ -25,6 +25,9 @@ class GameScene;
 //     } void ForgeLayer::rebuild() { removeAllChildren(); build(); }
 class CommonLayer : public Layer {
   public:
+    // The full-screen window of addWindow and what sits on its rim.
+    enum FrameTag : int { WindowTag = 90, CloseTag, TitleBgTag, TitleTag };
+
     ~CommonLayer() override;
     bool init() override;
 
@@ -59,6 +62,9 @@ class CommonLayer : public Layer {
   protected:
     // Loads an atlas for the life of the screen; false when it cannot be loaded.
     bool useImage(const std::string& plist);
+    // The window "system_window.png" with the close button in its top-right corner and the title
+    // plate (carrying the `title` picture, if any) above the centre.
+    void addWindow(const std::string& title = "");
 
   private:
     std::vector<std::string> images_;

@@ -2,6 +2,9 @@
 
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/ForgeLayer.h"
+#include "menus/ItemLayer.h"
+#include "menus/PetLayer.h"
 #include "platform/Json.h"
 
 namespace lodestar {
@@ -19,6 +22,9 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
+        {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
+        {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
         {"shop", designerShop},
     };

@@ -45,4 +45,12 @@ void PopupPanel::dropIn(Ptr<Node> window, int tag) {
     addChild(std::move(window), 0, tag);
 }
 
+void PopupPanel::addCloseButton(Node& window, const std::string& frame, int tag) {
+    Ptr<Button> button = menu::button(frame, menu::CloseSound, [this](Button*) { close(); });
+    if (!button) return;
+    Size w = window.getContentSize(), b = button->getContentSize();
+    button->setPosition(w.width - menu::CloseInset - b.width / 2, w.height - menu::CloseInset - b.height / 2);
+    window.addChild(button, 1, tag);
+}
+
 }  // namespace lodestar

@@ -18,6 +18,8 @@ class PopupPanel : public CommonLayer {
   protected:
     // Puts the window on the panel and drops it in.
     void dropIn(Ptr<Node> window, int tag);
+    // A button in the window's top-right corner that closes the pop-up.
+    void addCloseButton(Node& window, const std::string& frame, int tag);
 };
 
 }  // namespace lodestar

@@ -1,4 +1,5 @@
 #include "state/Archive.h"
+#include "state/LoadedValue.h"
 
 #include <algorithm>
 #include <charconv>
@@ -123,10 +124,30 @@ bool Archive::init(const JsonValue& json) {
     attributes_[ArchiveAttr::ForgeSynthesisCost] = 3;
     attributes_[ArchiveAttr::PetMaxInWar] = 1;
 
-    for (JsonValue element : json.member("roles"))
-        if (Ptr<Character> hero = Character::parse(element)) addHero(hero);
-    for (JsonValue element : json.member("pets"))
-        if (Ptr<Pet> pet = Pet::parse(element)) petJoin(pet);
+    // A hero or pet listed twice joins once: the second would fight beside the first and survive
+    // every later save.
+    for (JsonValue element : json.member("roles")) {
+        Ptr<Character> hero = Character::parse(element);
+        if (!hero) continue;
+        const auto sameHero = [&](const Ptr<Character>& h) { return h->getId() == hero->getId(); };
+        if (std::any_of(party_.begin(), party_.end(), sameHero) ||
+            std::any_of(absent_.begin(), absent_.end(), sameHero)) {
+            std::fprintf(stderr, "lodestar: saved game: hero %d is listed twice; the second is dropped\n",
+                         hero->getId());
+            continue;
+        }
+        addHero(hero);
+    }
+    for (JsonValue element : json.member("pets")) {
+        Ptr<Pet> pet = Pet::parse(element);
+        if (!pet) continue;
+        if (hasPet(pet->getId())) {
+            std::fprintf(stderr, "lodestar: saved game: pet %d is listed twice; the second is dropped\n",
+                         pet->getId());
+            continue;
+        }
+        petJoin(pet);
+    }
 
     JsonValue scene = json.member("scene");
     initPositionId_ = scene.getInt("initPositionId");
@@ -163,9 +184,14 @@ bool Archive::init(const JsonValue& json) {
             canUseItems_[id] = usable;
     }
 
-    money_ = json.getInt("money");
-    towerFloor_ = json.getInt("towerFloor", 1);
-    mode_ = static_cast<GameMode>(json.getInt("mode"));
+    money_ = keepLoadedInRange(json.getInt("money"), 0, INT32_MAX, "money");
+    // The floor to fight next: one past the top floor once every floor is cleared.
+    // (Without tower data, as in a data set that has no tower, any floor from 1 up is kept.)
+    const int floors = int(Config::getInstance()->getTowers().size());
+    towerFloor_ = keepLoadedInRange(json.getInt("towerFloor", 1), 1, floors > 0 ? floors + 1 : INT32_MAX,
+                                    "tower floor");
+    mode_ = static_cast<GameMode>(
+        keepLoadedInRange(json.getInt("mode"), int(GameMode::Normal), int(GameMode::Hell), "game mode"));
     return true;
 }
 

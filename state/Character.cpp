@@ -1,4 +1,5 @@
 #include "state/Character.h"
+#include "state/LoadedValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +50,11 @@ bool Character::init(const JsonValue& json) {
     JsonValue attributes = json.member("attributes");
     // Levels start at 1; a lower one from a damaged save would send the level formulas astray.
     setAttribute(CharacterAttr::Level, std::max(1, attributes.getInt("Level", 1)));
+    const std::string hero = "hero " + std::to_string(getId()) + " ";
     for (CharacterAttr attr : kStoredAttributes)
-        if (attr != CharacterAttr::Level) setAttribute(attr, attributes.getInt(getAttrSymbol(attr)));
+        if (attr != CharacterAttr::Level)
+            setAttribute(attr, keepLoadedInRange(attributes.getInt(getAttrSymbol(attr)), 0, INT32_MAX,
+                                                 hero + getAttrSymbol(attr)));
     setupBasicAttributes();
 
     int slot = 0;
@@ -67,7 +71,9 @@ bool Character::init(const JsonValue& json) {
         Ptr<SkillModel> record = model->getSkill(element.getInt("id"));
         if (!record) continue;  // a skill the hero's record no longer has
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;
-        table[record->getId()] = UserSkill::create(record, std::max(0, element.getInt("level")));
+        const int level = keepLoadedInRange(element.getInt("level"), 0, record->getLevelCount(),
+                                            hero + "skill " + std::to_string(record->getId()) + " level");
+        table[record->getId()] = UserSkill::create(record, level);
     }
     for (const auto& [id, record] : model->getSkills()) {
         auto& table = record->getType() == SkillType::Magic ? magicSkills_ : moves_;

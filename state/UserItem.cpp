@@ -1,4 +1,5 @@
 #include "state/UserItem.h"
+#include "state/LoadedValue.h"
 
 #include "core/Config.h"
 #include "core/GameRand.h"
@@ -36,7 +37,9 @@ Ptr<UserItem> UserItem::generate(const JsonValue& json) {
 }
 
 Ptr<UserItem> UserItem::parse(const JsonValue& json) {
-    Ptr<UserItem> item = generate(json.getInt("id"), json.getInt("amount"));
+    const int id = json.getInt("id");
+    Ptr<UserItem> item = generate(
+        id, keepLoadedInRange(json.getInt("amount"), 0, INT32_MAX, "amount of item " + std::to_string(id)));
     if (item) item->init(json);
     return item;
 }

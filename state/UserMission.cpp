@@ -1,6 +1,8 @@
 #include "state/UserMission.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "core/Config.h"
 #include "platform/JsonWriter.h"
@@ -22,8 +24,24 @@ Ptr<UserMission> UserMission::parse(const JsonValue& json) {
 }
 
 bool UserMission::init(const JsonValue& json) {
-    for (JsonValue element : json.member("EnemyKilled"))
-        killed_[element.getInt("id")] = element.getInt("amount");
+    // A saved count is one the rules could have produced: an enemy the mission asks for, 0 … required.
+    const auto& required = record_->getEnemyRequired();
+    for (JsonValue element : json.member("EnemyKilled")) {
+        const int id = element.getInt("id"), amount = element.getInt("amount");
+        auto it = required.find(id);
+        if (it == required.end()) {
+            std::fprintf(
+                stderr,
+                "lodestar: mission %d: a kill count of enemy %d, which it does not ask for, is dropped\n",
+                getId(), id);
+            continue;
+        }
+        const int kept = std::clamp(amount, 0, it->second);
+        if (kept != amount)
+            std::fprintf(stderr, "lodestar: mission %d: kill count %d of enemy %d is set to %d\n", getId(),
+                         amount, id, kept);
+        killed_[id] = kept;
+    }
     return true;
 }
 
@@ -44,7 +62,9 @@ int UserMission::getEnemyAmount(int enemyId) const {
 void UserMission::killEnemy(int enemyId, int n) {
     const auto& required = record_->getEnemyRequired();
     auto it = required.find(enemyId);
-    if (it != required.end()) killed_[enemyId] = std::min(getEnemyAmount(enemyId) + n, it->second);
+    // Counted in 64 bits and kept within 0 … required, whatever a damaged save held or n is.
+    if (it != required.end())
+        killed_[enemyId] = int(std::clamp<int64_t>(int64_t(getEnemyAmount(enemyId)) + n, 0, it->second));
     check();
 }
 

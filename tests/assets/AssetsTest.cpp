@@ -255,7 +255,8 @@ TEST(GeneratedAssets, EverySoundDecodesAndTunesLoopWithoutAClick) {
     EXPECT_GE(sounds, 18);
     // Looping tunes: the step from the last sample back to the first is no larger than the
     // largest step inside the tune, and neither end fades out: the music carries on through the join.
-    for (const char* name : {"bgm01", "bgm02", "bgm18"}) {
+    for (const char* name :
+         {"bgm01", "bgm02", "bgm03", "bgm09", "bgm18", "amb_forge", "amb_wind", "amb_rain"}) {
         std::vector<float> pcm;
         long rate = 0;
         ASSERT_TRUE(decodeOgg(dataDir() + "/audio/" + name + ".ogg", pcm, rate)) << name;
@@ -274,6 +275,20 @@ TEST(GeneratedAssets, EverySoundDecodesAndTunesLoopWithoutAClick) {
         double whole = rms(0, pcm.size());
         EXPECT_GT(rms(0, edge), 0.2 * whole) << name << " starts in silence";
         EXPECT_GT(rms(pcm.size() - edge, edge), 0.2 * whole) << name << " fades out instead of looping";
+    }
+}
+
+// A player stays in a place or a battle for minutes: its theme runs one to two minutes before
+// it comes round again.
+TEST(GeneratedAssets, PlaceAndBattleThemesLastOneToTwoMinutes) {
+    for (const char* name : {"bgm01", "bgm02", "bgm03", "bgm04", "bgm05", "bgm06", "bgm07", "bgm08", "bgm09",
+                             "bgm10", "bgm11", "bgm12"}) {
+        std::vector<float> pcm;
+        long rate = 0;
+        ASSERT_TRUE(decodeOgg(dataDir() + "/audio/" + name + ".ogg", pcm, rate)) << name;
+        double seconds = double(pcm.size()) / double(rate);
+        EXPECT_GE(seconds, 60) << name;
+        EXPECT_LE(seconds, 120) << name;
     }
 }
 

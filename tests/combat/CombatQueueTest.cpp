@@ -18,8 +18,8 @@ class CombatQueueTest : public CombatTest {
 TEST_F(CombatQueueTest, TicksGrowWithSpeed) {
     struct Case {
         int speed, at, ticks;
-    } cases[] = {{0, 2000, 100}, {180, 2000, 10}, {0, 19, 0},
-                 {10, 2299, 76}, {1, 2100, 100},  {-50, 2000, 100}};
+    } cases[] = {{0, 2000, 100}, {180, 2000, 10},  {0, 19, 0},          {10, 2299, 76},
+                 {1, 2100, 100}, {-50, 2000, 100}, {INT32_MAX, 2000, 0}};
     for (const Case& c : cases) {
         Ptr<QueueItem> entry = QueueItem::create(fighter(c.speed), c.at);
         EXPECT_EQ(entry->getTicks(), c.ticks) << "speed " << c.speed << " AT " << c.at;
@@ -33,6 +33,13 @@ TEST_F(CombatQueueTest, ReduceSpendsTicksAtTheLiveSpeed) {
     entry->reduceAT(3);
     EXPECT_EQ(entry->getTicks(), 97);
     EXPECT_EQ(entry->getAT(), 2000 - 3 * 100);
+}
+
+TEST_F(CombatQueueTest, AHugeSpeedFromADamagedSaveDoesNotWrapAround) {
+    Ptr<CombatItem> f = fighter(INT32_MAX - 5);
+    Ptr<QueueItem> entry = QueueItem::create(f, 2000);
+    entry->reduceAT(3);
+    EXPECT_EQ(entry->getAT(), INT32_MIN);  // as far below as the counter goes, never wrapped above
 }
 
 TEST_F(CombatQueueTest, RandomActionTimeStaysInItsRange) {

@@ -16,6 +16,7 @@
 #include "combat_ui/StatusActions.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/LabelAtlas.h"
 #include "state/Character.h"
 #include "support/ReferenceImage.h"
 #include "support/SavedGame.h"
@@ -362,6 +363,71 @@ TEST_F(BattleScreenTest, TheQueueColumnAnimatesInThreePhasesAndSummonsFadeIn) {
     EXPECT_LT(sprite->getOpacity(), 255);
     step(20);
     EXPECT_EQ(sprite->getOpacity(), 255);
+}
+
+TEST_F(BattleScreenTest, EscapeTakesEveryEnemyAndItsResultWaitsForATap) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}, {5004, 1}}));
+    for (int attempt = 0; attempt < 20 && endings.empty(); ++attempt) {
+        ASSERT_TRUE(waitForCommand());
+        tap(buttons()->getButton(CombatOperBtnGroup::EscapeTag));
+        ASSERT_TRUE(stepUntil([&] { return panel()->isChoosingTarget(); }, 60));
+        EXPECT_EQ(panel()->getCandidates().size(), 2u);
+        tap(Vec2(300, 300));  // anywhere: all are taken at once
+        ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(CombatLayer::MessageTag) != nullptr; }, 120));
+        step(30);
+        EXPECT_NE(layer->getChildByTag(CombatLayer::MessageTag), nullptr);  // until the player taps
+        EXPECT_TRUE(endings.empty());
+        tap(Vec2(568, 320));
+        EXPECT_EQ(layer->getChildByTag(CombatLayer::MessageTag), nullptr);
+        step(90);
+    }
+    EXPECT_EQ(endings, std::vector<bool>{false});
+    EXPECT_TRUE(combat->isEscaped());
+}
+
+TEST_F(BattleScreenTest, AScriptFaultIsLoggedOnceAndItsActionEndsAtOnce) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}}, false));
+    CombatAction action;
+    action.script = "404.dat";
+    action.actor = CombatUnit::create(combat->getParty()[0]);
+    int ended = 0;
+    ::testing::internal::CaptureStderr();
+    layer->playAction(action, [&] { ++ended; });
+    step(2);
+    layer->playAction(action, [&] { ++ended; });
+    step(2);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ended, 2);
+    const size_t first = log.find("data/animations/combat/404.dat");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("data/animations/combat/404.dat", first + 1), std::string::npos) << log;
+}
+
+TEST_F(BattleScreenTest, ATurnStartShowsEachPeriodicHitInTurnThenGoesOn) {
+    loadGame(game(1));
+    ASSERT_TRUE(open({{5003, 0}}, false));
+    Ptr<CombatItem> snake = combat->getEnemies()[0];
+    Ptr<CombatUnit> unit = CombatUnit::create(snake);
+    const int hp = snake->getAttribute(CharacterAttr::HP);
+    unit->setAttribute(0, CharacterAttr::HP, -3, hp - 3);
+    unit->setAttribute(1, CharacterAttr::HP, -3, hp - 6);
+    auto numbers = [&] {
+        int n = 0;
+        for (const Ptr<Node>& child : panel()->getChildren())
+            n += dynamic_cast<LabelAtlas*>(child.get()) != nullptr;
+        return n;
+    };
+    bool went = false;
+    layer->playTurnStart(unit, [&] { went = true; });
+    step(6);
+    EXPECT_EQ(numbers(), 1);
+    step(24);  // 0.5 s: the second hit, 0.4 s after the first
+    EXPECT_EQ(numbers(), 2);
+    EXPECT_FALSE(went);
+    step(24);
+    EXPECT_TRUE(went);
 }
 
 TEST_F(BattleScreenTest, TheFieldOfThreeHeroesAndFiveEnemiesMatchesItsPicture) {

@@ -69,8 +69,17 @@ CombatLayer* CombatUiTest::open(std::vector<EnemyPair> enemies, bool begin) {
     return layer.get();
 }
 
+// Waiting steps in frames of 1/20 s: the animations end at the same moments, with fewer frames drawn.
+bool CombatUiTest::stepInLongFrames(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step(1, LongFrameSeconds);
+    }
+    return done();
+}
+
 bool CombatUiTest::waitForCommand(int maxFrames) {
-    return stepUntil(
+    return stepInLongFrames(
         [this] {
             auto* group = layer->getButtons();
             return group && group->isAccepting();
@@ -79,7 +88,7 @@ bool CombatUiTest::waitForCommand(int maxFrames) {
 }
 
 bool CombatUiTest::waitForEnd(int maxFrames) {
-    return stepUntil([this] { return !endings.empty(); }, maxFrames);
+    return stepInLongFrames([this] { return !endings.empty(); }, maxFrames);
 }
 
 }  // namespace lodestar::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ class CombatUiTest : public ScreenTest {
 
     // Opens the battle screen on a scene of its own; with `begin` the battle starts (banner first).
     CombatLayer* open(std::vector<EnemyPair> enemies, bool begin = true);
+    static constexpr float LongFrameSeconds = 0.05f;
+    // Steps in frames of LongFrameSeconds until `done` holds; false when it still does not.
+    bool stepInLongFrames(const std::function<bool()>& done, int maxFrames);
     // Steps until a party member waits for its command and its buttons accept touches.
-    bool waitForCommand(int maxFrames = 900);
+    bool waitForCommand(int maxFrames = 300);
     // Steps until the battle is over and the screen has ended it.
-    bool waitForEnd(int maxFrames = 3000);
+    bool waitForEnd(int maxFrames = 1000);
 
     Ptr<Combat> combat;
     Ptr<CombatLayer> layer;

@@ -299,6 +299,36 @@ TEST_F(ScriptTest, ShakeGoesBothWaysAndBack) {
     EXPECT_EQ(node->getPosition(), Vec2(100, 50));
 }
 
+TEST_F(ScriptTest, WrapperActionsAddRemoveAndGiveTheirAtlasesBack) {
+    LoadManager* lm = LoadManager::getInstance();
+    const std::string atlas = "data/images/combat_pet.plist";
+    ASSERT_TRUE(lm->loadImage(atlas));
+    Ptr<Node> child = Node::create();
+    {
+        // A wrapper lasts as long as what it wraps and gives its atlases back when it goes.
+        Ptr<WrapperAction> wrapper = WrapperAction::create(
+            {atlas},
+            Sequence::create(AddChildAction::create(Ptr<Node>(panel()), child, 5), DelayTime::create(0.2f),
+                             RemoveChildAction::create(Ptr<Node>(panel()), 4242)));
+        child->setTag(4242);
+        EXPECT_FLOAT_EQ(wrapper->getDuration(), 0.2f);
+        heroSprite()->runAction(wrapper);
+        step(2);
+        EXPECT_EQ(child->getParent(), panel());
+        EXPECT_EQ(child->getLocalZOrder(), 5);
+        EXPECT_EQ(lm->getUseCount(atlas), 1);
+        step(20);
+        EXPECT_EQ(child->getParent(), nullptr);
+    }
+    step(1);
+    EXPECT_EQ(lm->getUseCount(atlas), 0);
+
+    ASSERT_TRUE(lm->loadImage(atlas));
+    heroSprite()->runAction(RemoveSpriteFramesAction::create(atlas));
+    step(1);
+    EXPECT_EQ(lm->getUseCount(atlas), 0);
+}
+
 TEST_F(ScriptTest, BuffCountersShowFromTwoFloorsAndGrowAtTen) {
     struct Case {
         int buffId;

@@ -2,6 +2,7 @@
 
 #include "commerce/MarketLayer.h"
 #include "commerce/MiniMarketLayer.h"
+#include "script/MyMessageBox.h"
 #include "support/MenuScreenTest.h"
 
 namespace lodestar::test {
@@ -10,15 +11,8 @@ namespace {
 class MarketScreenTest : public MenuScreenTest {
   protected:
     MarketLayer* openMarket(int page) { return open(MarketLayer::create(page)); }
-    static std::string text(Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
-    MiniMarketLayer* quickMarket() {
-        for (const auto& node : scene()->getChildren())
-            if (auto* layer = dynamic_cast<MiniMarketLayer*>(node.get())) return layer;
-        return nullptr;
-    }
+    MyMessageBox* messageBox() { return onScene<MyMessageBox>(); }
+    MiniMarketLayer* quickMarket() { return onScene<MiniMarketLayer>(); }
 };
 
 TEST_F(MarketScreenTest, DiamondPurchaseOfTheSelectedOffer) {
@@ -40,6 +34,12 @@ TEST_F(MarketScreenTest, DiamondPurchaseOfTheSelectedOffer) {
     EXPECT_EQ(GlobalData::getInstance()->getDiamond(), 10);
     EXPECT_EQ(archive->getItemCount(7002), 2);
     EXPECT_EQ(text(market->getBuyPanel()->getChildByTag(MarketBuyPanel::PurseTag)), "10");
+    // The purchase is announced; a tap dismisses the box.
+    MyMessageBox* box = messageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(box->getChildByTag(MyMessageBox::TextTag)), "您成功购买了2个回气散");
+    tap(Vec2(568, 320));
+    EXPECT_EQ(messageBox(), nullptr);
     // Another one cannot be paid: the button is grey and does nothing.
     auto* buy = dynamic_cast<Button*>(market->getBuyPanel()->getChildByTag(MarketBuyPanel::BuyTag));
     ASSERT_NE(buy, nullptr);

@@ -19,10 +19,6 @@ class ShopScreenTest : public MenuScreenTest {
             wares.push_back(Config::getInstance()->getItem(id));
         return open(ShopLayer::create(wares, [this] { ++closedCalls; }));
     }
-    static std::string text(Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
     Node* windowPart(ShopLayer* shop, int tag) {
         return child(shop->getPanel(), {ShopQuantityPanel::WindowTag, tag});
     }
@@ -84,6 +80,25 @@ TEST_F(ShopScreenTest, BuyThreeForCoinsButNotFour) {
     screenshot(buildDir() + "/screenshots/shop.png");
 }
 
+TEST_F(ShopScreenTest, HoldingPlusRepeatsEveryFiveFrames) {
+    setMoney(10000);
+    ShopLayer* shop = openShop();
+    tap(shop->getChildByTag(ShopLayer::BuyTag));
+    stepSeconds(0.3f);
+    auto* panel = dynamic_cast<ShopBuyPanel*>(shop->getPanel());
+    ASSERT_NE(panel, nullptr);
+    Node* plus =
+        child(panel, {ShopQuantityPanel::WindowTag, ShopQuantityPanel::QuantityTag, QuantityChooser::AddTag});
+    Vec2 at = centreOf(plus);
+    touchDown(at);
+    step(20);
+    EXPECT_EQ(panel->getQuantity(), 1 + 4);
+    touchUp(at);
+    step();
+    EXPECT_EQ(panel->getQuantity(), 1 + 4 + 1);  // and once more as the finger lifts on it
+    EXPECT_EQ(text(windowPart(shop, ShopQuantityPanel::TotalTag)), "180");
+}
+
 TEST_F(ShopScreenTest, SellTwoAndNoMoreThanOwned) {
     ShopLayer* shop = openShop();
     // The stone held at 0 is not listed; the mission item has no sell button.
@@ -122,6 +137,17 @@ TEST_F(ShopScreenTest, ClosingGivesPlayBackAndTellsTheOpener) {
     EXPECT_EQ(map()->controlsShown, 2);  // once when the map gave control, once now
 }
 
+TEST_F(ShopScreenTest, APackageTallerThanItsViewHasAScrollBar) {
+    for (int id : {2002, 2003, 7002, 7003, 7004, 50101, 9002, 50301})
+        archive->obtainItem(Config::getInstance()->getItem(id).get(), 1);
+    for (int i = 0; i < 6; ++i)
+        archive->obtainItem(Config::getInstance()->getItem(2002).get(), 1);
+    ShopLayer* shop = openShop();
+    ASSERT_GT(shop->getPackagePanel()->getItemCount(), 12u);  // more than three rows of four
+    EXPECT_NE(shop->getPackagePanel()->getChildByTag(ShopPackagePanel::ScrollbarTag), nullptr);
+    screenshot(buildDir() + "/screenshots/shop_package.png");
+}
+
 TEST_F(ShopScreenTest, TheWareListScrollsWithTheWheel) {
     std::vector<Ptr<ItemModel>> wares(8, Config::getInstance()->getItem(7001));
     ShopLayer* shop = open(ShopLayer::create(wares));
@@ -134,6 +160,7 @@ TEST_F(ShopScreenTest, TheWareListScrollsWithTheWheel) {
     director()->getEventDispatcher()->dispatchMouseScroll(over, Vec2(0, 3));
     step();
     EXPECT_EQ(list->getContentOffset(), top);
+    EXPECT_EQ(shop->getPackagePanel()->getChildByTag(ShopPackagePanel::ScrollbarTag), nullptr);
     // The package holds two things: nothing to scroll.
     ScrollGrid* grid = shop->getPackagePanel()->getGrid();
     Vec2 before = grid->getContentOffset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <array>
 
 #include <SDL_image.h>
 
@@ -16,9 +17,9 @@ namespace lodestar::test {
 namespace {
 
 // The built game, run headless on a fresh writable directory and the fixture assets.
-int runGame(const TempDir& home, std::vector<std::string> extra) {
+int runGame(const TempDir& home, std::vector<std::string> extra, const std::string& data = assetRoot()) {
     std::string program = buildDir() + "/lodestar";
-    std::vector<std::string> args = {program, "--home", home.path(), "--data", assetRoot()};
+    std::vector<std::string> args = {program, "--home", home.path(), "--data", data};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -72,6 +73,58 @@ TEST(GameProgramTest, TheDemoRunsHeadlessAtAGivenSizeAndBadOptionsAreRefused) {
                                          {"--headless", "--frames"},
                                          {"--headless", "--bogus"}})
         EXPECT_EQ(runGame(home, bad), 2) << bad.back();
+}
+
+// The designer's map preview: the whole map at the chosen scale, its tile objects over the tile
+// layers, the collision group on request; a map that cannot be read fails the run.
+TEST(GameProgramTest, MapPreviewDrawsTheWholeMapWithItsObjects) {
+    useLaunchDirs();
+    TempDir home, data;
+    // a tileset of two 16-point tiles: red, then blue
+    SDL_Surface* tiles = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect red{0, 0, 16, 16}, blue{16, 0, 16, 16};
+    SDL_FillRect(tiles, &red, SDL_MapRGBA(tiles->format, 255, 0, 0, 255));
+    SDL_FillRect(tiles, &blue, SDL_MapRGBA(tiles->format, 0, 0, 255, 255));
+    data.write("data/maps/.keep", "");
+    ASSERT_EQ(IMG_SavePNG(tiles, data.file("data/maps/tiles.png").c_str()), 0);
+    SDL_FreeSurface(tiles);
+    data.write("data/maps/m.tmx", R"(<?xml version="1.0"?>
+<map orientation="orthogonal" width="4" height="3" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="t" tilewidth="16" tileheight="16"><image source="tiles.png" width="32" height="16"/></tileset>
+ <layer name="ground" width="4" height="3"><data encoding="csv">1,1,1,1,1,1,1,1,1,1,1,1</data></layer>
+ <objectgroup name="objects"><object id="1" gid="2" x="32" y="32" width="16" height="16"/></objectgroup>
+ <objectgroup name="collision"><object id="1000" name="wall" x="0" y="0" width="16" height="16"/></objectgroup>
+</map>)");
+    std::string shot = home.file("map.png");
+    auto pixel = [](SDL_Surface* s, int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4),
+                   s->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    for (bool collision : {false, true}) {
+        std::vector<std::string> args = {"--headless",   "--map", "data/maps/m.tmx", "--scale", "2",
+                                         "--screenshot", shot};
+        if (collision) args.push_back("--collision");
+        ASSERT_EQ(runGame(home, args, data.path()), 0);
+        SDL_Surface* loaded = IMG_Load(shot.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        EXPECT_EQ(picture->w, 128);
+        EXPECT_EQ(picture->h, 96);
+        // the object stands on the tile at column 2, row 1 (its bottom edge at y 32)
+        EXPECT_EQ(pixel(picture, 2 * 32 + 16, 1 * 32 + 16), (std::array<int, 3>{0, 0, 255}));
+        EXPECT_EQ(pixel(picture, 3 * 32 + 16, 2 * 32 + 16), (std::array<int, 3>{255, 0, 0}));
+        std::array<int, 3> corner = pixel(picture, 16, 16);
+        EXPECT_EQ(corner != (std::array<int, 3>{255, 0, 0}), collision)
+            << "the wall is drawn only with --collision";
+        SDL_FreeSurface(picture);
+    }
+    EXPECT_EQ(runGame(home, {"--headless", "--map", "data/maps/none.tmx", "--screenshot", shot}, data.path()),
+              1);
+    EXPECT_EQ(runGame(home, {"--headless", "--scale", "2"}, data.path()), 2);
+    EXPECT_EQ(runGame(home, {"--headless", "--map", "data/maps/m.tmx", "--scale", "0"}, data.path()), 2);
 }
 
 TEST(GameProgramTest, AMalformedKeySettingFailsTheRun) {

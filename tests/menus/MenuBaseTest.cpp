@@ -47,16 +47,8 @@ class HeroTestLayer : public CharacterListLayer {
 class MenuBaseTest : public MenuScreenTest {
   protected:
     HeroTestLayer* openHeroes() { return open(HeroTestLayer::create()); }
-    static std::string text(Node* node) {
-        auto* label = dynamic_cast<Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
     static std::string frameOf(Sprite* sprite) { return sprite->getSpriteFrameName(); }
-    MiniMarketLayer* quickMarket() {
-        for (const auto& node : scene()->getChildren())
-            if (auto* layer = dynamic_cast<MiniMarketLayer*>(node.get())) return layer;
-        return nullptr;
-    }
+    MiniMarketLayer* quickMarket() { return onScene<MiniMarketLayer>(); }
 };
 
 TEST_F(MenuBaseTest, OpensOverTheMapAndBackGivesControlBack) {

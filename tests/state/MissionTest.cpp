@@ -60,6 +60,33 @@ TEST(Missions, KillsAreCountedUpToTheAmountRequired) {
     EXPECT_EQ(wolves->toJsonString(), R"({"id":2002,"EnemyKilled":[{"id":5001,"amount":3}]})");
 }
 
+TEST(Missions, KillCountsStayWithinZeroAndTheAmountRequired) {
+    Archive& game = newGame();
+    take(game, 2002);
+    game.killEnemy(5001, 2);
+    game.killEnemy(5001, INT32_MAX);  // no wrap-around past the top
+    EXPECT_EQ(game.getVisibleMission(2002)->getEnemyAmount(5001), 3);
+
+    // Counts read from a save: clamped to 0 … required, enemies the mission does not ask for dropped.
+    testing::internal::CaptureStderr();
+    struct Case {
+        const char* saved;
+        int counted;
+    } cases[] = {{R"({"id":2002,"EnemyKilled":[{"id":5001,"amount":2147483647}]})", 3},
+                 {R"({"id":2002,"EnemyKilled":[{"id":5001,"amount":-40}]})", 0},
+                 {R"({"id":2002,"EnemyKilled":[{"id":5001,"amount":2},{"id":777,"amount":9}]})", 2}};
+    for (const Case& c : cases) {
+        Ptr<JsonDocument> doc = JsonDocument::parse(c.saved, "test");
+        Ptr<UserMission> mission = UserMission::parse(doc->root());
+        ASSERT_TRUE(mission) << c.saved;
+        EXPECT_EQ(mission->getEnemyAmount(5001), c.counted) << c.saved;
+        EXPECT_EQ(mission->getEnemyKilled().size(), 1u) << c.saved;
+        mission->killEnemy(5001, -5);  // nothing counts below 0
+        EXPECT_GE(mission->getEnemyAmount(5001), 0);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is set to 3"), std::string::npos);
+}
+
 TEST(Missions, HandingInPaysEveryHeroAndTakesEveryRequiredItem) {
     RecordingHooks hooks;
     Archive& game = newGame();

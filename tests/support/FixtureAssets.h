@@ -15,7 +15,8 @@
 
 namespace lodestar::test {
 
-inline void useFixtureAssets(const std::string& fixture) {
+// Answers the asset root.
+inline std::string useFixtureAssets(const std::string& fixture) {
     static TempDir root;
     static TempDir home;
     static bool made = false;
@@ -33,6 +34,7 @@ inline void useFixtureAssets(const std::string& fixture) {
     SysFont = root.path() + "/data/fonts/BigYoungBoldGB.ttf";
     DialogFont = root.path() + "/data/fonts/FZGuLi-S12S.ttf";
     Config::getInstance();
+    return root.path();
 }
 
 }  // namespace lodestar::test

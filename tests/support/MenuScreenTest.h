@@ -10,6 +10,7 @@
 #include "core/GameScene.h"
 #include "core/GlobalData.h"
 #include "core/SceneLayers.h"
+#include "platform/Label.h"
 #include "state/Archive.h"
 #include "support/FixtureAssets.h"
 #include "support/ScreenTest.h"
@@ -78,6 +79,19 @@ class MenuScreenTest : public ScreenTest {
     // A node's descendant by a path of tags, starting at any node.
     static Node* child(Node* node, const std::vector<int>& tags) {
         return node ? node->getDescendantByTagPath(tags) : nullptr;
+    }
+
+    // The first node of that kind straight on the running scene (pop-ups and boxes sit there).
+    template <class T>
+    T* onScene() {
+        for (const auto& node : scene()->getChildren())
+            if (auto* found = dynamic_cast<T*>(node.get())) return found;
+        return nullptr;
+    }
+    // The text of a label, or a mark that the node is none.
+    static std::string text(Node* node) {
+        auto* label = dynamic_cast<Label*>(node);
+        return label ? label->getString() : "<no label>";
     }
 
     void setMoney(int money) { ASSERT_TRUE(archive->addMoney(money - archive->getMoney())); }

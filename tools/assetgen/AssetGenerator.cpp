@@ -9,6 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "tools/assetgen/AtlasWriter.h"
 #include "tools/assetgen/AudioRecipes.h"
 #include "tools/assetgen/DataAssets.h"
@@ -261,6 +264,17 @@ bool AssetGenerator::writeSounds(std::string& error) {
     size_t n = list.Size();
     std::vector<std::string> bytes(n), errors(n);
     AudioRecipes audio;
+    // The cache key holds the generator itself, so a changed synthesiser never reuses old sounds.
+    std::string self = opt_.soundCache.empty() ? "" : readAll("/proc/self/exe");
+    auto cacheFile = [&](const rapidjson::Value& e) {
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        e.Accept(writer);
+        char key[40];
+        std::snprintf(key, sizeof key, "%08x%08x%08zx", hashName(self), hashName(text.GetString()),
+                      self.size());
+        return opt_.soundCache + "/" + key + ".ogg";
+    };
     // Encoding is pure computation on separate buffers, so the sounds are shared among threads.
     unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
@@ -273,8 +287,20 @@ bool AssetGenerator::writeSounds(std::string& error) {
                     errors[i] = "every sound needs a \"name\"";
                     continue;
                 }
+                std::string cached = opt_.soundCache.empty() ? "" : cacheFile(e);
+                if (!cached.empty() && fs::is_regular_file(cached)) {
+                    bytes[i] = readAll(cached);
+                    if (!bytes[i].empty()) continue;
+                }
                 if (!audio.render(e, samples, errors[i])) continue;
-                AudioRecipes::encodeOgg(samples, hashName(e["name"].GetString()), bytes[i], errors[i]);
+                if (!AudioRecipes::encodeOgg(samples, hashName(e["name"].GetString()), bytes[i], errors[i]))
+                    continue;
+                // written aside and renamed, so an interrupted build never leaves half a sound in
+                // the cache; a cache that cannot be written only costs time
+                std::string ignored;
+                std::error_code ec;
+                if (!cached.empty() && writeFile(cached + ".part", bytes[i], ignored))
+                    fs::rename(cached + ".part", cached, ec);
             }
         });
     for (auto& t : pool)

@@ -25,6 +25,9 @@ class AssetGenerator {
         std::string sheet;        // contact sheet path, empty for none
         std::string sheetFilter;  // only pictures whose name holds this go on the sheet
         bool audio = true;
+        // Sounds already made by this very generator from the same recipe are taken from here
+        // (keyed by both), so a build that changes a picture does not synthesise every tune again.
+        std::string soundCache;
     };
 
     ~AssetGenerator();

@@ -8,7 +8,8 @@
 namespace lodestar::assetgen {
 
 // Synthesises the sound effects and tunes: plucked-string (guqin, pipa), bamboo flute (dizi),
-// bell, drum and woodblock voices on pentatonic modes. Tunes that loop are rendered onto a ring,
+// bell, drum and woodblock voices on pentatonic modes; tunes with a "length" are themes of
+// developing sections; "ambient" loops are the sounds of a place. Tunes that loop are rendered onto a ring,
 // so the tails of the last notes fall into the first bars and the join has no click.
 class AudioRecipes {
   public:
@@ -18,6 +19,10 @@ class AudioRecipes {
     // Ogg Vorbis at a low quality; the stream serial comes from the name so the bytes are repeatable.
     static bool encodeOgg(const std::vector<float>& samples, unsigned serial, std::string& bytes,
                           std::string& error);
+
+  private:
+    bool theme(const rapidjson::Value& entry, std::vector<float>& out, std::string& error) const;
+    bool ambient(const rapidjson::Value& entry, std::vector<float>& out, std::string& error) const;
 };
 
 }  // namespace lodestar::assetgen

@@ -1,5 +1,7 @@
 #include "tools/assetgen/PictureRecipes.h"
 
+#include "tools/assetgen/WorldRecipes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1716,6 +1718,9 @@ bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& err
             error = "unknown tile set \"" + str(e, "kind") + "\"";
             return false;
         }
+    } else if (recipe == "terrain" || recipe == "tilesheet") {
+        WorldRecipes world(pal_, brush_);
+        if (!(recipe == "terrain" ? world.terrain(c, e, error) : world.tilesheet(c, e, error))) return false;
     } else if (recipe == "bubble")
         bubble(c, str(e, "kind"), num(e, "frame", 1), num(e, "frames", 1));
     else if (recipe == "effect") {

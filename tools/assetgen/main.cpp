@@ -3,7 +3,7 @@
 //
 //   assetgen --manifest tools/assetgen/manifest.json [--data data] [--out build] [--sheet sheet.png
 //   [--sheet-filter text]]
-//   [--no-audio]
+//   [--no-audio] [--sound-cache dir]
 //            [--brush-font ukai.ttc] [--plain-font wqy-zenhei.ttc]
 
 #include <SDL.h>
@@ -21,12 +21,13 @@ namespace {
 constexpr const char* Usage =
     "usage: assetgen --manifest manifest.json [--data DIR] [--out DIR] [--sheet sheet.png [--sheet-filter "
     "TEXT]]\n"
-    "                [--no-audio] [--brush-font FILE] [--plain-font FILE]\n"
+    "                [--no-audio] [--sound-cache DIR] [--brush-font FILE] [--plain-font FILE]\n"
     "Draws, packs and synthesises every picture, atlas, number font, particle system, sound and tune\n"
     "of the game into DIR/data/ (deterministic: the same input gives the same bytes).\n"
     "  --data DIR        the game data whose named pictures and sounds are drawn too\n"
     "  --sheet FILE      a contact sheet of every picture (or of those whose name holds TEXT)\n"
     "  --no-audio        pictures only\n"
+    "  --sound-cache DIR sounds this generator made from the same recipe before are taken from DIR\n"
     "  --brush-font, --plain-font  the fonts words and digits are drawn in\n"
     "  --help, --version\n";
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
             opt.plainFont = value();
         else if (a == "--no-audio")
             opt.audio = false;
+        else if (a == "--sound-cache")
+            opt.soundCache = value();
         else
             return ProgramOptions::refuse("assetgen", Usage, ("unknown option " + a).c_str());
     }

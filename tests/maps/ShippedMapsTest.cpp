@@ -1,0 +1,362 @@
+// Chapter one's tile maps as the game reads them: every map loads, its "collision" group holds the
+// entry points and trigger areas the scenes refer to, walls never share an id with a trigger, the
+// camera border fits the map, and every entry point can walk to every trigger area of its map.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileUtils.h"
+#include "platform/TMXMapInfo.h"
+#include "support/TestSupport.h"
+
+namespace lodestar {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFirstWallId = 1000;  // walls are numbered from here, trigger ids stay below
+constexpr float kFootRadius = 15;   // the figures' foot circle
+
+struct Required {
+    std::set<int> entries;
+    std::map<int, std::string> triggers;  // id -> object name
+};
+
+// The ids the scene files use (docs/maps.md lists them with their meaning).
+const std::map<std::string, Required>& requiredIds() {
+    static const std::map<std::string, Required> table = {
+        {"qingshi_smithy",
+         {{1, 2, 3},
+          {{101, "han_tieshan"}, {201, "forge"}, {202, "anvil"}, {203, "bed_han"}, {401, "door_town"}}}},
+        {"qingshi_town",
+         {{1, 2, 3, 4, 5, 6, 7},
+          {{101, "qian_zhanggui"},  {102, "wang_shen"},     {103, "laobanniang"},   {104, "li_shenzhi"},
+           {105, "xiao_shitou"},    {106, "yao_popo"},      {107, "sun_wei"},       {108, "liu_hanyan"},
+           {301, "recovery_stone"}, {401, "door_smithy"},   {402, "door_inn"},      {403, "door_shop"},
+           {404, "door_mayor"},     {405, "door_herb_hut"}, {411, "exit_backhill"}, {412, "exit_forest"},
+           {501, "raid_square"},    {502, "raid_smithy"},   {503, "farewell"},      {504, "night_flute"}}}},
+        {"qingshi_backhill",
+         {{1, 2, 3},
+          {{101, "zhao_da"},
+           {201, "herb_1"},
+           {202, "herb_2"},
+           {203, "herb_3"},
+           {204, "herb_4"},
+           {205, "herb_5"},
+           {206, "herb_6"},
+           {207, "herb_7"},
+           {208, "herb_8"},
+           {209, "fox_trap"},
+           {301, "recovery_stone"},
+           {401, "exit_town"},
+           {501, "bandits_chase"},
+           {502, "hut_yard"}}}},
+        {"heifeng_forest",
+         {{1, 2, 3},
+          {{201, "escort_relics"},
+           {202, "escort_cart"},
+           {301, "recovery_stone"},
+           {401, "exit_town"},
+           {402, "exit_deep"},
+           {403, "exit_stronghold"},
+           {501, "bandit_tracks"},
+           {502, "forest_ambush"}}}},
+        {"heifeng_forest_deep",
+         {{1, 2}, {{201, "ginseng"}, {202, "escort_banner"}, {401, "exit_forest"}, {501, "wolf_den"}}}},
+        {"heifeng_stronghold",
+         {{1, 2, 3, 4},
+          {{101, "dachou"},
+           {102, "xiaobao"},
+           {202, "letters_chest"},
+           {301, "recovery_stone"},
+           {401, "exit_forest"},
+           {402, "secret_door"},
+           {501, "gate_battle"},
+           {502, "hall_bosses"}}}},
+        {"heifeng_secret",
+         {{1, 2}, {{101, "heifeng_laozu"}, {201, "secret_chest"}, {202, "secret_desk"}, {401, "door_out"}}}},
+    };
+    return table;
+}
+
+// Where each way out leads: (map, exit trigger) -> (map, entry point).
+const std::vector<std::pair<std::pair<std::string, int>, std::pair<std::string, int>>> kLinks = {
+    {{"qingshi_smithy", 401}, {"qingshi_town", 1}},
+    {{"qingshi_town", 401}, {"qingshi_smithy", 2}},
+    {{"qingshi_town", 411}, {"qingshi_backhill", 1}},
+    {{"qingshi_backhill", 401}, {"qingshi_town", 2}},
+    {{"qingshi_town", 412}, {"heifeng_forest", 1}},
+    {{"heifeng_forest", 401}, {"qingshi_town", 3}},
+    {{"heifeng_forest", 402}, {"heifeng_forest_deep", 1}},
+    {{"heifeng_forest_deep", 401}, {"heifeng_forest", 2}},
+    {{"heifeng_forest", 403}, {"heifeng_stronghold", 1}},
+    {{"heifeng_stronghold", 401}, {"heifeng_forest", 3}},
+    {{"heifeng_stronghold", 402}, {"heifeng_secret", 1}},
+    {{"heifeng_secret", 401}, {"heifeng_stronghold", 2}},
+};
+
+struct Box {
+    float x0, y0, x1, y1;  // TMX pixels, y downwards
+};
+
+struct Entry {
+    int id;
+    float x, y;  // foot circle centre
+};
+
+struct Collision {
+    std::vector<Entry> entries;
+    struct Trigger {
+        std::string name;
+        Box box;
+        bool solid;    // a Click trigger (person, pickup, stone)
+        bool leaving;  // a door or a way out
+    };
+    std::map<int, Trigger> triggers;
+    std::vector<Box> walls;
+    std::vector<std::string> faults;
+};
+
+int asInt(const TMXValueMap& o, const char* key) {
+    auto it = o.find(key);
+    return it == o.end() ? 0 : it->second.asInt();
+}
+
+Box boxOf(const TMXValueMap& o) {
+    float x = float(asInt(o, "x")), y = float(asInt(o, "y"));
+    return {x, y, x + float(asInt(o, "width")), y + float(asInt(o, "height"))};
+}
+
+Collision readCollision(const TMXObjectGroupInfo& group) {
+    Collision c;
+    std::set<int> entryIds;
+    for (const TMXValueMap& o : group.objects) {
+        auto type = o.find("type");
+        auto name = o.find("name");
+        int id = asInt(o, "id");
+        Box b = boxOf(o);
+        if (type != o.end() && type->second.asString() == "InitPosition") {
+            if (!entryIds.insert(id).second)
+                c.faults.push_back("entry point " + std::to_string(id) + " twice");
+            c.entries.push_back({id, (b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+        } else if (name != o.end() && name->second.asString() == "wall") {
+            if (id < kFirstWallId) c.faults.push_back("wall with the trigger id " + std::to_string(id));
+            c.walls.push_back(b);
+        } else {
+            if (id <= 0 || id >= kFirstWallId)
+                c.faults.push_back("trigger area with the id " + std::to_string(id));
+            std::string kind = type == o.end() ? "" : type->second.asString();
+            Collision::Trigger t{name == o.end() ? "" : name->second.asString(), b,
+                                 kind == "Npc" || kind == "Pickup" || kind == "Stone",
+                                 kind == "Door" || kind == "Exit"};
+            if (!c.triggers.emplace(id, t).second)
+                c.faults.push_back("trigger id " + std::to_string(id) + " twice");
+        }
+    }
+    return c;
+}
+
+float distanceToBox(float x, float y, const Box& b) {
+    float dx = std::max({b.x0 - x, 0.0f, x - b.x1}), dy = std::max({b.y0 - y, 0.0f, y - b.y1});
+    return std::hypot(dx, dy);
+}
+
+// The places a foot circle can stand, on a grid of `kStep` points. People, pickups and stones are
+// Click triggers and so solid; doors, ways out and story spots are sensors the party walks into.
+class Walkable {
+  public:
+    static constexpr float kStep = 8;
+    Walkable(const Collision& c, float width, float height)
+        : w_(int(width / kStep)), h_(int(height / kStep)), free_(size_t(w_) * h_, true) {
+        auto block = [&](const Box& b) {
+            forCells(b, kFootRadius, [&](int i, int j, float x, float y) {
+                if (distanceToBox(x, y, b) < kFootRadius) free_[size_t(j) * w_ + i] = false;
+            });
+        };
+        for (const Box& b : c.walls)
+            block(b);
+        for (const auto& [id, t] : c.triggers)
+            if (t.solid) block(t.box);
+    }
+    bool standsFree(float x, float y) const {
+        int i = int(x / kStep), j = int(y / kStep);
+        return i >= 0 && j >= 0 && i < w_ && j < h_ && free_[size_t(j) * w_ + i];
+    }
+    // The places reached from (x, y), walking in the four directions.
+    std::vector<bool> flood(float x, float y) const {
+        std::vector<bool> reached(free_.size());
+        if (!standsFree(x, y)) return reached;
+        int si = int(x / kStep), sj = int(y / kStep);
+        std::deque<std::pair<int, int>> todo{{si, sj}};
+        reached[size_t(sj) * w_ + si] = true;
+        while (!todo.empty()) {
+            auto [i, j] = todo.front();
+            todo.pop_front();
+            for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int ni = i + di, nj = j + dj;
+                if (ni < 0 || nj < 0 || ni >= w_ || nj >= h_) continue;
+                size_t k = size_t(nj) * w_ + ni;
+                if (free_[k] && !reached[k]) reached[k] = true, todo.push_back({ni, nj});
+            }
+        }
+        return reached;
+    }
+    // Some reached place from which the foot circle touches the box.
+    bool touches(const std::vector<bool>& reached, const Box& b) const {
+        bool found = false;
+        forCells(b, kFootRadius + kStep, [&](int i, int j, float x, float y) {
+            found = found || (reached[size_t(j) * w_ + i] && distanceToBox(x, y, b) <= kFootRadius + kStep);
+        });
+        return found;
+    }
+
+  private:
+    template <class F>
+    void forCells(const Box& b, float margin, F&& f) const {
+        int i0 = std::max(0, int((b.x0 - margin) / kStep)),
+            i1 = std::min(w_ - 1, int((b.x1 + margin) / kStep));
+        int j0 = std::max(0, int((b.y0 - margin) / kStep)),
+            j1 = std::min(h_ - 1, int((b.y1 + margin) / kStep));
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                f(i, j, (i + 0.5f) * kStep, (j + 0.5f) * kStep);
+    }
+    int w_, h_;
+    std::vector<bool> free_;
+};
+
+class ShippedMaps : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { FileUtils::getInstance().setAssetRoot(test::buildDir()); }
+
+    static Ptr<TMXMapInfo> load(const std::string& name) {
+        std::string error;
+        Ptr<TMXMapInfo> map = TMXMapInfo::parse("data/maps/" + name + ".tmx", &error);
+        EXPECT_TRUE(map) << error;
+        return map;
+    }
+};
+
+TEST_F(ShippedMaps, EveryMapIsOneOfTheListedScenesAndLoads) {
+    std::set<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(test::sourceDir() + "/data/maps"))
+        if (entry.path().extension() == ".tmx") shipped.insert(entry.path().stem().string());
+    std::set<std::string> listed;
+    for (const auto& [name, ids] : requiredIds())
+        listed.insert(name);
+    EXPECT_EQ(shipped, listed);
+    for (const std::string& name : shipped) {
+        SCOPED_TRACE(name);
+        Ptr<TMXMapInfo> map = load(name);
+        if (!map) continue;
+        // every tile object names a picture of a tileset (the reader checks the tile layers only)
+        for (const TMXObjectGroupInfo& group : map->getObjectGroups())
+            for (const TMXValueMap& o : group.objects) {
+                auto gid = o.find("gid");
+                if (gid == o.end()) continue;
+                const TMXTilesetInfo* ts = map->tilesetForGid(gid->second.asUnsigned());
+                EXPECT_TRUE(ts && ts->containsGid(gid->second.asUnsigned()))
+                    << "object " << asInt(o, "id") << " in '" << group.name << "'";
+            }
+    }
+}
+
+TEST_F(ShippedMaps, CollisionGroupHoldsEveryEntryPointAndTriggerTheScenesUse) {
+    for (const auto& [name, required] : requiredIds()) {
+        SCOPED_TRACE(name);
+        Ptr<TMXMapInfo> map = load(name);
+        if (!map) continue;
+        const TMXObjectGroupInfo* group = map->getObjectGroup("collision");
+        ASSERT_TRUE(group);
+        Collision c = readCollision(*group);
+        for (const std::string& fault : c.faults)
+            ADD_FAILURE() << fault;
+        std::set<int> entries;
+        for (const Entry& e : c.entries)
+            entries.insert(e.id);
+        EXPECT_EQ(entries, required.entries);
+        for (const auto& [id, objectName] : required.triggers) {
+            auto it = c.triggers.find(id);
+            if (it == c.triggers.end()) {
+                ADD_FAILURE() << "no trigger area " << id << " (" << objectName << ")";
+                continue;
+            }
+            EXPECT_EQ(it->second.name, objectName) << id;
+        }
+        EXPECT_EQ(c.triggers.size(), required.triggers.size()) << "trigger areas the table does not list";
+        float width = float(map->getWidth() * map->getTileWidth()),
+              height = float(map->getHeight() * map->getTileHeight());
+        for (const auto& [id, t] : c.triggers) {
+            const Box& b = t.box;
+            EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width && b.y1 <= height && b.x1 > b.x0 &&
+                        b.y1 > b.y0)
+                << "trigger area " << id << " lies outside the map";
+        }
+    }
+}
+
+TEST_F(ShippedMaps, CameraBorderCoversTheWholeMap) {
+    for (const auto& [name, required] : requiredIds()) {
+        SCOPED_TRACE(name);
+        Ptr<TMXMapInfo> map = load(name);
+        if (!map) continue;
+        const TMXObjectGroupInfo* border = map->getObjectGroup("border");
+        ASSERT_TRUE(border);
+        ASSERT_EQ(border->objects.size(), 1u);
+        Box b = boxOf(border->objects[0]);
+        EXPECT_EQ(b.x0, 0);
+        EXPECT_EQ(b.y0, 0);
+        EXPECT_EQ(b.x1, float(map->getWidth() * map->getTileWidth()));
+        EXPECT_EQ(b.y1, float(map->getHeight() * map->getTileHeight()));
+    }
+}
+
+// A party set down at any entry point stands clear of walls and of the ways out (it would leave
+// again at once), and can walk up to every person, pickup, stone, door and story spot of its map.
+TEST_F(ShippedMaps, EveryEntryPointReachesEveryTriggerArea) {
+    for (const auto& [name, required] : requiredIds()) {
+        SCOPED_TRACE(name);
+        Ptr<TMXMapInfo> map = load(name);
+        if (!map) continue;
+        Collision c = readCollision(*map->getObjectGroup("collision"));
+        float width = float(map->getWidth() * map->getTileWidth()),
+              height = float(map->getHeight() * map->getTileHeight());
+        Walkable walk(c, width, height);
+        for (const Entry& e : c.entries) {
+            SCOPED_TRACE("entry point " + std::to_string(e.id));
+            EXPECT_TRUE(walk.standsFree(e.x, e.y)) << "the entry point stands in a wall";
+            std::vector<bool> reached = walk.flood(e.x, e.y);
+            for (const auto& [id, t] : c.triggers) {
+                if (t.leaving) {
+                    EXPECT_GT(distanceToBox(e.x, e.y, t.box), kFootRadius) << "stands in the way out " << id;
+                }
+                EXPECT_TRUE(walk.touches(reached, t.box)) << "cannot reach " << id << " (" << t.name << ")";
+            }
+        }
+    }
+}
+
+TEST_F(ShippedMaps, EveryWayOutLeadsToAnEntryPoint) {
+    std::map<std::string, Collision> maps;
+    for (const auto& [name, required] : requiredIds())
+        if (Ptr<TMXMapInfo> map = load(name)) maps[name] = readCollision(*map->getObjectGroup("collision"));
+    for (const auto& [from, to] : kLinks) {
+        SCOPED_TRACE(from.first + " " + std::to_string(from.second) + " -> " + to.first);
+        ASSERT_TRUE(maps.count(from.first) && maps.count(to.first));
+        EXPECT_TRUE(maps[from.first].triggers.count(from.second));
+        const auto& entries = maps[to.first].entries;
+        EXPECT_TRUE(
+            std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == to.second; }));
+    }
+}
+
+}  // namespace
+}  // namespace lodestar
