@@ -24,7 +24,7 @@ struct StoryAssets {
         namespace fs = std::filesystem;
         const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
         fs::copy(sourceDir() + "/tests/fixtures/combat_ui", root.path(), options);
-        fs::copy(sourceDir() + "/tests/map/fixture/data/maps", root.file("data/maps"), options);
+        fs::copy(sourceDir() + "/tests/fixtures/map/data/maps", root.file("data/maps"), options);
         fs::copy(sourceDir() + "/tests/story/fixture", root.path(), options);
         for (const char* generated : {"images", "fonts", "audio"})
             fs::create_directory_symlink(fs::absolute(buildDir()) / "data" / generated,
