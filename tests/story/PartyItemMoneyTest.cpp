@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "commerce/ShopLayer.h"
 #include "map/TMXMap.h"
+#include "script/ItemEntities.h"
 #include "script/MyMessageBox.h"
 #include "state/Archive.h"
 #include "state/Character.h"
@@ -213,6 +215,24 @@ TEST_F(ItemMoneyTest, TheInnAsksBeforeTheChildRuns) {
         EXPECT_EQ(Archive::getInstance()->getMissionStatus(9300), yes ? 3 : 0);
         EXPECT_EQ(parent.reports, 1);
     }
+}
+
+TEST_F(ItemMoneyTest, TheShopOpensWithTheKnownWaresAndTheStoryGoesOnWhenItCloses) {
+    ASSERT_TRUE(enter("1", R"("money": 500)"));
+    ReportCounter parent;
+    Ptr<ExecutableEntity> step =
+        run(R"({"type": "Business", "items": [{"id": 20002}, {"id": 99999}, {"id": 20001}]})", parent);
+    auto* business = dynamic_cast<BusinessResponseEntity*>(step.get());
+    ASSERT_TRUE(business);
+    ASSERT_EQ(business->getWares().size(), 2u);
+    EXPECT_EQ(business->getWares()[0]->getId(), 20002);
+    EXPECT_EQ(business->getWares()[1]->getId(), 20001);
+    ASSERT_TRUE(stepUntil([this] { return game()->getFirstLayerAs<ShopLayer>() != nullptr; }, 60));
+    ScreenTest::step(60);  // the shop has dropped in
+    EXPECT_EQ(parent.reports, 0);
+    tap(find(byTag(CommonLayer::CloseTag)));
+    EXPECT_TRUE(stepUntil([&parent] { return parent.reports == 1; }, 120));
+    EXPECT_TRUE(findAll(byType<ShopLayer>()).empty());
 }
 
 }  // namespace
