@@ -18,6 +18,8 @@
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
+#include "script/CGLayer.h"
+#include "script/StoryEntities.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -77,6 +79,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameLayer::registerFactory();
     CombatLayer::registerFactory();
     MarketLayer::registerFactory();
+    CGLayer::registerFactory();
+    registerStoryEntities();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();
