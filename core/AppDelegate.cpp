@@ -19,6 +19,7 @@
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
 #include "state/Archive.h"
+#include "title/MainLayer.h"
 
 namespace lodestar {
 
@@ -77,6 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameLayer::registerFactory();
     CombatLayer::registerFactory();
     MarketLayer::registerFactory();
+    MainLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();

@@ -313,13 +313,6 @@ int main(int argc, char** argv) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
     } else {
-        // Until the title screen exists the title scene is empty: say so rather than leave a
-        // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
-            cl.map.empty() && cl.battle.empty() && cl.menu.empty())
-            std::printf(
-                "Lodestar: the title screen is not built yet, so the window stays dark; "
-                "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();

@@ -3,6 +3,8 @@
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
 #include "platform/Json.h"
+#include "title/ArchiveLayer.h"
+#include "title/DailyRewardLayer.h"
 
 namespace lodestar {
 
@@ -19,7 +21,10 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"daily", [] { return Ptr<Layer>(DailyRewardLayer::create()); }},
+        {"load", [] { return Ptr<Layer>(ArchiveLayer::create(false)); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
+        {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
         {"shop", designerShop},
     };
     return table;
