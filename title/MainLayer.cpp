@@ -85,7 +85,7 @@ bool MainLayer::init() {
     receiver_->layer = this;
     if (HttpUtils* http = HttpUtils::getInstance()) {
         Ptr<Receiver> receiver = receiver_;
-        http->post(http->getHost() + RegisterPath, HttpUtils::registerBody(HttpUtils::getIDFA()),
+        http->send(HttpUtils::Endpoint::Register, HttpUtils::registerBody(HttpUtils::getIDFA()),
                    [receiver](const std::string& response) {
                        if (receiver->layer) receiver->layer->callback(response);
                    });

@@ -17,7 +17,6 @@ class MainLayer : public Layer {
   public:
     enum Tag : int { OptionGroupTag = 1, VersionTag, ArchiveTag, ModeTag, AboutTag };
     enum ButtonTag : int { NewGameTag = 1, LoadTag, AboutButtonTag, SoundTag };
-    static constexpr const char* RegisterPath = "/RX9/servlet/register?method=record";
 
     static Ptr<MainLayer> create();
     // The title scene shows this layer.

@@ -34,7 +34,7 @@ TEST(MenuProgramTest, UnknownMenusAndEmptySlotsAreRefusedByName) {
     TempDir home;
     CommandRun unknown = runMenu(home, "--menu forge");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.out.find("there is no menu \"forge\" (known: market, shop)"), std::string::npos)
+    EXPECT_NE(unknown.out.find("there is no menu \"forge\" (known: daily, load, market, save, shop)"), std::string::npos)
         << unknown.out;
     CommandRun empty = runMenu(home, "--menu market --slot 4");
     EXPECT_EQ(empty.status, 1);
