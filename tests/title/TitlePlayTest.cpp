@@ -85,6 +85,8 @@ TEST_F(TitlePlayTest, NewGameInSlotOneThenBackToTheTitleAndLoadItWhereItWasLeft)
     tap(loads->getCard(0));
     EXPECT_TRUE(find(byText("韩家铁匠铺")).visible());
     EXPECT_TRUE(find(byText("普通模式")).visible());
+    // The cards as the player sees them (kept for a look, the test does not compare it).
+    screenshot(buildDir() + "/screenshots/TitlePlayTest.loadChooser.png");
     ASSERT_TRUE(loads->isActionEnabled());
     tap(loads->getChildByTag(MainArchiveLayer::ActionTag));
     ASSERT_TRUE(waitForPlay());
@@ -106,6 +108,7 @@ TEST_F(TitlePlayTest, ANewGameOverAHeldOrDamagedSlotAsksFirstAndHellModeIsChosen
     answerYes();
     ASSERT_NE(modes(), nullptr);
     waitForActions(modes(), 2);
+    screenshot(buildDir() + "/screenshots/TitlePlayTest.modeChoice.png");
 
     // Keys: right moves the highlight normal -> hell, confirm chooses it, right to start, confirm.
     pressKey(SDLK_RIGHT);
