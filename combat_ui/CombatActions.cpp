@@ -1,5 +1,7 @@
 #include "combat_ui/CombatActions.h"
 
+#include <cmath>
+
 #include "core/LoadManager.h"
 #include "platform/Node.h"
 
@@ -91,6 +93,17 @@ WrapperAction::~WrapperAction() {
 void WrapperAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(target);
+}
+
+void WrapperAction::step(float dt) {
+    if (std::isinf(inner_->getDuration()))
+        inner_->step(dt);
+    else
+        ActionInterval::step(dt);
+}
+
+bool WrapperAction::isDone() const {
+    return !std::isinf(inner_->getDuration()) && ActionInterval::isDone();
 }
 
 void WrapperAction::stop() {

@@ -75,6 +75,10 @@ class WrapperAction : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override { inner_->update(t); }
     void stop() override;
+    // An endless inner action (a map object's animation repeated for ever) is stepped by frame
+    // time and never finishes.
+    void step(float dt) override;
+    bool isDone() const override;
 
   private:
     std::vector<std::string> plists_;

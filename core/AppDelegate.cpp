@@ -19,7 +19,6 @@
 #include "platform/FileUtils.h"
 #include "platform/RenderView.h"
 #include "state/Archive.h"
-#include "title/MainLayer.h"
 
 namespace lodestar {
 
@@ -78,7 +77,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameLayer::registerFactory();
     CombatLayer::registerFactory();
     MarketLayer::registerFactory();
-    MainLayer::registerFactory();
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();

@@ -11,6 +11,7 @@
 #include "platform/Director.h"
 #include "platform/InstantActions.h"
 #include "platform/IntervalActions.h"
+#include "script/MyMessageBox.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -128,7 +129,11 @@ void GameScene::refight() {
 bool GameScene::switchMap(const std::string& path, int initPositionId) {
     const auto& make = SceneFactories::get().gameLayer;
     Ptr<ExplorationLayer> next = make ? make(path, initPositionId) : nullptr;
-    if (!next) return false;
+    if (!next) {
+        // The reason is logged where the map failed; the player stays and is told.
+        if (make) MyMessageBox::show(RefusedMapText);
+        return false;
+    }
     stopSceneActions();
     if (ExplorationLayer* current = getGameLayer()) next->setPreMusic(current->getMusic());
     auto swap = CallFunc::create([this, next] {

@@ -26,6 +26,7 @@ class GameScene : public PhysicsScene {
     static constexpr float CollisionSlop = 0.5f;
     static constexpr float CollisionBias = 0;
     static constexpr int PhysicsSubsteps = 2;
+    static constexpr const char* RefusedMapText = "此路不通";
 
     // The scene with the exploration layer of map `path` at entry `initPositionId`; null when the
     // layer cannot be made. With `saveOnEnter` the game is saved once the map is on screen.
@@ -51,7 +52,8 @@ class GameScene : public PhysicsScene {
     Combat* getCurrentCombat() const { return currentCombat_.get(); }
 
     // Replaces the exploration layer with the one of another map, and closes the menu screen if
-    // one is open; false, changing nothing, when that map cannot be made.
+    // one is open; false, changing nothing but a message box on the current map, when that map
+    // cannot be made.
     bool switchMap(const std::string& path, int initPositionId);
 
     // Raises (true) or lowers (false) the play counter; the controls and the scene's timers and

@@ -21,6 +21,7 @@
 #include "script/NoticeWidget.h"
 #include "script/ScriptPreview.h"
 #include "script/ScriptStateHooks.h"
+#include "title/MainLayer.h"
 
 namespace {
 
@@ -261,8 +262,10 @@ int main(int argc, char** argv) {
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The story's boxes answer the player state, and the notice board greets the title screen.
+    // The story's boxes answer the player state; the title screen opens the game, and the notice
+    // board greets it.
     lodestar::ScriptStateHooks::install();
+    lodestar::MainLayer::registerFactory();
     lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
     // A party file is fought from a store of its own, so the player's saves stay untouched.
     lodestar::BattleFiles::PrivateStore battleStore;

@@ -21,11 +21,13 @@
 
 namespace lodestar {
 
-// While a map is on screen, a save first writes where its party stands; the rest of the hooks
+namespace {
+
+// Before a save, the exploration layer on screen writes where its party stands; the other hooks
 // stay those installed before.
 class ExplorationHooks : public StateHooks {
   public:
-    explicit ExplorationHooks(const GameLayer& layer) : layer_(layer), inner_(&StateHooks::get()) {}
+    void wrap(StateHooks* inner) { inner_ = inner; }
     void showCharacterSkill(Character& hero, UserSkill& skill) override {
         inner_->showCharacterSkill(hero, skill);
     }
@@ -35,14 +37,22 @@ class ExplorationHooks : public StateHooks {
     }
     void beforeSave(Archive& archive) override {
         inner_->beforeSave(archive);
-        layer_.storePosition(archive);
+        if (GameLayer* layer = GameLayer::of(Director::getInstance()->getRunningScene()))
+            layer->storePosition(archive);
     }
-    StateHooks* inner() const { return inner_; }
 
   private:
-    const GameLayer& layer_;
-    StateHooks* inner_;
+    StateHooks* inner_ = nullptr;
 };
+
+void installExplorationHooks() {
+    static ExplorationHooks hooks;
+    if (&StateHooks::get() == &hooks) return;
+    hooks.wrap(&StateHooks::get());
+    StateHooks::install(&hooks);
+}
+
+}  // namespace
 
 std::string GameLayer::scenePathOf(const std::string& path) {
     return path.rfind("data/", 0) == 0 ? path : "data/scenes/" + path;
@@ -64,6 +74,7 @@ void GameLayer::registerFactory() {
         return create(path, id);
     };
     registerMapEntities();
+    installExplorationHooks();
 }
 
 GameLayer* GameLayer::of(Scene* scene) {
@@ -73,7 +84,6 @@ GameLayer* GameLayer::of(Scene* scene) {
 
 bool GameLayer::init(const std::string& scenePath, int entryPointId, std::string* error) {
     if (!Layer::init()) return false;
-    entryPointId_ = entryPointId;
     scene_ = SceneEntity::create(scenePathOf(scenePath), error);
     if (!scene_) return false;
     moveBuffer_ = CharacterMoveBuffer::create();
@@ -116,28 +126,13 @@ Ptr<InitPosition> GameLayer::startPosition(int entryPointId) const {
     return Ptr<InitPosition>(scene_->getFirstInitPosition());
 }
 
-GameLayer::GameLayer() = default;
-
 GameLayer::~GameLayer() {
-    if (hooks_ && &StateHooks::get() == hooks_.get()) StateHooks::install(hooks_->inner());
     removeAllChildrenWithCleanup(true);
     map_ = nullptr;
     if (atlasLoaded_) LoadManager::getInstance()->unloadImage(CommonAtlas);
 }
 
 // ---- entering and leaving
-
-void GameLayer::onEnter() {
-    ExplorationLayer::onEnter();
-    hooks_ = std::make_unique<ExplorationHooks>(*this);
-    StateHooks::install(hooks_.get());
-}
-
-void GameLayer::onExit() {
-    if (hooks_ && &StateHooks::get() == hooks_.get()) StateHooks::install(hooks_->inner());
-    hooks_.reset();
-    ExplorationLayer::onExit();
-}
 
 void GameLayer::onEnterTransitionDidFinish() {
     ExplorationLayer::onEnterTransitionDidFinish();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "core/SceneLayers.h"
@@ -12,7 +11,6 @@
 namespace lodestar {
 
 class Archive;
-class ExplorationHooks;
 class JoyStick;
 
 // The playing field of one scene: the scene's map with the party on it, walked by the joystick
@@ -40,10 +38,9 @@ class GameLayer : public ExplorationLayer {
     static Ptr<GameLayer> create(const std::string& scenePath, int entryPointId,
                                  std::string* error = nullptr);
     bool init(const std::string& scenePath, int entryPointId, std::string* error);
-    GameLayer();
     ~GameLayer() override;
-    // Makes the game scene build its exploration layers with this class, and the story-step
-    // factory read the map's own steps.
+    // Makes the game scene build its exploration layers with this class, the story-step factory
+    // read the map's own steps, and a save store where the party stands (once, at start-up).
     static void registerFactory();
     // The exploration layer of the game scene `scene`, if it is one.
     static GameLayer* of(Scene* scene);
@@ -84,8 +81,6 @@ class GameLayer : public ExplorationLayer {
     const std::string& getPreMusic() const { return preMusic_; }
 
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
     // The map is drawn only through its own camera, the controls only through the default one.
@@ -97,13 +92,11 @@ class GameLayer : public ExplorationLayer {
     void showBanner();
 
     Ptr<SceneEntity> scene_;
-    int entryPointId_ = 0;
     Ptr<CharacterMoveBuffer> moveBuffer_;
     Ptr<TMXMap> map_;
     std::string preMusic_;
     std::string currentMusic_;
     bool atlasLoaded_ = false;
-    std::unique_ptr<ExplorationHooks> hooks_;
 };
 
 }  // namespace lodestar

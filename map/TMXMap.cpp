@@ -11,6 +11,7 @@
 #include "platform/Director.h"
 #include "platform/ParticleSystem.h"
 #include "platform/PhysicsBody.h"
+#include "script/SceneUtils.h"
 
 namespace lodestar {
 
@@ -125,7 +126,10 @@ const TMXTilesetInfo* TMXMap::tilesetForObject(const TMXValueMap& object, const 
 
 Ptr<Sprite> TMXMap::objectSprite(const TMXValueMap& object, const TMXMapInfo& mapInfo) {
     if (stringOf(object, "type") == "dynamicPic") {
-        return Sprite::create();
+        Ptr<Sprite> sprite = Sprite::create();
+        if (Ptr<Action> animation = SceneUtils::parseCommonAnimation(intOf(object, "animationId")))
+            sprite->runAction(animation);
+        return sprite;
     }
     const TMXTilesetInfo* tileset = tilesetForObject(object, mapInfo);
     if (!tileset) return nullptr;

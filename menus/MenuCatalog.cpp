@@ -2,6 +2,9 @@
 
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/ForgeLayer.h"
+#include "menus/ItemLayer.h"
+#include "menus/PetLayer.h"
 #include "platform/Json.h"
 #include "title/ArchiveLayer.h"
 #include "title/DailyRewardLayer.h"
@@ -22,7 +25,10 @@ Ptr<Layer> designerShop() {
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
         {"daily", [] { return Ptr<Layer>(DailyRewardLayer::create()); }},
+        {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
+        {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
         {"load", [] { return Ptr<Layer>(ArchiveLayer::create(false)); }},
+        {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
         {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
         {"shop", designerShop},

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Action.h"
 #include "platform/Json.h"
 #include "script/ExecutableEntity.h"
 
@@ -40,6 +41,17 @@ class SceneUtils {
     static EntityParser getEntityParser(std::string_view type);
     static bool isEntityType(std::string_view type);
     static bool isBareEntityType(std::string_view type);
+
+    // The scene animation language. A common animation, "data/animations/scene/<id>.dat", is what
+    // an animated map object plays on itself: its atlases are loaded now and unloaded when the
+    // action goes. Null (reported) when the file cannot be read.
+    static Ptr<Action> parseCommonAnimation(int id);
+    // One action node; null for a node the language leaves out of its parent (a type it does not
+    // know, a "Repeat" that is not for ever).
+    static Ptr<Action> parseActions(const JsonValue& node);
+    static Ptr<Action> parseSequenceAction(const JsonValue& node);
+    static Ptr<Action> parseSpawnAction(const JsonValue& node);
+    static Ptr<Action> parseRepeatAction(const JsonValue& node);
 };
 
 }  // namespace lodestar

@@ -2,6 +2,7 @@
 
 #include "core/MainScene.h"
 #include "map/MapFixture.h"
+#include "script/MyMessageBox.h"
 #include "state/Archive.h"
 #include "support/SavedGame.h"
 
@@ -63,6 +64,16 @@ TEST_F(MapChangeTest, ARefusedChangeLeavesThePartyOnTheCurrentMap) {
     EXPECT_FALSE(game()->switchMap("lostmap.dat", 1));
     finishChange();
     EXPECT_EQ(game()->getGameLayer(), before);
+    // The player is told, and the box goes with a tap.
+    auto box = [&] {
+        for (const Ptr<Node>& child : scene()->getChildren())
+            if (dynamic_cast<MyMessageBox*>(child.get())) return true;
+        return false;
+    };
+    EXPECT_TRUE(box());
+    pressKey(SDLK_RETURN);
+    step(30);
+    EXPECT_FALSE(box());
     EXPECT_EQ(game()->getPlayCounter(), 1);
     EXPECT_NE(stick(), nullptr);
 }

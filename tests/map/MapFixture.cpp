@@ -68,7 +68,7 @@ struct MapAssets {
     TempDir home;
     MapAssets() {
         namespace fs = std::filesystem;
-        fs::copy(sourceDir() + "/tests/map/fixture/data", root.file("data"), fs::copy_options::recursive);
+        fs::copy(sourceDir() + "/tests/fixtures/map/data", root.file("data"), fs::copy_options::recursive);
         fs::copy(sourceDir() + "/tests/state/fixture/data/config", root.file("data/config"),
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
         // Tiles: 1 grass, 2 stone, 3 a crate, 4 water.

@@ -10,7 +10,7 @@
 
 namespace lodestar::test {
 
-// The asset tree of the exploration tests: the TMX maps and scene files of tests/map/fixture, the
+// The asset tree of the exploration tests: the TMX maps and scene files of tests/fixtures/map, the
 // records of the state tests, and small generated pictures for the tiles, the figures, the
 // controls and the bubbles. Made once per test program.
 const std::string& mapAssetRoot();

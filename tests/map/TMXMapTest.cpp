@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/LoadManager.h"
 #include "map/MapFixture.h"
 #include "map/SceneEntity.h"
 #include "platform/PhysicsBody.h"
@@ -125,6 +126,33 @@ TEST_F(TMXMapTest, DynamicObjectsHideForABattleAndComeBackAsTheyWere) {
     EXPECT_EQ(map()->getMapObjByTag(600), nullptr);
     layer()->dynamicMapObjsDisappear();
     layer()->dynamicMapObjsRestore();
+}
+
+TEST_F(TMXMapTest, AnimatedObjectsPlayTheirCommonAnimationAndReleaseItsAtlas) {
+    const std::string atlas = RoleSprite::atlasPath(3);
+    ASSERT_TRUE(enter("field.dat", 1, "[1]"));
+    EXPECT_EQ(LoadManager::getInstance()->getUseCount(atlas), 1);
+    auto* animated = dynamic_cast<Sprite*>(map()->getMapObjByTag(610));
+    ASSERT_NE(animated, nullptr);
+    EXPECT_TRUE(map()->isDynamicObject(animated));
+    // Two frames of 0.1 s, then a pause of 0.2 s (the "Repeat" that is not for ever and the node of
+    // no known type are left out), for ever.
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        if (seen.empty() || seen.back() != animated->getSpriteFrameName())
+            seen.push_back(animated->getSpriteFrameName());
+    }
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(seen[0], "3_s1.png");
+    EXPECT_EQ(seen[1], "3_s2.png");
+    EXPECT_EQ(seen[2], "3_s1.png");
+    // No animation file: an empty object.
+    ASSERT_NE(map()->getMapObjByTag(611), nullptr);
+    EXPECT_EQ(map()->getMapObjByTag(611)->getNumberOfRunningActions(), 0u);
+    director()->reset();
+    EXPECT_EQ(LoadManager::getInstance()->getUseCount(atlas), 0);
+    ScreenTest::SetUp();
 }
 
 TEST(SceneEntityTest, MapPathBesideTheSceneFile) {
