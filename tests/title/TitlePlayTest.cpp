@@ -134,6 +134,7 @@ TEST_F(TitlePlayTest, ANewGameOverAHeldOrDamagedSlotAsksFirstAndHellModeIsChosen
 
 TEST_F(TitlePlayTest, KeysDriveTheTitleAndBackCancelsTheChoosersButEndsTheBareTitle) {
     storeGame(2, "data/scenes/qingshi_smithy.dat", Vec2(200, 200));
+    damageSlot(1);
     // Music off, effects on: the switch shows on.
     GlobalSettings* settings = GlobalSettings::getInstance();
     if (settings->getMusicState()) settings->changeMusicState();
@@ -145,6 +146,8 @@ TEST_F(TitlePlayTest, KeysDriveTheTitleAndBackCancelsTheChoosersButEndsTheBareTi
     pressKey(SDLK_RETURN);
     ASSERT_NE(chooser(), nullptr);
     waitForActions(chooser(), 2);
+    tap(chooser()->getCard(1));
+    EXPECT_FALSE(chooser()->isActionEnabled()) << "a damaged save offered for loading";
     pressKey(SDLK_ESCAPE);  // back is the chooser's cancel, not the end of the program
     EXPECT_EQ(chooser(), nullptr);
     step(2);
