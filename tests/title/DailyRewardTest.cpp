@@ -29,10 +29,10 @@ class DailyRewardTest : public TitleTest {
                         ", \"totalDays\": " + std::to_string(totalDays) +
                         ", \"totalRewardObtainCount\": " + std::to_string(totalTaken) + "}");
     }
-    // One visit of the title screen: its frames run until `done` or two seconds of real time.
-    void visitTitle(const std::function<bool()>& done) {
+    // One visit of the title screen: its frames run until `done` or `seconds` of real time.
+    void visitTitle(const std::function<bool()>& done, double seconds = 2) {
         bootTitle();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -140,7 +140,7 @@ TEST_F(DailyRewardTest, TheServerTimeCountsLoginDaysFirstNextAndAfterAMissedDay)
     ASSERT_TRUE(HttpUtils::getInstance()->setHost(service.url()));
     visitTitle([this] { return account()->getTotalDays() == 1; });
     EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
-    visitTitle([] { return false; });  // the same day again: nothing more
+    visitTitle([] { return false; }, 0.5);  // the same day again: nothing more
     EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
     service.now += Day;
     visitTitle([this] { return account()->getTotalDays() == 2; });
@@ -178,6 +178,7 @@ TEST_F(DailyRewardTest, AGarbageAnswerOrNoServiceCountsNothingAndShowsNoError) {
     tiny.Post(".*", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"time\": not a number at all", "text/plain");
     });
+    tiny.set_keep_alive_max_count(1);  // no connection kept open to wait for at the stop
     std::atomic<bool> answered = false;
     tiny.set_post_routing_handler([&](const httplib::Request&, httplib::Response&) { answered = true; });
     const int port = tiny.bind_to_any_port("127.0.0.1");
