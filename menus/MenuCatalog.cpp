@@ -2,9 +2,12 @@
 
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/AcupointLayer.h"
 #include "menus/ForgeLayer.h"
 #include "menus/ItemLayer.h"
+#include "menus/MissionLayer.h"
 #include "menus/PetLayer.h"
+#include "menus/TalentLayer.h"
 #include "platform/Json.h"
 #include "title/ArchiveLayer.h"
 #include "title/DailyRewardLayer.h"
@@ -24,14 +27,17 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"acupoint", [] { return Ptr<Layer>(AcupointLayer::create()); }},
         {"daily", [] { return Ptr<Layer>(DailyRewardLayer::create()); }},
         {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
         {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
         {"load", [] { return Ptr<Layer>(ArchiveLayer::create(false)); }},
-        {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
+        {"mission", [] { return Ptr<Layer>(MissionLayer::create()); }},
+        {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
         {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
         {"shop", designerShop},
+        {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
     };
     return table;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "menus/TalentTreeLayout.h"
+
 namespace lodestar::assetgen {
 
 namespace {
@@ -1096,28 +1098,21 @@ void PictureRecipes::tab(Canvas& c, int hero, bool lit) const {
 }
 
 void PictureRecipes::talentLines(Canvas& c, int hero) const {
-    float w = c.width(), h = c.height();
-    Rng rng(900 + unsigned(hero));
+    namespace tree = lodestar::TalentTreeLayout;
+    float sx = c.width() / tree::ImageWidth, sy = c.height() / tree::ImageHeight;
     Rgba ink = pal_("inkWash").withAlpha(0.7f);
-    // five tiers joined top to bottom, as the talent nodes are placed
-    int tiers[5] = {2, 3 + hero % 3, 6, 4 + hero, 5};
-    std::vector<std::pair<float, float>> prev;
-    for (int t = 0; t < 5; ++t) {
-        std::vector<std::pair<float, float>> cur;
-        for (int i = 0; i < tiers[t]; ++i)
-            cur.push_back({w * (i + 1) / (tiers[t] + 1), h * (0.1f + 0.2f * t)});
-        for (auto& p : cur) {
-            if (!prev.empty()) {
-                auto& q = prev[size_t(rng.below(int(prev.size())))];
-                c.fill([=](float x,
-                           float y) { return sdSegment(x, y, q.first, q.second, p.first, p.second, 2.2f); },
-                       ink);
+    // each talent joined to the one it hangs from, with a ring where its node will stand
+    for (int t = 0; t < tree::TierCount; ++t)
+        for (int i = 0; i < tree::tierSize(hero, t); ++i) {
+            float x = tree::nodeX(hero, t, i) * sx, y = tree::nodeY(t) * sy;
+            if (t > 0) {
+                float px = tree::nodeX(hero, t - 1, tree::parentIndex(hero, t, i)) * sx;
+                float py = tree::nodeY(t - 1) * sy;
+                c.fill([=](float cx, float cy) { return sdSegment(cx, cy, px, py, x, y, 2.2f); }, ink);
             }
-            c.stroke([=](float x, float y) { return sdCircle(x, y, p.first, p.second, 34); }, 1.2f,
+            c.stroke([=](float cx, float cy) { return sdCircle(cx, cy, x, y, 34); }, 1.2f,
                      pal_("gold").withAlpha(0.6f));
         }
-        prev = cur;
-    }
 }
 
 void PictureRecipes::skillIcon(Canvas& c, unsigned seed, int hero) const {
