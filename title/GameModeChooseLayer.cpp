@@ -48,7 +48,7 @@ bool GameModeChooseLayer::init(int slot) {
         hell->addChild(menu::sprite("login_point.png", Vec2(PointX, PointYs[i])));
         Ptr<Sprite> point = menu::sprite("login_point.png");
         hell->addChild(
-            menu::label(PointTexts[i], PointTextSize, Color4B::WHITE,
+            menu::label(PointTexts[i], PointTextSize, menu::AmountBrown,
                         Vec2(PointX + point->getContentSize().width / 2 + PointTextGap, PointYs[i]),
                         Vec2::ANCHOR_MIDDLE_LEFT));
     }
