@@ -9,6 +9,8 @@
 #include "menus/PetLayer.h"
 #include "menus/TalentLayer.h"
 #include "platform/Json.h"
+#include "title/ArchiveLayer.h"
+#include "title/DailyRewardLayer.h"
 
 namespace lodestar {
 
@@ -26,11 +28,14 @@ Ptr<Layer> designerShop() {
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
         {"acupoint", [] { return Ptr<Layer>(AcupointLayer::create()); }},
+        {"daily", [] { return Ptr<Layer>(DailyRewardLayer::create()); }},
         {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
         {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
+        {"load", [] { return Ptr<Layer>(ArchiveLayer::create(false)); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
         {"mission", [] { return Ptr<Layer>(MissionLayer::create()); }},
         {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
+        {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
         {"shop", designerShop},
         {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
     };
