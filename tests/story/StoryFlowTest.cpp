@@ -17,6 +17,7 @@
 #include "script/Dialog.h"
 #include "script/GuideLayer.h"
 #include "script/MyMessageBox.h"
+#include "script/SceneUtils.h"
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "story/StoryFixture.h"
@@ -171,6 +172,34 @@ TEST_F(ScriptBattleTest, ABattleWithoutEnemiesIsWonAtOnce) {
     ASSERT_TRUE(stepUntil([&parent] { return parent.reports == 1; }, 120)) << dumpScene();
     EXPECT_EQ(Archive::getInstance()->getMissionStatus(7001), 3);
     find(byText("空无一人。"));
+}
+
+TEST_F(ScriptBattleTest, TheSweepIsOfferedOnlyForABattleThePartyOutclassesAndMayFlee) {
+    ASSERT_TRUE(enter("1"));
+    // The hero is at level 30, the wolf at 3.
+    struct Case {
+        const char* json;
+        bool offered;
+    } cases[] = {
+        {R"({"type": "Combat", "enemy": [{"id": 5001, "position": 1}]})", true},
+        {R"({"type": "Combat", "canEscape": 0, "enemy": [{"id": 5001, "position": 1}]})", false},
+        {R"({"type": "Combat", "enemy": []})", false},
+    };
+    for (const Case& c : cases) {
+        Ptr<JsonDocument> doc = JsonDocument::parse(c.json, "story test");
+        Ptr<ExecutableEntity> step = SceneUtils::parseEntity(doc->root(), "story test");
+        auto* battleStep = dynamic_cast<CombatEntity*>(step.get());
+        ASSERT_TRUE(battleStep);
+        Ptr<Combat> combat = battleStep->createCombat();
+        ASSERT_TRUE(combat);
+        EXPECT_EQ(battleStep->offersAutoBattle(*combat), c.offered) << c.json;
+    }
+    // Level for level, the party is offered the sweep too.
+    Archive::getInstance()->getPartyMember(1)->addAttribute(CharacterAttr::Level, 3 - 30);
+    Ptr<JsonDocument> doc = JsonDocument::parse(cases[0].json, "story test");
+    Ptr<ExecutableEntity> step = SceneUtils::parseEntity(doc->root(), "story test");
+    auto* battleStep = dynamic_cast<CombatEntity*>(step.get());
+    EXPECT_TRUE(battleStep->offersAutoBattle(*battleStep->createCombat()));
 }
 
 TEST(CombatEntityTest, RandomBattlesDrawByPartySizeAndRoll) {
