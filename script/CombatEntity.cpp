@@ -1,6 +1,8 @@
 #include "script/CombatEntity.h"
 
 #include "combat/Combat.h"
+#include "combat/CombatItem.h"
+#include "combat_ui/AutoCombatLayer.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "core/GameRand.h"
 #include "core/GameScene.h"
@@ -10,6 +12,30 @@
 #include "state/Archive.h"
 
 namespace lodestar {
+
+namespace {
+
+// The mean Level of the fighters of one side still standing; a side with nobody standing counts
+// as level 1, so a battle without enemies compares like one against the weakest.
+float meanLevel(const std::vector<Ptr<CombatItem>>& side) {
+    double sum = 0;
+    int standing = 0;
+    for (const Ptr<CombatItem>& fighter : side)
+        if (fighter->getAttribute(CharacterAttr::HP) > 0) {
+            sum += fighter->getAttribute(CharacterAttr::Level);
+            ++standing;
+        }
+    return standing ? float(sum / standing) : 1.f;
+}
+
+}  // namespace
+
+bool CombatEntity::offersAutoBattle(const Combat& combat) const {
+    // A tower floor or a battle that cannot be fled is always fought; one without enemies is won
+    // at once, with nothing to sweep.
+    if (towerFloor_ != 0 || !canEscape_ || !combat.hasEnemiesAtStart()) return false;
+    return meanLevel(combat.getParty()) >= meanLevel(combat.getEnemies());
+}
 
 Ptr<CombatEntityInnerPair> CombatEntityInnerPair::create(int enemyId, int value) {
     Ptr<CombatEntityInnerPair> pair = make<CombatEntityInnerPair>();
@@ -46,7 +72,10 @@ void CombatEntity::exec(Scene* scene) {
     Ptr<Combat> combat = game ? createCombat() : nullptr;
     // A battle needs the game scene; anywhere else the story goes on without it.
     if (!combat) return reportToParent(scene);
-    game->startCombat(combat);
+    if (offersAutoBattle(*combat))
+        AutoCombatLayer::show(combat);
+    else
+        game->startCombat(combat);
 }
 
 void CombatEntity::execEnd(Scene* scene) {

@@ -55,6 +55,9 @@ class CombatEntity : public CompositeEntity, public BattleStarter, public Combat
     int getTowerFloor() const override { return towerFloor_; }
     void setTowerFloor(int floor) { towerFloor_ = floor; }
 
+    // Whether the battle is offered as a sweep first: the party's mean level (of those standing)
+    // is at least the enemies', for a battle that may be fled, outside the tower.
+    bool offersAutoBattle(const Combat& combat) const;
     // How many enemies a random battle draws for a party of `partySize` with the roll r (0-99).
     static int drawCount(int partySize, int roll);
 

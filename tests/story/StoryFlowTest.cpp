@@ -2,10 +2,12 @@
 
 #include "combat/Combat.h"
 #include "combat/CombatItem.h"
+#include "combat_ui/AutoCombatLayer.h"
 #include "combat_ui/CombatLayer.h"
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/CombatRolesPanel.h"
 #include "combat_ui/CombatSprite.h"
+#include "combat_ui/WinLayer.h"
 #include "core/MainScene.h"
 #include "platform/Button.h"
 #include "platform/Entropy.h"
@@ -15,6 +17,7 @@
 #include "script/Dialog.h"
 #include "script/GuideLayer.h"
 #include "script/MyMessageBox.h"
+#include "script/SceneUtils.h"
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "story/StoryFixture.h"
@@ -41,6 +44,21 @@ class ScriptBattleTest : public StoryTest {
 
     CombatLayer* battle() { return game() ? dynamic_cast<CombatLayer*>(game()->getCombatLayer()) : nullptr; }
     CombatOperBtnGroup* buttons() { return battle() ? battle()->getButtons() : nullptr; }
+    AutoCombatLayer* offer() {
+        return findAll(byType<AutoCombatLayer>()).empty()
+                   ? nullptr
+                   : find(byType<AutoCombatLayer>()).as<AutoCombatLayer>();
+    }
+    WinLayer* victory() {
+        return findAll(byType<WinLayer>()).empty() ? nullptr : find(byType<WinLayer>()).as<WinLayer>();
+    }
+    // The victory screen's continue button, once the screen has come in (a tap meant for the
+    // battle's last note may already have taken it on).
+    void continueAfterVictory() {
+        step(90);
+        if (WinLayer* screen = victory()) tap(screen->getChildByTag(WinLayer::ContinueTag));
+        step();
+    }
     GuideLayer* guide() {
         return findAll(byType<GuideLayer>()).empty() ? nullptr : find(byType<GuideLayer>()).as<GuideLayer>();
     }
@@ -61,15 +79,27 @@ class ScriptBattleTest : public StoryTest {
     // first enemy), through the tutorial's hole and the battle's notes, until the screen has gone.
     void fight(int button) {
         CombatRolesPanel* panel = nullptr;
-        for (int act = 0; act < 60 && battle(); ++act) {
+        for (int act = 0; act < 30 && (battle() || offer()); ++act) {
             stepUntil(
                 [&] {
                     panel = battle() ? battle()->getRolesPanel() : nullptr;
-                    return !battle() || guide() || panel->isChoosingTarget() ||
+                    return !battle() || offer() || victory() || guide() || panel->isChoosingTarget() ||
                            battle()->getChildByTag(CombatLayer::MessageTag) ||
                            (buttons() && buttons()->isAccepting());
                 },
-                900);
+                300);
+            if (offer()) {
+                step(60);  // the offer drops in
+                tap(offer()
+                        ->getChildByTag(AutoCombatLayer::WindowTag)
+                        ->getChildByTag(AutoCombatLayer::FightTag));
+                step(30);
+                continue;
+            }
+            if (victory()) {
+                continueAfterVictory();
+                continue;
+            }
             if (!battle()) break;
             if (guide()) {
                 tapGuideHole();
@@ -91,6 +121,10 @@ TEST_F(ScriptBattleTest, AWonBattleRunsItsChildAndTheScriptGoesOn) {
     ASSERT_TRUE(enter("1"));
     ReportCounter parent;
     run(WolfBattle, parent);
+    // The party outclasses the wolf: the sweep is offered first.
+    ASSERT_TRUE(stepUntil([this] { return offer() != nullptr; }, 60));
+    step(60);  // the offer drops in
+    tap(offer()->getChildByTag(AutoCombatLayer::WindowTag)->getChildByTag(AutoCombatLayer::FightTag));
     ASSERT_TRUE(stepUntil([this] { return battle() != nullptr; }, 120));
     ASSERT_TRUE(commandWanted());
     // The first battle of the game points at the attack button; the hole lets the tap through.
@@ -120,7 +154,6 @@ TEST_F(ScriptBattleTest, AFlightSetsTheFailuresAndTheConditionedChildStaysAway) 
     ASSERT_TRUE(enter("1", R"("mission": {"89003": 3, "89004": 3})"));
     ReportCounter parent;
     run(WolfBattle, parent);
-    ASSERT_TRUE(stepUntil([this] { return battle() != nullptr; }, 120));
     fight(CombatOperBtnGroup::EscapeTag);
     EXPECT_EQ(Archive::getInstance()->getMissionStatus(7001), 0);
     EXPECT_TRUE(findAll(byText("狼被赶跑了。")).empty());
@@ -134,9 +167,39 @@ TEST_F(ScriptBattleTest, ABattleWithoutEnemiesIsWonAtOnce) {
     run(R"({"type": "Combat", "enemy": [], "missions": [{"id": 7001}],
             "child": {"type": "Message", "content": "空无一人。", "width": 300, "height": 60}})",
         parent);
-    ASSERT_TRUE(stepUntil([&parent] { return parent.reports == 1; }, 900)) << dumpScene();
+    ASSERT_TRUE(stepUntil([this] { return victory() != nullptr; }, 120));
+    continueAfterVictory();
+    ASSERT_TRUE(stepUntil([&parent] { return parent.reports == 1; }, 120)) << dumpScene();
     EXPECT_EQ(Archive::getInstance()->getMissionStatus(7001), 3);
     find(byText("空无一人。"));
+}
+
+TEST_F(ScriptBattleTest, TheSweepIsOfferedOnlyForABattleThePartyOutclassesAndMayFlee) {
+    ASSERT_TRUE(enter("1"));
+    // The hero is at level 30, the wolf at 3.
+    struct Case {
+        const char* json;
+        bool offered;
+    } cases[] = {
+        {R"({"type": "Combat", "enemy": [{"id": 5001, "position": 1}]})", true},
+        {R"({"type": "Combat", "canEscape": 0, "enemy": [{"id": 5001, "position": 1}]})", false},
+        {R"({"type": "Combat", "enemy": []})", false},
+    };
+    for (const Case& c : cases) {
+        Ptr<JsonDocument> doc = JsonDocument::parse(c.json, "story test");
+        Ptr<ExecutableEntity> step = SceneUtils::parseEntity(doc->root(), "story test");
+        auto* battleStep = dynamic_cast<CombatEntity*>(step.get());
+        ASSERT_TRUE(battleStep);
+        Ptr<Combat> combat = battleStep->createCombat();
+        ASSERT_TRUE(combat);
+        EXPECT_EQ(battleStep->offersAutoBattle(*combat), c.offered) << c.json;
+    }
+    // Level for level, the party is offered the sweep too.
+    Archive::getInstance()->getPartyMember(1)->addAttribute(CharacterAttr::Level, 3 - 30);
+    Ptr<JsonDocument> doc = JsonDocument::parse(cases[0].json, "story test");
+    Ptr<ExecutableEntity> step = SceneUtils::parseEntity(doc->root(), "story test");
+    auto* battleStep = dynamic_cast<CombatEntity*>(step.get());
+    EXPECT_TRUE(battleStep->offersAutoBattle(*battleStep->createCombat()));
 }
 
 TEST(CombatEntityTest, RandomBattlesDrawByPartySizeAndRoll) {
