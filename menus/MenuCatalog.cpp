@@ -1,5 +1,7 @@
 #include "menus/MenuCatalog.h"
 
+#include "commerce/ChargeLayer.h"
+#include "commerce/ExchangeLayer.h"
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
 #include "platform/Json.h"
@@ -19,7 +21,9 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"exchange", [] { return Ptr<Layer>(ExchangeLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
+        {"recharge", [] { return Ptr<Layer>(ChargeLayer::create()); }},
         {"shop", designerShop},
     };
     return table;
