@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "menus/MenuCatalog.h"
 #include "support/FixtureAssets.h"
 
 namespace lodestar::test {
@@ -32,9 +33,10 @@ TEST(MenuProgramTest, MenuOpensByNameAndShowsItsWindow) {
 
 TEST(MenuProgramTest, UnknownMenusAndEmptySlotsAreRefusedByName) {
     TempDir home;
-    CommandRun unknown = runMenu(home, "--menu forge");
+    CommandRun unknown = runMenu(home, "--menu nosuchmenu");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.out.find("there is no menu \"forge\" (known: market, shop)"), std::string::npos)
+    EXPECT_NE(unknown.out.find("there is no menu \"nosuchmenu\" (known: " + MenuCatalog::names() + ")"),
+              std::string::npos)
         << unknown.out;
     CommandRun empty = runMenu(home, "--menu market --slot 4");
     EXPECT_EQ(empty.status, 1);
