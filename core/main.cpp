@@ -48,8 +48,8 @@ constexpr const char* Usage =
     "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
     "                    as large as the map at scale S (default 1); --collision draws its\n"
     "                    walls, trigger areas and entry points over it\n"
-    "  --menu NAME       opens a menu screen (exchange, market, recharge, shop) over the game\n"
-    "                    scene (of the new game, or of --slot N, or on --scene FILE)\n"
+    "  --menu NAME       opens a menu screen (exchange, market, recharge, settings, shop) over\n"
+    "                    the game scene (of the new game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {

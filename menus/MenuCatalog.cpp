@@ -4,6 +4,7 @@
 #include "commerce/ExchangeLayer.h"
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/SettingLayer.h"
 #include "platform/Json.h"
 
 namespace lodestar {
@@ -24,6 +25,7 @@ const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
         {"exchange", [] { return Ptr<Layer>(ExchangeLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
         {"recharge", [] { return Ptr<Layer>(ChargeLayer::create()); }},
+        {"settings", [] { return Ptr<Layer>(SettingLayer::create()); }},
         {"shop", designerShop},
     };
     return table;
