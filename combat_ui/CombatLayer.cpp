@@ -6,6 +6,7 @@
 #include "combat/CombatItem.h"
 #include "combat/CombatUnit.h"
 #include "combat_ui/ActionUtils.h"
+#include "combat_ui/ChallengeLoseLayer.h"
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/CombatQueueWidget.h"
 #include "combat_ui/CombatRolesPanel.h"
@@ -13,11 +14,14 @@
 #include "combat_ui/CombatUiStyle.h"
 #include "combat_ui/HMAAction.h"
 #include "combat_ui/ItemChoosePanel.h"
+#include "combat_ui/LoseLayer.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "combat_ui/SkillChoosePanel.h"
+#include "combat_ui/WinLayer.h"
 #include "core/AdsUtils.h"
 #include "core/GameScene.h"
 #include "core/LoadManager.h"
+#include "core/SplashScreenAction.h"
 #include "platform/Button.h"
 #include "platform/Director.h"
 #include "platform/EventDispatcher.h"
@@ -54,6 +58,12 @@ bool CombatLayer::init(Ptr<Combat> combat) {
     addChild(panel, 0, RolesPanelTag);
     endHandler_ = [this](bool won) {
         if (auto* scene = dynamic_cast<GameScene*>(getScene())) scene->endCombat(won);
+    };
+    refightHandler_ = [this] {
+        if (auto* scene = dynamic_cast<GameScene*>(getScene())) scene->refight();
+    };
+    titleHandler_ = [this] {
+        if (auto* scene = dynamic_cast<GameScene*>(getScene())) scene->backToMainScene();
     };
     return true;
 }
@@ -147,13 +157,31 @@ void CombatLayer::battleEnded(CombatOutcome outcome) {
 void CombatLayer::win() {
     LoadManager::getInstance()->stopMusic();
     AdsUtils::showInterstitial(WinAdWeight);
-    endBattle(true);
+    runAction(Sequence::create(DelayTime::create(WinDelay), CallFunc::create([this] {
+                                   Ptr<WinLayer> screen = WinLayer::create(combat_);
+                                   // Without a saved game there is nothing to pay: the battle just ends.
+                                   screen ? showResult(screen) : endBattle(true);
+                               })));
 }
 
 void CombatLayer::lose() {
     LoadManager::getInstance()->stopMusic();
     AdsUtils::showInterstitial(LoseAdWeight);
-    endBattle(false);
+    if (combat_->getStarter().canLose()) return endBattle(false);
+    auto show = CallFunc::create([this] {
+        Ptr<Node> screen;
+        if (combat_->getStarter().getTowerFloor() != 0)
+            screen = ChallengeLoseLayer::create(combat_);
+        else
+            screen = LoseLayer::create();
+        screen ? showResult(screen) : endBattle(false);
+    });
+    runAction(Sequence::create(DelayTime::create(LoseDelay), SplashScreenAction::create(show, LoseSplash)));
+}
+
+void CombatLayer::showResult(Ptr<Node> screen) {
+    removeChildByTag(ResultTag);
+    addChild(std::move(screen), ResultZOrder, ResultTag);
 }
 
 void CombatLayer::escape() {
@@ -163,6 +191,14 @@ void CombatLayer::escape() {
 
 void CombatLayer::endBattle(bool won) {
     if (endHandler_) endHandler_(won);
+}
+
+void CombatLayer::refight() {
+    if (refightHandler_) refightHandler_();
+}
+
+void CombatLayer::backToTitle() {
+    if (titleHandler_) titleHandler_();
 }
 
 // ---- commands

@@ -21,12 +21,23 @@ class ScreenPresenter;
 // frame, and takes the player's commands: buttons, then a chooser, then the target choice.
 class CombatLayer : public CombatScreen {
   public:
-    enum Tag : int { RolesPanelTag = 1, ButtonsTag, ChooserTag, CancelTag, BannerTag, MessageTag, SpeechTag };
+    enum Tag : int {
+        RolesPanelTag = 1,
+        ButtonsTag,
+        ChooserTag,
+        CancelTag,
+        BannerTag,
+        MessageTag,
+        SpeechTag,
+        ResultTag,  // the victory or defeat screen
+    };
     static constexpr float BannerSlide = 0.2f, BannerStays = 0.7f, ChooserFade = 0.1f;
     static constexpr float TurnHitSeconds = 0.4f, TurnHitStepY = -10, SpeechSeconds = 1.5f;
     static constexpr float CancelInset = 40;
     static constexpr int WinAdWeight = 40, LoseAdWeight = 20;
     static constexpr int ChooserZOrder = 3000, CancelZOrder = 3100, BannerZOrder = 3200, MessageZOrder = 3300;
+    static constexpr int ResultZOrder = 3400;
+    static constexpr float WinDelay = 0.3f, LoseDelay = 0.6f, LoseSplash = 0.3f;
     static constexpr const char* Atlases[] = {"data/images/battle_common.plist",
                                               "data/images/skill_icon.plist",
                                               "data/images/battle_queue.plist", "data/images/itemIcon.plist"};
@@ -38,9 +49,17 @@ class CombatLayer : public CombatScreen {
     bool init(Ptr<Combat> combat);
     ~CombatLayer() override;
 
-    // How the battle leaves the screen: won or not. The game scene's endCombat unless changed
-    // (the designer's battle test ends the program instead).
+    // How the battle leaves the screen: won or not; fought again; back to the title. The game
+    // scene's endCombat, refight and backToMainScene unless changed (the designer's battle test
+    // has no game scene).
     void setEndHandler(std::function<void(bool won)> handler) { endHandler_ = std::move(handler); }
+    void setRefightHandler(std::function<void()> handler) { refightHandler_ = std::move(handler); }
+    void setTitleHandler(std::function<void()> handler) { titleHandler_ = std::move(handler); }
+    void endBattle(bool won);
+    void refight();
+    void backToTitle();
+    // The victory or defeat screen once shown.
+    Node* getResultLayer() const { return getChildByTag(ResultTag); }
 
     CombatRolesPanel* getRolesPanel() const;
     Combat& getCombat() const { return *combat_; }
@@ -85,7 +104,7 @@ class CombatLayer : public CombatScreen {
     void closeMessage();
     void showReason(const std::string& reason);
     void showCombatGuide();
-    void endBattle(bool won);
+    void showResult(Ptr<Node> screen);
     // The player's keys: the digits press the command buttons; confirm, back and the steps come
     // through the scene's input map.
     void onDigit(KeyCode key, Event* event);
@@ -99,6 +118,8 @@ class CombatLayer : public CombatScreen {
     Ptr<CombatItem> actor_;  // the party member choosing
     std::function<void()> messageClosed_;
     std::function<void(bool)> endHandler_;
+    std::function<void()> refightHandler_;
+    std::function<void()> titleHandler_;
     Ptr<EventListenerKeyboard> keys_;
     Ptr<EventListenerInput> input_;
     Ptr<EventListenerTouchOneByOne> messageListener_;

@@ -76,6 +76,8 @@ struct SceneFactories {
     std::function<Ptr<StoryPictureLayer>()> cgLayer;
     std::function<Ptr<Node>()> noticeWidget;
     std::function<Ptr<Layer>()> chargeLayer;
+    // The first-recharge offer shown over a defeat: kind 1 once the first recharge is done, else 2.
+    std::function<Ptr<Layer>(int kind)> chargeRewardLayer;
     std::function<Ptr<Layer>()> marketLayer;
 
     static SceneFactories& get();

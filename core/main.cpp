@@ -16,6 +16,7 @@
 #include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
+#include "platform/InstantActions.h"
 #include "platform/RenderView.h"
 #include "platform/Scene.h"
 #include "script/NoticeWidget.h"
@@ -48,8 +49,9 @@ constexpr const char* Usage =
     "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
     "                    as large as the map at scale S (default 1); --collision draws its\n"
     "                    walls, trigger areas and entry points over it\n"
-    "  --menu NAME       opens a menu screen (exchange, market, recharge, settings, shop) over\n"
-    "                    the game scene (of the new game, or of --slot N, or on --scene FILE)\n"
+    "  --menu NAME       opens a menu screen (acupoint, exchange, forge, item, market, mission,\n"
+    "                    pet, recharge, settings, shop, talent) over the game scene (of the new\n"
+    "                    game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -229,17 +231,15 @@ class GameLauncher : public lodestar::AppDelegate {
     bool openBattle() {
         using namespace lodestar;
         std::string error;
-        Ptr<FixedBattleStarter> starter = BattleFiles::readStarter(cl_.battle, error);
-        const bool loaded = starter && (cl_.party.empty() ? BattleFiles::loadSlot(int(cl_.slot), error)
-                                                          : BattleFiles::loadPartyFile(cl_.party, error));
-        Ptr<Combat> combat = loaded ? ScreenPresenter::createCombat(starter) : nullptr;
-        Ptr<CombatLayer> layer = combat ? CombatLayer::create(combat) : nullptr;
+        starter_ = BattleFiles::readStarter(cl_.battle, error);
+        const bool loaded = starter_ && (cl_.party.empty() ? BattleFiles::loadSlot(int(cl_.slot), error)
+                                                           : BattleFiles::loadPartyFile(cl_.party, error));
+        Ptr<CombatLayer> layer = loaded ? battleLayer() : nullptr;
         if (!layer) {
             std::fprintf(stderr, "lodestar: cannot open the battle: %s\n",
                          error.empty() ? "the battle screen cannot be made" : error.c_str());
             return false;
         }
-        layer->setEndHandler([](bool) { Director::getInstance()->end(); });
         Ptr<Scene> scene = Scene::create();
         scene->addChild(layer);
         layer->gameBegin();
@@ -247,6 +247,32 @@ class GameLauncher : public lodestar::AppDelegate {
         return true;
     }
 
+    // The battle's screen. It ends the program when the battle is over (after the victory
+    // screen's "continue", or leaving a defeat); fighting again puts a fresh battle in its place.
+    lodestar::Ptr<lodestar::CombatLayer> battleLayer() {
+        using namespace lodestar;
+        Ptr<Combat> combat = ScreenPresenter::createCombat(starter_);
+        Ptr<CombatLayer> layer = combat ? CombatLayer::create(combat) : nullptr;
+        if (!layer) return nullptr;
+        layer->setEndHandler([](bool) { Director::getInstance()->end(); });
+        layer->setTitleHandler([] { Director::getInstance()->end(); });
+        CombatLayer* old = layer.get();
+        layer->setRefightHandler([this, old] {
+            Ptr<Node> scene(old->getParent());
+            if (!scene) return;
+            // The swap waits for the next frame: the pressed button belongs to the old screen.
+            scene->runAction(CallFunc::create([this, scene, keep = Ptr<Node>(old)] {
+                Ptr<CombatLayer> fresh = battleLayer();
+                if (!fresh) return;
+                keep->removeFromParent();
+                scene->addChild(fresh);
+                fresh->gameBegin();
+            }));
+        });
+        return layer;
+    }
+
+    lodestar::Ptr<lodestar::FixedBattleStarter> starter_;
     const CommandLine& cl_;
 };
 

@@ -4,7 +4,13 @@
 #include "commerce/ExchangeLayer.h"
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
+#include "menus/AcupointLayer.h"
+#include "menus/ForgeLayer.h"
+#include "menus/ItemLayer.h"
+#include "menus/MissionLayer.h"
+#include "menus/PetLayer.h"
 #include "menus/SettingLayer.h"
+#include "menus/TalentLayer.h"
 #include "platform/Json.h"
 
 namespace lodestar {
@@ -22,11 +28,17 @@ Ptr<Layer> designerShop() {
 
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
+        {"acupoint", [] { return Ptr<Layer>(AcupointLayer::create()); }},
         {"exchange", [] { return Ptr<Layer>(ExchangeLayer::create()); }},
+        {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
+        {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
+        {"mission", [] { return Ptr<Layer>(MissionLayer::create()); }},
+        {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
         {"recharge", [] { return Ptr<Layer>(ChargeLayer::create()); }},
         {"settings", [] { return Ptr<Layer>(SettingLayer::create()); }},
         {"shop", designerShop},
+        {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
     };
     return table;
 }

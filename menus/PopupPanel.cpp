@@ -37,6 +37,14 @@ void PopupPanel::showOn(Node* parent) {
     parent->addChild(Ptr<Node>(this), TopZOrder);
 }
 
+bool PopupPanel::isOpenOnScene(const PopupPanel* except) {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return false;
+    for (const Ptr<Node>& child : running->getChildren())
+        if (auto* panel = dynamic_cast<PopupPanel*>(child.get()); panel && panel != except) return true;
+    return false;
+}
+
 void PopupPanel::dropIn(Ptr<Node> window, int tag) {
     float height = designSize().height;
     Vec2 rest = window->getPosition();

@@ -14,6 +14,9 @@ class PopupPanel : public CommonLayer {
     bool init(bool veil);
     // Adds the panel on top of `parent`, or of the running scene when parent is null.
     void showOn(Node* parent = nullptr);
+    // A pop-up (other than `except`) shown on the running scene is open: the screens below it leave
+    // their keys alone.
+    static bool isOpenOnScene(const PopupPanel* except = nullptr);
 
   protected:
     // Puts the window on the panel and drops it in.

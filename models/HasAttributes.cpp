@@ -20,8 +20,7 @@ int truncateToInt(double value) {
 }
 
 int HasAttributes::getAttribute(CharacterAttr attr) const {
-    auto it = attributes_.find(attr);
-    return it == attributes_.end() ? 0 : it->second;
+    return attributes_.get(attr);
 }
 
 void HasAttributes::addAttribute(CharacterAttr attr, int delta) {

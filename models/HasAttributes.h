@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
 #include "core/GameEnums.h"
+#include "models/AttributeTable.h"
 #include "platform/Json.h"
 
 namespace lodestar {
@@ -17,7 +17,7 @@ int truncateToInt(double value);
 // pet, combat unit) override addAttribute or setAttribute to refresh what depends on a value.
 class HasAttributes {
   public:
-    using AttributeMap = std::map<CharacterAttr, int>;
+    using AttributeMap = AttributeTable;
 
     virtual ~HasAttributes() = default;
 

@@ -101,11 +101,15 @@ bool Archive::init(int slot, GameMode mode) {
 bool Archive::load(int slot) {
     SlotContents contents = readSlot(slot);
     if (contents.state != SlotContents::State::Valid) return false;
+    loadFrom(contents.document->root(), slot);
+    return true;
+}
+
+void Archive::loadFrom(const JsonValue& json, int slot) {
     makeCurrent(make<Archive>());
     Archive* archive = getInstance();
-    archive->init(contents.document->root());
+    archive->init(json);
     archive->slot_ = slot;
-    return true;
 }
 
 bool Archive::save() {

@@ -53,6 +53,9 @@ class Archive : public Ref, public MissionStatusSource {
 
     static std::string slotKey(int slot);
     static SlotContents readSlot(int slot);
+    // Makes the saved game `json` (as a slot holds it, decoded) the current game of `slot`: what a
+    // load does once the slot is read, for callers that start the same game many times.
+    static void loadFrom(const JsonValue& json, int slot);
 
     // Reads a game into this fresh archive.
     bool init(const JsonValue& json);

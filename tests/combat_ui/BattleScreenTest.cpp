@@ -11,6 +11,7 @@
 #include "combat_ui/CombatStatusGroup.h"
 #include "combat_ui/CombatUiTestSupport.h"
 #include "combat_ui/ItemChoosePanel.h"
+#include "combat_ui/LoseLayer.h"
 #include "combat_ui/ScreenPresenter.h"
 #include "combat_ui/SkillChoosePanel.h"
 #include "combat_ui/StatusActions.h"
@@ -125,11 +126,13 @@ TEST_F(BattleScreenTest, AFallenHeroKeepsItsLastDeathFrameAndTheEnemyTurnShowsIt
                 for (const Ptr<Node>& child : tip->getChildren())
                     if (auto* label = dynamic_cast<Label*>(child.get()))
                         tipSeen |= label->getString() == "狼王使用了撕咬";
-            return !endings.empty();
+            return layer->getResultLayer() != nullptr;
         },
         900));
     EXPECT_TRUE(tipSeen);
-    EXPECT_EQ(endings, std::vector<bool>{false});
+    // A battle that may not be lost offers to fight again.
+    EXPECT_NE(dynamic_cast<LoseLayer*>(layer->getResultLayer()), nullptr);
+    EXPECT_TRUE(endings.empty());
     step(60);
     EXPECT_EQ(panel()->getCharacterSprite(*hero), sprite);
     EXPECT_EQ(sprite->getSpriteFrameName(), "battle_1_4_3.png");

@@ -2,6 +2,7 @@
 
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/ScreenPresenter.h"
+#include "combat_ui/WinLayer.h"
 #include "core/Config.h"
 #include "core/GameGlobals.h"
 #include "platform/Button.h"
@@ -87,7 +88,14 @@ bool CombatUiTest::waitForCommand(int maxFrames) {
 }
 
 bool CombatUiTest::waitForEnd(int maxFrames) {
-    return stepInLongFrames([this] { return !endings.empty(); }, maxFrames);
+    // A won battle leaves through its victory screen's "continue".
+    return stepInLongFrames(
+        [this] {
+            if (auto* win = dynamic_cast<WinLayer*>(layer->getResultLayer()); win && endings.empty())
+                win->continueGame();
+            return !endings.empty();
+        },
+        maxFrames);
 }
 
 }  // namespace lodestar::test

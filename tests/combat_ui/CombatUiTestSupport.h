@@ -33,7 +33,8 @@ class CombatUiTest : public ScreenTest {
     bool stepInLongFrames(const std::function<bool()>& done, int maxFrames);
     // Steps until a party member waits for its command and its buttons accept touches.
     bool waitForCommand(int maxFrames = 300);
-    // Steps until the battle is over and the screen has ended it.
+    // Steps until the battle is over and the screen has ended it (through the victory screen's
+    // "continue" when it was won).
     bool waitForEnd(int maxFrames = 1000);
 
     Ptr<Combat> combat;

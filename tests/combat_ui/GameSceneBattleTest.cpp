@@ -1,9 +1,12 @@
+#include <SDL.h>
+
 #include "combat_ui/CombatLayer.h"
 #include "combat_ui/CombatOperBtnGroup.h"
 #include "combat_ui/CombatRolesPanel.h"
 #include "combat_ui/CombatSprite.h"
 #include "combat_ui/CombatUiTestSupport.h"
 #include "combat_ui/ScreenPresenter.h"
+#include "combat_ui/WinLayer.h"
 #include "core/GameScene.h"
 #include "core/SceneLayers.h"
 #include "platform/Button.h"
@@ -56,8 +59,13 @@ TEST_F(GameSceneBattleTest, TheSceneShowsTheBattleBehindTheCurtainAndGivesTheMap
     ASSERT_TRUE(stepUntil([&] { return panel->isChoosingTarget(); }, 60));
     CombatSprite* wolf = panel->getCandidates()[0];
     tap(panel->convertToWorldSpace(wolf->getPosition()));
-    // Won: behind the curtain again the screen goes and the map is back as it was.
-    ASSERT_TRUE(stepUntil([&] { return scene->getCombatLayer() == nullptr; }, 600));
+    // Won: the victory screen, whose "confirm" continues; behind the curtain again the screen goes
+    // and the map is back as it was.
+    Ptr<CombatLayer> keep(battle);
+    ASSERT_TRUE(stepUntil([&] { return dynamic_cast<WinLayer*>(keep->getResultLayer()) != nullptr; }, 600));
+    EXPECT_EQ(map->log, std::vector<std::string>{"disappear"});
+    pressKey(SDLK_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return scene->getCombatLayer() == nullptr; }, 120));
     EXPECT_EQ(map->log, (std::vector<std::string>{"disappear", "restore", "music"}));
     EXPECT_EQ(scene->getCurrentCombat(), nullptr);
 }

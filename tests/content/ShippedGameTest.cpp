@@ -68,7 +68,7 @@ TEST_F(ShippedGame, NewGameRoundTripsThroughSaveAndLoad) {
         }
 
         const std::string saved = game.toJsonString();
-        std::vector<std::map<CharacterAttr, int>> panels;
+        std::vector<HasAttributes::AttributeMap> panels;
         for (const auto* heroes : {&game.getParty(), &game.getAbsentHeroes()})
             for (const auto& hero : *heroes)
                 panels.push_back(hero->getAttributes());
@@ -78,7 +78,7 @@ TEST_F(ShippedGame, NewGameRoundTripsThroughSaveAndLoad) {
         Archive& loaded = *Archive::getInstance();
         EXPECT_EQ(withoutTime(loaded.toJsonString()), withoutTime(saved));
         EXPECT_EQ(loaded.getMode(), mode);
-        std::vector<std::map<CharacterAttr, int>> loadedPanels;
+        std::vector<HasAttributes::AttributeMap> loadedPanels;
         for (const auto* heroes : {&loaded.getParty(), &loaded.getAbsentHeroes()})
             for (const auto& hero : *heroes)
                 loadedPanels.push_back(hero->getAttributes());

@@ -33,11 +33,12 @@ TEST(MenuProgramTest, MenuOpensByNameAndShowsItsWindow) {
 
 TEST(MenuProgramTest, UnknownMenusAndEmptySlotsAreRefusedByName) {
     TempDir home;
-    CommandRun unknown = runMenu(home, "--menu nosuchmenu");
+    CommandRun unknown = runMenu(home, "--menu nowhere");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.out.find("there is no menu \"nosuchmenu\" (known: " + MenuCatalog::names() + ")"),
-              std::string::npos)
-        << unknown.out;
+    EXPECT_NE(unknown.out.find("there is no menu \"nowhere\" (known: "), std::string::npos) << unknown.out;
+    for (const char* known : {"acupoint", "exchange", "forge", "item", "market", "mission", "pet", "recharge",
+                              "settings", "shop", "talent"})
+        EXPECT_NE(unknown.out.find(known, unknown.out.find("(known: ")), std::string::npos) << known;
     CommandRun empty = runMenu(home, "--menu market --slot 4");
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.out.find("save slot 4 holds no game"), std::string::npos) << empty.out;

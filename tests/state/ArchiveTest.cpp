@@ -165,7 +165,7 @@ TEST(ArchiveSave, RoundTripKeepsEveryRecord) {
     std::string saved = game.toJsonString();
     expectStrictJson(saved);
     ASSERT_TRUE(game.save());
-    std::vector<std::map<A, int>> panels;
+    std::vector<HasAttributes::AttributeMap> panels;
     for (const auto& hero : game.getParty())
         panels.push_back(hero->getAttributes());
     auto enchantment = game.getPartyMember(1)->getEquipment(0)->getEnchant()->getAttributes();

@@ -143,10 +143,13 @@ int main(int argc, char** argv) {
     }
     BattleSimulator simulator(policy, nullptr);
     SimulationSummary summary;
+    // Every run starts from the saved game as it was loaded: its decoded text is kept and read
+    // again, rather than the store decoded and parsed once a run.
     const int loadedSlot = partyFile.empty() ? static_cast<int>(slot) : 0;
+    SlotContents loaded = Archive::readSlot(loadedSlot);
+    if (loaded.state != SlotContents::State::Valid) return fail("the loaded game cannot be read again");
     for (long long r = 0; r < runs; ++r) {
-        // Every run starts from the saved game as it was loaded.
-        if (r > 0) Archive::load(loadedSlot);
+        if (r > 0) Archive::loadFrom(loaded.document->root(), loadedSlot);
         summary.add(static_cast<uint64_t>(seed + r), simulator.run(starter, static_cast<uint64_t>(seed + r)));
     }
     if (json)
