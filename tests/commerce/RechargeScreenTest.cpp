@@ -136,6 +136,7 @@ TEST_F(RechargeScreenTest, GiftPacksGiveTheirContentsAndTheFirstRechargeOneClose
     auto* gift = game->getFirstLayerAs<ChargeRewardLayer>();
     ASSERT_NE(gift, nullptr);
     EXPECT_EQ(gift->getKind(), 1);
+    screenshot(buildDir() + "/screenshots/gift_pack.png");
     int coins = archive->getMoney();
     tap(gift->getChildByTag(ChargeRewardLayer::BuyTag));
     EXPECT_EQ(store().getPendingProductId(), "kqv_8");
