@@ -50,9 +50,9 @@ constexpr const char* Usage =
     "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
     "                    as large as the map at scale S (default 1); --collision draws its\n"
     "                    walls, trigger areas and entry points over it\n"
-    "  --menu NAME       opens a menu screen (acupoint, daily, forge, item, load, market, mission,\n"
-    "                    pet, save, shop, talent) over the game scene (of the new game, or of\n"
-    "                    --slot N, or on --scene FILE)\n"
+    "  --menu NAME       opens a menu screen (acupoint, daily, exchange, forge, item, load, market,\n"
+    "                    mission, pet, recharge, save, settings, shop, talent) over the game scene\n"
+    "                    (of the new game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
