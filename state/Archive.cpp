@@ -164,7 +164,9 @@ bool Archive::init(const JsonValue& json) {
     scenePath_ = scene.getString("path");
     sceneId_ = scene.getInt("id");
     sceneName_ = scene.getString("name");
-    if (initPositionId_ == 0) {
+    // A game saved without a place (a party file, an edited save) has none: it is not the map's
+    // corner at (0, 0).
+    if (initPositionId_ == 0 && scene.member("position").isObject()) {
         JsonValue position = scene.member("position");
         savedPosition_ =
             SavedPosition{position.getFloat("x"), position.getFloat("y"), position.getInt("direction")};

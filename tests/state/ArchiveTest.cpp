@@ -266,6 +266,11 @@ TEST(ArchiveLoad, StartPositionAndAlwaysListedMaterials) {
     EXPECT_EQ(game->getPets().size(), 1u);
     EXPECT_TRUE(game->getParty().empty());
     EXPECT_EQ(game->getOtherItems().size(), 0u);
+
+    // Saved without any place: no saved position (not the map's corner).
+    storeGame(0, R"({"scene":{"path":"data/scenes/x.dat"},"roles":[{"id":1}]})");
+    ASSERT_TRUE(Archive::load(0));
+    EXPECT_FALSE(Archive::getInstance()->getSavedPosition());
 }
 
 TEST(ArchiveSlots, SavingIntoAnotherSlotKeepsTheGamesOwn) {

@@ -109,7 +109,8 @@ PictureRecipes::Style PictureRecipes::style(const std::string& n) const {
             false};
 }
 
-void PictureRecipes::panel(Canvas& c, const std::string& styleName, const std::string& title) const {
+void PictureRecipes::panel(Canvas& c, const std::string& styleName, const std::string& title,
+                           const std::vector<std::string>& lines) const {
     Style s = style(styleName);
     float w = c.width(), h = c.height();
     float r = std::min(16.0f, std::min(w, h) / 4);
@@ -152,6 +153,9 @@ void PictureRecipes::panel(Canvas& c, const std::string& styleName, const std::s
         c.stroke(sdf, 1.5f, plaque.line);
         c.text(brush_, title, w / 2, ph / 2 + 8, pw - 16, ph - 8, pal_("goldLight"), pal_("lacquerRim"), 2);
     }
+    const float lineStep = 40, top = title.empty() ? 40.0f : 120.0f;
+    for (size_t k = 0; k < lines.size(); ++k)
+        c.text(brush_, lines[k], w / 2, top + lineStep * float(k), w - 90, lineStep - 8, pal_("inkSoft"));
 }
 
 void PictureRecipes::button(Canvas& c, const std::string& styleName, const std::string& text,
@@ -1692,9 +1696,14 @@ Canvas PictureRecipes::particleTexture(int size) const {
 bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& error) const {
     std::string recipe = str(e, "recipe");
     std::string text = str(e, "text"), st = str(e, "style"), colour = str(e, "color");
-    if (recipe == "panel")
-        panel(c, st, str(e, "title"));
-    else if (recipe == "button")
+    if (recipe == "panel") {
+        std::vector<std::string> lines;
+        auto it = e.FindMember("lines");
+        if (it != e.MemberEnd() && it->value.IsArray())
+            for (const auto& line : it->value.GetArray())
+                if (line.IsString()) lines.push_back(line.GetString());
+        panel(c, st, str(e, "title"), lines);
+    } else if (recipe == "button")
         button(c, st, text, flag(e, "lit"));
     else if (recipe == "medal")
         medal(c, st, text, str(e, "icon"));

@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Palette.h"
@@ -30,7 +31,9 @@ class PictureRecipes {
     };
     Style style(const std::string& name) const;
 
-    void panel(Canvas& c, const std::string& style, const std::string& title) const;
+    // `lines`: text written down the panel below its title (a notice board's words).
+    void panel(Canvas& c, const std::string& style, const std::string& title,
+               const std::vector<std::string>& lines = {}) const;
     void button(Canvas& c, const std::string& style, const std::string& text, bool lit) const;
     void medal(Canvas& c, const std::string& style, const std::string& text, const std::string& icon) const;
     void word(Canvas& c, const std::string& text, const std::string& colour, bool banner) const;
