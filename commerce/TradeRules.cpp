@@ -7,6 +7,7 @@
 
 #include "core/GlobalData.h"
 #include "models/HasAttributes.h"
+#include "platform/KeyValueStore.h"
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "state/ListOrders.h"
@@ -198,8 +199,10 @@ TradeResult marketBuy(const MarketItem& offer, int quantity, MarketForm form, Ar
     if (goods.power != 0) account.addPower(static_cast<int>(goods.power));
     if (goods.energy != 0) hero->addAttribute(CharacterAttr::Energy, static_cast<int>(goods.energy));
 
-    archive.save();
-    if (price.currency == Currency::Diamonds || goods.power != 0) account.save();
+    // The slot and the account are stored together: a purchase is in both or in neither.
+    const bool accountChanged = price.currency == Currency::Diamonds || goods.power != 0;
+    KeyValueStore::getInstance().together(
+        [&] { return archive.save() && (!accountChanged || account.save()); });
     return TradeResult::Done;
 }
 

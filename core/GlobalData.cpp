@@ -58,6 +58,27 @@ GlobalData* GlobalData::getInstance() {
     return instance.get();
 }
 
+const JsonShape& GlobalData::shape() {
+    using S = JsonShape;
+    static const JsonShape shape = [] {
+        const S count = S::integer(0, INT32_MAX);
+        const S time = S::stringOrNumber(32);
+        return S::object({{"diamond", false, S::integer(0, kMaxDiamond)},
+                          {"RechargeAmount", false, count},
+                          {"isShared", false, count},
+                          {"pets", false, S::array(S::integer(0, INT32_MAX), 1000)},
+                          {"power", false, count},
+                          {"powerObtainTime", false, time},
+                          {"currentContinuousDays", false, count},
+                          {"maxContinuousDays", false, count},
+                          {"totalDays", false, count},
+                          {"lastLogin", false, time},
+                          {"continuousRewardObtainCount", false, count},
+                          {"totalRewardObtainCount", false, count}});
+    }();
+    return shape;
+}
+
 bool GlobalData::init(KeyValueStore* store) {
     if (!store) return false;
     store_.reset(store);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/JsonShape.h"
 #include "platform/Ref.h"
 
 namespace lodestar {
@@ -30,6 +31,8 @@ class GlobalData : public Ref {
     // Writes the JSON, encoded, under the encoded key and flushes the store.
     bool save();
     std::string toJsonString() const;
+    // What the stored account must look like to be read as it is (lodestar-save checks imports).
+    static const JsonShape& shape();
 
     int getDiamond() const { return diamond_; }
     // Applies the change unless the balance would go below 0 or above kMaxDiamond (unchanged,

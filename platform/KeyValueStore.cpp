@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -24,6 +28,39 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+// Moves `from` to `to` without ever replacing an existing file: false (errno EEXIST) when `to` exists.
+bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Moves a damaged store file (and its journal files) to a name no other file has: the time, then
+// a number that grows until the name is free. Empty when it could not be moved.
+std::string moveAside(const std::string& path, std::string* error) {
+    std::string stem = path + ".damaged-" + timestamp();
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = n == 1 ? stem : stem + "-" + std::to_string(n);
+        std::error_code ec;
+        bool taken = false;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            taken = taken || std::filesystem::symlink_status(aside + suffix, ec).type() !=
+                                 std::filesystem::file_type::not_found;
+        if (taken) continue;
+        if (!moveWithoutReplacing(path, aside)) {
+            if (errno == EEXIST) continue;
+            *error = "cannot move the damaged store aside: " + std::string(std::strerror(errno));
+            return {};
+        }
+        for (const char* suffix : {"-wal", "-shm"})
+            if (std::filesystem::exists(path + suffix, ec))
+                moveWithoutReplacing(path + suffix, aside + suffix);
+        return aside;
+    }
+    *error = "cannot find a free name to move the damaged store aside";
+    return {};
 }
 
 }  // namespace
@@ -50,14 +87,14 @@ Ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std::string* err
     if (path != ":memory:" && err.rfind("damaged:", 0) == 0) {
         // Keep the unreadable file for inspection instead of writing over it.
         store->closeDatabase();
-        std::string aside = path + ".damaged-" + timestamp();
-        std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::rename(path + suffix, aside + suffix, ec);
+        std::string damage = err.substr(8);
+        std::string aside = moveAside(path, &err);
+        if (aside.empty()) {
+            if (error) *error = path + ": " + damage + "; " + err;
+            return nullptr;
         }
         std::fprintf(stderr, "lodestar: the store %s is not a readable database (%s); moved it to %s\n",
-                     path.c_str(), err.c_str() + 8, aside.c_str());
+                     path.c_str(), damage.c_str(), aside.c_str());
         store->movedAside_ = aside;
         if (store->openDatabase(&err)) return store;
     }
@@ -65,9 +102,38 @@ Ptr<KeyValueStore> KeyValueStore::open(const std::string& path, std::string* err
     return nullptr;
 }
 
-bool KeyValueStore::openDatabase(std::string* error) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Ptr<KeyValueStore> KeyValueStore::openReadOnly(const std::string& path, std::string* error) {
+    Ptr<KeyValueStore> store = make<KeyValueStore>();
+    store->path_ = path;
+    std::string err;
+    if (store->openDatabase(&err, true)) return store;
+    if (err.rfind("damaged:", 0) == 0) err = "not a readable store (" + err.substr(8) + ")";
+    if (error) *error = path + ": " + err;
+    return nullptr;
+}
+
+bool KeyValueStore::openDatabase(std::string* error, bool readOnly) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path_;
+    std::error_code ec;
+    if (readOnly && !std::filesystem::exists(path_ + "-wal", ec) &&
+        !std::filesystem::exists(path_ + "-shm", ec)) {
+        // No game has the store open and the file holds everything: read it as it is, or SQLite
+        // would leave empty journal files beside it.
+        name = "file:";
+        for (char c : path_) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                name += escaped;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         closeDatabase();
@@ -75,10 +141,12 @@ bool KeyValueStore::openDatabase(std::string* error) {
     }
     sqlite3_busy_timeout(db_, 2000);
     const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-        "SELECT count(*) FROM kv;";
+        readOnly ? "SELECT count(*) FROM kv;"
+                 : "PRAGMA journal_mode=WAL;"
+                   "PRAGMA synchronous=FULL;"
+                   "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                   "WITHOUT ROWID;"
+                   "SELECT count(*) FROM kv;";
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key=?1", -1, &getStmt_, nullptr);
@@ -107,6 +175,7 @@ void KeyValueStore::closeDatabase() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     inTransaction_ = false;
+    explicitTransaction_ = false;
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -199,7 +268,7 @@ std::vector<std::string> KeyValueStore::keys() {
 
 bool KeyValueStore::flush() {
     if (!db_) return false;
-    if (!inTransaction_) return true;
+    if (!inTransaction_ || explicitTransaction_) return true;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         report("flush");
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -208,6 +277,35 @@ bool KeyValueStore::flush() {
     }
     inTransaction_ = false;
     return true;
+}
+
+bool KeyValueStore::begin() {
+    if (!db_ || explicitTransaction_ || !flush() || !beginIfNeeded()) return false;
+    explicitTransaction_ = true;
+    return true;
+}
+
+bool KeyValueStore::commit() {
+    if (!explicitTransaction_) return false;
+    explicitTransaction_ = false;
+    return flush();
+}
+
+void KeyValueStore::rollback() {
+    if (!db_ || !inTransaction_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    explicitTransaction_ = false;
+}
+
+bool KeyValueStore::together(const std::function<bool()>& steps) {
+    if (explicitTransaction_) return steps();
+    if (!begin()) return false;
+    if (!steps()) {
+        rollback();
+        return false;
+    }
+    return commit();
 }
 
 }  // namespace lodestar

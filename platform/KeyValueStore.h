@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class KeyValueStore : public Ref {
     // with a timestamp and reported, and a fresh store is created in its place. Null when the
     // store cannot be created at all (error tells why).
     static Ptr<KeyValueStore> open(const std::string& path, std::string* error = nullptr);
+    // Opens an existing store only to read it: nothing is created, renamed or written, and a file
+    // that is not a readable store is refused (error tells why).
+    static Ptr<KeyValueStore> openReadOnly(const std::string& path, std::string* error = nullptr);
 
     // The value under `key`, nothing when it is absent. When the database cannot be read at all
     // (locked by another program past the timeout, an I/O error) `failed` is set, so callers can
@@ -38,6 +42,15 @@ class KeyValueStore : public Ref {
     std::vector<std::string> keys();
     // Makes every value set so far durable.
     bool flush();
+    // Several values that must change together: everything set so far is flushed, then the values
+    // set until commit() become durable at once, and rollback() (or a failed commit) drops them all.
+    bool begin();
+    bool commit();
+    void rollback();
+    // Runs `steps`, which set several values: they become durable together when it answers true,
+    // and none of them does when it answers false or the store fails. Inside an open transaction
+    // the steps join it.
+    bool together(const std::function<bool()>& steps);
 
     const std::string& path() const { return path_; }
     // Where a damaged file was moved by open(), empty when none was.
@@ -47,7 +60,7 @@ class KeyValueStore : public Ref {
     ~KeyValueStore() override;
 
   private:
-    bool openDatabase(std::string* error);
+    bool openDatabase(std::string* error, bool readOnly = false);
     bool beginIfNeeded();
     void closeDatabase();
     void report(const char* what);
@@ -61,6 +74,7 @@ class KeyValueStore : public Ref {
     sqlite3_stmt* setStmt_ = nullptr;
     sqlite3_stmt* removeStmt_ = nullptr;
     bool inTransaction_ = false;
+    bool explicitTransaction_ = false;
 };
 
 }  // namespace lodestar

@@ -66,6 +66,59 @@ std::string Archive::slotKey(int slot) {
     return CryptoUtils::encodeWithBase64(std::to_string(slot));
 }
 
+const JsonShape& Archive::shape() {
+    using S = JsonShape;
+    static const JsonShape shape = [] {
+        const S id = S::integer(0, INT32_MAX);
+        const S count = S::integer(0, INT32_MAX);
+        const S anyInt = S::integer(INT32_MIN, INT32_MAX);
+        const S name = S::string(256);
+        const S item =
+            S::object({{"id", true, id},
+                       {"amount", false, count},
+                       {"star", false, count},
+                       {"characterId", false, anyInt},
+                       {"enchant", false,
+                        S::object({{"id", false, anyInt}, {"attributes", false, S::object({}, anyInt)}})}});
+        const S levels = S::object({}, anyInt);
+        const S hero = S::object(
+            {{"id", true, id},
+             {"attributes", false, S::object({}, anyInt)},
+             {"acupoints", false, levels},
+             {"talents", false, levels},
+             {"skills", false, S::array(S::object({{"id", true, id}, {"level", false, count}}), 1000)},
+             {"equipments", false, S::array(S::object({{"id", false, id}}), 64)},
+             {"inTeam", false, anyInt}});
+        const S pet = S::object({{"id", true, id},
+                                 {"attributes", false, S::object({}, anyInt)},
+                                 {"skills", false, S::array(S::object({{"id", true, id}}), 1000)},
+                                 {"inWar", false, anyInt}});
+        const S mission = S::object(
+            {{"id", true, id},
+             {"EnemyKilled", false, S::array(S::object({{"id", true, id}, {"amount", true, count}}), 1000)}});
+        const S scene = S::object(
+            {{"id", false, id},
+             {"path", false, name},
+             {"name", false, name},
+             {"initPositionId", false, anyInt},
+             {"position", false,
+              S::object(
+                  {{"x", false, S::number()}, {"y", false, S::number()}, {"direction", false, anyInt}})}});
+        return S::object({{"roles", true, S::array(hero, 1000)},
+                          {"pets", false, S::array(pet, 1000)},
+                          {"scene", false, scene},
+                          {"mission", false, S::object({}, anyInt)},
+                          {"VisibleMission", false, S::array(mission, 100000)},
+                          {"package", false, S::array(item, 100000)},
+                          {"money", true, count},
+                          {"towerFloor", false, S::integer(1, INT32_MAX)},
+                          {"time", false, S::stringOrNumber(32)},
+                          {"version", false, S::string(32)},
+                          {"mode", false, S::integer(int(GameMode::Normal), int(GameMode::Hell))}});
+    }();
+    return shape;
+}
+
 SlotContents Archive::readSlot(int slot) {
     SlotContents contents;
     bool failed = false;

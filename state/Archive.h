@@ -9,6 +9,7 @@
 #include "models/HasCondition.h"
 #include "models/ItemModel.h"
 #include "platform/Json.h"
+#include "platform/JsonShape.h"
 #include "platform/Ref.h"
 #include "state/Character.h"
 #include "state/Pet.h"
@@ -54,6 +55,9 @@ class Archive : public Ref, public MissionStatusSource {
     static bool remove(int slot);
 
     static std::string slotKey(int slot);
+    // What a saved game must look like for load to take it as it is: lodestar-save refuses an
+    // import that does not fit.
+    static const JsonShape& shape();
     static SlotContents readSlot(int slot);
     // Makes the saved game `json` (as a slot holds it, decoded) the current game of `slot`: what a
     // load does once the slot is read, for callers that start the same game many times.

@@ -1,6 +1,7 @@
 #include "state/TalentReset.h"
 
 #include "core/GlobalData.h"
+#include "platform/KeyValueStore.h"
 #include "state/Archive.h"
 
 namespace lodestar::TalentReset {
@@ -10,8 +11,11 @@ Result resetForDiamonds(Character& hero) {
     if (account->getDiamond() < DiamondCost || !account->addDiamond(-DiamondCost))
         return Result::TooFewDiamonds;
     hero.resetTalent();
-    account->save();
-    if (Archive* game = Archive::getInstance()) game->save();
+    // The diamonds and the reset hero are stored together.
+    KeyValueStore::getInstance().together([&] {
+        Archive* game = Archive::getInstance();
+        return account->save() && (!game || game->save());
+    });
     return Result::Done;
 }
 

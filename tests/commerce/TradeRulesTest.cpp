@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <climits>
 
 #include "commerce/TradeRules.h"
 #include "core/Config.h"
+#include "core/CryptoUtils.h"
 #include "core/GlobalData.h"
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
@@ -161,6 +164,31 @@ TEST_F(TradeRulesTest, DiamondPurchaseIsSavedAtOnce) {
     Ptr<GlobalData> reread = make<GlobalData>();
     ASSERT_TRUE(reread->init(&KeyValueStore::getInstance()));
     EXPECT_EQ(reread->getDiamond(), 10);
+}
+
+// The account write fails after the slot was written: the store must hold neither.
+TEST_F(TradeRulesTest, DiamondPurchaseIsStoredInTheSlotAndTheAccountOrInNeither) {
+    setDiamonds(40);
+    ASSERT_TRUE(game->save() && account().save());
+    const std::string slotBefore = KeyValueStore::getInstance().getString(Archive::slotKey(0));
+    const std::string key = CryptoUtils::encodeWithBase64(GlobalData::kStoreKey);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(KeyValueStore::getInstance().path().c_str(), &db), SQLITE_OK);
+    std::string trigger = "CREATE TRIGGER failAccount BEFORE UPDATE ON kv WHEN NEW.key = '" + key +
+                          "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;";
+    ASSERT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(marketBuy(offer(213), 2, MarketForm::Screen, *game, account()), TradeResult::Done);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("disk full"), std::string::npos) << err;
+    sqlite3_exec(db, "DROP TRIGGER failAccount", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    EXPECT_EQ(KeyValueStore::getInstance().getString(Archive::slotKey(0)), slotBefore);
+    Ptr<GlobalData> reread = make<GlobalData>();
+    ASSERT_TRUE(reread->init(&KeyValueStore::getInstance()));
+    EXPECT_EQ(reread->getDiamond(), 40);
 }
 
 TEST_F(TradeRulesTest, PackageCoinsOnceOnTheScreenEveryUnitInTheQuickMarket) {

@@ -91,7 +91,7 @@ TEST_F(SaveToolTest, ListsAndExportsReadableJson) {
     ASSERT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out,
               "slot 1\t41 bytes\nslot 10\t2 bytes\naccount\t24 bytes\n"
-              "1 entries do not decode with this installation's storage key\n");
+              "1 entries do not decode with this key\n");
 
     ToolRun exported = run({"export", "1"});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -137,7 +137,7 @@ TEST_F(SaveToolTest, HelpAndVersionOnStandardOutput) {
 TEST_F(SaveToolTest, ImportStoresCompactJsonUnderTheInstallationKey) {
     std::string file =
         home.write("account.json", "{\n  \"diamond\": 900,\n  \"pets\": [7],\n  \"power\": 3\n}\n");
-    ToolRun r = run({"import", "account", file});
+    ToolRun r = run({"import", "account", file, "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     store = KeyValueStore::open(storePath());
     EXPECT_EQ(EncodedStore::read(*store, "globalData"), R"({"diamond":900,"pets":[7],"power":3})");
@@ -145,13 +145,14 @@ TEST_F(SaveToolTest, ImportStoresCompactJsonUnderTheInstallationKey) {
 
     // An installation with its own key: the tool encodes with it.
     const char* key = "00112233445566778899aabbccddeeff";
-    r = run({"import", "2", file}, {std::string("LODESTAR_STORAGE_KEY=") + key});
+    std::string game = home.write("game.json", R"({"roles": [], "scene": {"name": "村口"}, "money": 7})");
+    r = run({"import", "2", game}, {std::string("LODESTAR_STORAGE_KEY=") + key});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(EncodedStore::read(*store, "2"), std::nullopt);  // not under the built-in key
     CryptoUtils::Key chosen;
     ASSERT_TRUE(CryptoUtils::parseKey(key, chosen, nullptr));
     CryptoUtils::setKey(chosen);
-    EXPECT_EQ(EncodedStore::read(*store, "2"), R"({"diamond":900,"pets":[7],"power":3})");
+    EXPECT_EQ(EncodedStore::read(*store, "2"), R"({"roles":[],"scene":{"name":"村口"},"money":7})");
 }
 
 TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
@@ -166,7 +167,7 @@ TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
         {"", {}, "offset"},
         {"[1, 2]", {}, "not a JSON object"},
         {"{\"a\":" + std::string(200000, '['), {}, "nested deeper"},
-        {"{\"diamond\": 9}", {"LODESTAR_STORAGE_KEY=0011"}, "32 hexadecimal digits"},
+        {R"({"roles": [], "scene": {}, "money": 9})", {"LODESTAR_STORAGE_KEY=0011"}, "32 hexadecimal digits"},
     };
     for (const auto& c : cases) {
         std::string file = home.write("bad.json", c.contents);
@@ -187,4 +188,100 @@ TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
     r = run({"list"});
     EXPECT_NE(r.err.find("there is no store"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(storePath()));
+}
+
+TEST_F(SaveToolTest, ImportIsCheckedAsTheGameReadsIt) {
+    const std::string before = snapshot();
+    const std::string game = R"("roles": [{"id": 1, "attributes": {"HP": 30}}], "scene": {"name": "村口"})";
+    struct Case {
+        std::string entry, contents;
+        const char* mentions;
+    } cases[] = {
+        {"3", R"({"roles":"x","money":"abc"})", "roles: not a list"},
+        {"3", "{" + game + R"(, "money": "abc"})", "money: not a whole number"},
+        {"3", "{" + game + R"(, "money": -5})", "money: -5 is outside 0"},
+        {"3", R"({"scene": {}, "money": 1})", "roles: missing"},
+        {"3", R"({"roles": []})", "money: missing"},
+        {"3", "{" + game + R"(, "money": 1, "mode": 2})", "mode: 2 is outside 0 to 1"},
+        {"3", R"({"roles": [{"id": 1, "attributes": {"HP": 1.5}}], "scene": {}, "money": 1})",
+         "roles[0].attributes.HP: not a whole number"},
+        {"3", R"({"roles": [], "money": 1, "scene": {"name": ")" + std::string(10 << 20, 'x') + R"("}})",
+         "scene.name: a text of 10485760 bytes"},
+        {"3", "{" + game + R"(, "money": 1, "package": [{"id": 5, "amount": -1}]})", "package[0].amount"},
+        {"account", R"({"diamond": 1000000})", "diamond: 1000000 is outside 0 to 999999"},
+        {"account", R"({"pets": [1, "two"]})", "pets[1]: not a whole number"},
+    };
+    for (const auto& c : cases) {
+        std::string file = home.write("bad.json", c.contents);
+        ToolRun r = run({"import", c.entry, file, "--force"});
+        EXPECT_EQ(r.status, 1) << c.mentions;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(snapshot(), before) << c.mentions;
+    }
+    std::string file = home.write("good.json", "{" + game + R"(, "money": 1, "mode": 1, "towerFloor": 2})");
+    ToolRun r = run({"import", "3", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(SaveToolTest, ReplacingAnEntryNeedsForceAndKeepsABackupToRestore) {
+    const std::string before = snapshot();
+    std::string file = home.write("game.json", R"({"roles": [], "scene": {}, "money": 50})");
+    // Standard input is not a terminal here: without --force an existing slot is left alone.
+    ToolRun r = run({"import", "1", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(), before);
+
+    r = run({"import", "1", file, "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    store = KeyValueStore::open(storePath());
+    EXPECT_EQ(EncodedStore::read(*store, "1"), R"({"roles":[],"scene":{},"money":50})");
+    EXPECT_EQ(EncodedStore::read(*store, "1.backup"), R"({"name":"侠客","level":3,"items":[1,2]})");
+    store.reset();
+    ToolRun listed = run({"list"});
+    EXPECT_EQ(listed.out, "slot 1\t34 bytes\nslot 1 backup\t41 bytes\naccount\t24 bytes\n") << listed.err;
+
+    // Restoring swaps them back; the imported game becomes the backup.
+    EXPECT_EQ(run({"import", "1", "--restore"}).status, 1);
+    r = run({"import", "1", "--restore", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    store = KeyValueStore::open(storePath());
+    EXPECT_EQ(EncodedStore::read(*store, "1"), R"({"name":"侠客","level":3,"items":[1,2]})");
+    EXPECT_EQ(EncodedStore::read(*store, "1.backup"), R"({"roles":[],"scene":{},"money":50})");
+    store.reset();
+    r = run({"import", "4", "--restore"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no backup"), std::string::npos) << r.err;
+}
+
+TEST_F(SaveToolTest, ListUnderAnotherKeyShowsNoNoise) {
+    ToolRun r = run({"list"}, {"LODESTAR_STORAGE_KEY=ffeeddccbbaa99887766554433221100"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 entries do not decode with this key\n");
+}
+
+TEST_F(SaveToolTest, ReadingCommandsLeaveTheStoreAsItIs) {
+    auto storeFiles = [&] {
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            files += entry.path().filename().string().rfind("store.db", 0) == 0;
+        return files;
+    };
+    const std::string healthy = FileUtils::readFile(storePath()).value_or("");
+    EXPECT_EQ(run({"list"}).status, 0);
+    EXPECT_EQ(run({"export", "1"}).status, 0);
+    EXPECT_EQ(FileUtils::readFile(storePath()).value_or(""), healthy);
+    EXPECT_EQ(storeFiles(), 1u);  // no journal files left beside it
+
+    std::filesystem::remove(storePath());
+    const std::string garbage(4096, 'z');
+    { std::ofstream(storePath(), std::ios::binary) << garbage; }
+    for (std::vector<std::string> args : {std::vector<std::string>{"list"}, {"export", "1"}}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("not a readable store"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(FileUtils::readFile(storePath()).value_or(""), garbage);
+    EXPECT_EQ(storeFiles(), 1u);
 }

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -43,7 +46,8 @@ TEST(KeyValueStore, DamagedFileIsMovedAsideNotOverwritten) {
     std::string path = dir.file("store.db");
     std::string garbage(8192, '\0');
     std::mt19937 rng(7);
-    for (char& c : garbage) c = static_cast<char>(rng());
+    for (char& c : garbage)
+        c = static_cast<char>(rng());
     { std::ofstream(path, std::ios::binary) << garbage; }
 
     testing::internal::CaptureStderr();
@@ -58,21 +62,29 @@ TEST(KeyValueStore, DamagedFileIsMovedAsideNotOverwritten) {
 }
 
 // A child writes bursts of values and flushes; it is killed at a random moment. Every key must
-// then hold one of the values written to it, complete.
+// then hold one of the values written to it, complete. LODESTAR_KILLS sets the number of kills
+// (25 by default, kept short for ./check; a long run is e.g. LODESTAR_KILLS=1000).
 TEST(KeyValueStore, KilledWriterNeverLeavesATornValue) {
+    int kills = 25;
+    if (const char* text = std::getenv("LODESTAR_KILLS")) kills = std::max(1, std::atoi(text));
     test::TempDir dir;
     std::string path = dir.file("store.db");
-    auto valueFor = [](int key, int round) { return std::string(1000 + key * 37, static_cast<char>('a' + round % 26)); };
+    auto valueFor = [](int key, int round) {
+        return std::string(1000 + key * 37, static_cast<char>('a' + round % 26));
+    };
     const int keys = 8;
     std::mt19937 rng(12345);
-    for (int attempt = 0; attempt < 25; ++attempt) {
+    int torn = 0, lost = 0;
+    std::vector<bool> stored(keys, false);
+    for (int attempt = 0; attempt < kills; ++attempt) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             auto store = KeyValueStore::open(path);
             if (!store) _exit(3);
             for (int round = 0;; ++round) {
-                for (int k = 0; k < keys; ++k) store->setString(std::to_string(k), valueFor(k, round));
+                for (int k = 0; k < keys; ++k)
+                    store->setString(std::to_string(k), valueFor(k, round));
                 if (round % 3 == 0) store->flush();
             }
         }
@@ -87,9 +99,85 @@ TEST(KeyValueStore, KilledWriterNeverLeavesATornValue) {
         ASSERT_TRUE(store->movedAsidePath().empty()) << "store was damaged on attempt " << attempt;
         for (int k = 0; k < keys; ++k) {
             auto v = store->get(std::to_string(k));
-            if (!v) continue;  // killed before the first flush
-            ASSERT_EQ(v->size(), valueFor(k, 0).size()) << "key " << k;
-            ASSERT_EQ(*v, std::string(v->size(), (*v)[0])) << "torn value for key " << k;
+            if (!v) {
+                // A writer may be killed before its first flush; a key once stored never vanishes.
+                if (stored[k]) ++lost;
+                continue;
+            }
+            stored[k] = true;
+            if (v->size() != valueFor(k, 0).size() || *v != std::string(v->size(), (*v)[0])) ++torn;
         }
     }
+    std::printf("%d kills: %d torn, %d lost values\n", kills, torn, lost);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST(KeyValueStore, ValuesChangedTogetherAreStoredTogetherOrNotAtAll) {
+    test::TempDir dir;
+    std::string path = dir.file("store.db");
+    {
+        auto store = KeyValueStore::open(path);
+        ASSERT_TRUE(store);
+        store->setString("account", "old account");
+        store->setString("1", "old slot");
+        ASSERT_TRUE(store->flush());
+        // A step failing after the first value was set drops that value too.
+        EXPECT_FALSE(store->together([&] { return store->setString("account", "new account") && false; }));
+        EXPECT_EQ(store->getString("account"), "old account");
+        EXPECT_TRUE(store->together([&] {
+            // The inner group joins the outer one: nothing is durable before the outer commit.
+            return store->setString("account", "new account") &&
+                   store->together([&] { return store->setString("1", "new slot"); });
+        }));
+        store->setString("pending", "set before the group");
+        EXPECT_FALSE(store->together([&] { return store->setString("1", "lost slot") && false; }));
+        EXPECT_EQ(store->getString("pending"), "set before the group");  // flushed before it began
+    }
+    auto store = KeyValueStore::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("account"), "new account");
+    EXPECT_EQ(store->getString("1"), "new slot");
+    EXPECT_EQ(store->getString("pending"), "set before the group");
+
+    // A store that cannot be written changes nothing.
+    store.reset();
+    auto readOnly = KeyValueStore::openReadOnly(path);
+    ASSERT_TRUE(readOnly);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(readOnly->together([&] { return readOnly->setString("account", "x"); }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readOnly->getString("account"), "new account");
+}
+
+TEST(KeyValueStore, ReadOnlyOpeningNeverCreatesOrMovesAFile) {
+    test::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(KeyValueStore::openReadOnly(dir.file("absent.db"), &error));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
+
+    std::string path = dir.file("store.db");
+    { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); }
+    error.clear();
+    EXPECT_FALSE(KeyValueStore::openReadOnly(path, &error));
+    EXPECT_NE(error.find("not a readable store"), std::string::npos) << error;
+    EXPECT_EQ(FileUtils::readFile(path).value_or(""), std::string(4096, 'x'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(KeyValueStore, DamagedFilesMovedAsideWithinOneSecondKeepDistinctNames) {
+    test::TempDir dir;
+    std::string path = dir.file("store.db");
+    std::vector<std::string> asides;
+    testing::internal::CaptureStderr();
+    for (char fill : {'a', 'b', 'c'}) {
+        { std::ofstream(path, std::ios::binary) << std::string(4096, fill); }
+        auto store = KeyValueStore::open(path);
+        ASSERT_TRUE(store);
+        asides.push_back(store->movedAsidePath());
+    }
+    testing::internal::GetCapturedStderr();
+    // Each damaged file is kept whole under its own name, even when the clock shows the same second.
+    for (size_t i = 0; i < asides.size(); ++i)
+        EXPECT_EQ(FileUtils::readFile(asides[i]).value_or(""), std::string(4096, char('a' + i))) << asides[i];
 }

@@ -5,9 +5,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +22,10 @@
 #include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
+#include "platform/JsonShape.h"
 #include "platform/JsonWriter.h"
 #include "platform/KeyValueStore.h"
+#include "state/Archive.h"
 
 using namespace lodestar;
 
@@ -29,9 +34,13 @@ namespace {
 constexpr const char* Usage =
     "usage: lodestar-save [--home DIR] [--store FILE] list\n"
     "       lodestar-save [--home DIR] [--store FILE] export ENTRY [FILE]\n"
-    "       lodestar-save [--home DIR] [--store FILE] import ENTRY FILE\n"
+    "       lodestar-save [--home DIR] [--store FILE] import ENTRY FILE|--restore [--force]\n"
     "ENTRY is a slot number, \"account\" or \"settings\". Export writes to standard output\n"
-    "without FILE. The store defaults to store.db in the writable directory; values are\n"
+    "without FILE. Import checks FILE as the game would read it; replacing an entry asks\n"
+    "first (--force replaces without asking, and is needed when standard input is not a\n"
+    "terminal) and keeps the replaced value as the entry's backup, which list shows and\n"
+    "import ENTRY --restore puts back. list and export change nothing. The store defaults\n"
+    "to store.db in the writable directory; values are\n"
     "encoded with the installation's storage key (LODESTAR_STORAGE_KEY or \"storageKey\" in\n"
     "settings.json there, else the built-in one).\n"
     "       lodestar-save --help | --version\n";
@@ -53,6 +62,22 @@ std::string storeKeyOf(const std::string& entry) {
     return isSlotNumber(entry) ? entry : std::string();
 }
 
+// Where the value an import replaced is kept.
+std::string backupKeyOf(const std::string& key) {
+    return key + ".backup";
+}
+
+// The name list shows for a decoded store key.
+std::string entryName(const std::string& key) {
+    if (isSlotNumber(key)) return "slot " + key;
+    if (key == GlobalData::kStoreKey) return "account";
+    if (key == GlobalSettings::kStoreKey) return "settings";
+    const std::string suffix = ".backup";
+    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return entryName(key.substr(0, key.size() - suffix.size())) + " backup";
+    return JsonWriter::quote(key);
+}
+
 template <class Writer>
 std::string write(const JsonValue& value) {
     rapidjson::StringBuffer buffer;
@@ -65,29 +90,25 @@ int list(KeyValueStore& store) {
     std::vector<std::string> slots, others;
     size_t unreadable = 0;
     for (const std::string& raw : store.keys()) {
+        // Under another key both names and values decode to noise: only an entry whose value is
+        // JSON is shown.
         std::string key = CryptoUtils::decodeWithBase64(raw);
-        if (key.empty() || CryptoUtils::encodeWithBase64(key) != raw) {
+        std::string value = EncodedStore::read(store, key).value_or("");
+        if (key.empty() || CryptoUtils::encodeWithBase64(key) != raw || !parseJsonQuietly(value)) {
             ++unreadable;
             continue;
         }
-        size_t bytes = EncodedStore::read(store, key).value_or("").size();
-        if (isSlotNumber(key))
-            slots.push_back("slot " + key + "\t" + std::to_string(bytes) + " bytes");
-        else if (key == GlobalData::kStoreKey)
-            others.push_back("account\t" + std::to_string(bytes) + " bytes");
-        else if (key == GlobalSettings::kStoreKey)
-            others.push_back("settings\t" + std::to_string(bytes) + " bytes");
-        else
-            others.push_back(JsonWriter::quote(key) + "\t" + std::to_string(bytes) + " bytes");
+        std::string line = entryName(key) + "\t" + std::to_string(value.size()) + " bytes";
+        (line.rfind("slot ", 0) == 0 ? slots : others).push_back(line);
     }
     std::sort(slots.begin(), slots.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
+        size_t na = a.find_first_not_of("0123456789", 5), nb = b.find_first_not_of("0123456789", 5);
+        return na != nb ? na < nb : a < b;
     });
     for (const auto* group : {&slots, &others})
         for (const std::string& line : *group)
             std::printf("%s\n", line.c_str());
-    if (unreadable)
-        std::printf("%zu entries do not decode with this installation's storage key\n", unreadable);
+    if (unreadable) std::printf("%zu entries do not decode with this key\n", unreadable);
     return 0;
 }
 
@@ -109,7 +130,7 @@ int exportEntry(KeyValueStore& store, const std::string& key, const std::string&
 
 // The compact text of a JSON object file, in the order of the file; nothing (and the error told)
 // when the file is not one.
-std::optional<std::string> readImport(const std::string& file) {
+std::optional<std::string> readImport(const std::string& file, const std::string& key) {
     std::string error;
     std::optional<std::string> text = FileUtils::readFile(file, &error);
     if (!text) {
@@ -126,7 +147,52 @@ std::optional<std::string> readImport(const std::string& file) {
         fail(file + ": not a JSON object; nothing was imported");
         return std::nullopt;
     }
+    const JsonShape* shape = isSlotNumber(key)              ? &Archive::shape()
+                             : key == GlobalData::kStoreKey ? &GlobalData::shape()
+                                                            : nullptr;
+    if (shape) {
+        std::string problem = shape->check(doc->root());
+        if (!problem.empty()) {
+            fail(file + ": " + problem + "; nothing was imported");
+            return std::nullopt;
+        }
+    }
     return write<rapidjson::Writer<rapidjson::StringBuffer>>(doc->root());
+}
+
+// Whether an import may replace what `entry` holds: asked on a terminal, else only with --force.
+bool mayReplace(const std::string& entry, size_t bytes, bool force) {
+    if (force) return true;
+    if (!isatty(STDIN_FILENO)) {
+        fail(entry + " holds " + std::to_string(bytes) +
+             " bytes; nothing was imported (--force replaces it, keeping it as its backup)");
+        return false;
+    }
+    std::fprintf(stderr, "Replace %s (%zu bytes)? It is kept as its backup. [y/N] ", entry.c_str(), bytes);
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer == "y" || answer == "Y" || answer == "yes") return true;
+    fail("nothing was imported");
+    return false;
+}
+
+// Stores `value` under `key`, and what the key held (if anything) under its backup, at once.
+int importEntry(KeyValueStore& store, const std::string& key, const std::string& entry,
+                std::optional<std::string> value, bool force) {
+    const std::string backupKey = backupKeyOf(key);
+    bool failed = false;
+    std::optional<std::string> current = EncodedStore::read(store, key, &failed);
+    if (failed) return fail("cannot read " + store.path() + "; nothing was imported");
+    if (!value) {
+        value = EncodedStore::read(store, backupKey, &failed);
+        if (!value) return fail(entry + " has no backup; nothing was restored");
+    }
+    if (current && !mayReplace(entry, current->size(), force)) return 1;
+    bool stored = store.together([&] {
+        return (!current || EncodedStore::write(store, backupKey, *current)) &&
+               EncodedStore::write(store, key, *value);
+    });
+    return stored ? 0 : fail("cannot write " + store.path() + "; nothing was imported");
 }
 
 }  // namespace
@@ -137,20 +203,24 @@ int main(int argc, char** argv) {
     FileUtils::getInstance().configure(argc, argv);
     std::string storePath = FileUtils::getInstance().getWritablePath() + "/" + KeyValueStore::kFileName;
     std::vector<std::string> args;
+    bool force = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--store" && i + 1 < argc) {
             storePath = argv[++i];
+        } else if (arg == "--force") {
+            force = true;
         } else {
             args.push_back(arg);
         }
     }
-    bool valid = (args.size() == 1 && args[0] == "list") ||
-                 (args.size() >= 2 && args.size() <= 3 && args[0] == "export") ||
+    bool valid = (args.size() == 1 && args[0] == "list" && !force) ||
+                 (args.size() >= 2 && args.size() <= 3 && args[0] == "export" && !force) ||
                  (args.size() == 3 && args[0] == "import");
     if (!valid) return ProgramOptions::refuse("lodestar-save", Usage, nullptr);
 
     const bool importing = args[0] == "import";
+    const bool restoring = importing && args[2] == "--restore";
     std::string key;
     if (args[0] != "list") {
         key = storeKeyOf(args[1]);
@@ -159,17 +229,18 @@ int main(int argc, char** argv) {
     }
     // Everything is checked before the store is touched.
     std::optional<std::string> imported;
-    if (importing && !(imported = readImport(args[2]))) return 1;
+    if (importing && !restoring && !(imported = readImport(args[2], key))) return 1;
     std::string error;
     if (!CryptoUtils::setupInstallationKey(&error)) return fail(error + "; the store is not opened");
     std::error_code ec;
     if (!importing && !std::filesystem::exists(storePath, ec))
         return fail("there is no store at " + storePath);
-    Ptr<KeyValueStore> store = KeyValueStore::open(storePath, &error);
+    // Reading commands open the store read-only: a damaged one is reported, never moved or made anew.
+    Ptr<KeyValueStore> store =
+        importing ? KeyValueStore::open(storePath, &error) : KeyValueStore::openReadOnly(storePath, &error);
     if (!store) return fail(error);
 
     if (args[0] == "list") return list(*store);
     if (!importing) return exportEntry(*store, key, args[1], args.size() == 3 ? args[2] : std::string());
-    if (!EncodedStore::write(*store, key, *imported)) return fail("cannot write " + store->path());
-    return 0;
+    return importEntry(*store, key, args[1], imported, force);
 }
