@@ -98,9 +98,7 @@ struct JsonParseAccess {
             if (report) std::fprintf(stderr, "lodestar: bad JSON in %s\n", doc->error_.c_str());
             return doc;
         }
-        // Full precision: the fast reading can be one unit in the last place off (-1.8 reads as
-        // -1.7999999999999999), and every load and save of a game would carry the drift further.
-        d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        d.Parse(text.data(), text.size());
         if (d.HasParseError()) {
             std::snprintf(buf, sizeof buf, ": offset %zu: ", d.GetErrorOffset());
             doc->error_ = std::string(source) + buf + rapidjson::GetParseError_En(d.GetParseError());

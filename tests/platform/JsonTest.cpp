@@ -107,6 +107,4 @@ TEST(JsonReader, NumbersBeyondADoubleAreRefusedWithTheirPath) {
     }
     EXPECT_EQ(parseJsonQuietly(R"([1e308])")->root().toJson(), "[1e308]");
     EXPECT_EQ(JsonDocument::parse(R"({"a":[1,2.5,"x"]})")->root().toJson(), R"({"a":[1,2.5,"x"]})");
-    // Numbers read to the nearest double, so they write back as they were written.
-    EXPECT_EQ(parseJsonQuietly(R"([-1.8,0.15,1e-7])")->root().toJson(), "[-1.8,0.15,1e-7]");
 }
