@@ -18,7 +18,12 @@ std::optional<ItemGrant> ItemGrant::read(const JsonValue& object, std::string_vi
     grant.amount = object.getInt("amount", 0);
     grant.enchantId = object.getInt("enchantId", 0);
     grant.star = object.getInt("star", 0);
-    grant.json = object.toJson();
+    std::optional<std::string> text = object.toJson();
+    if (!text) {
+        DataContext::report(member, "cannot be written back; it is left out");
+        return std::nullopt;
+    }
+    grant.json = std::move(*text);
     return grant;
 }
 

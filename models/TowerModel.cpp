@@ -36,7 +36,12 @@ bool TowerModel::init(const JsonValue& json) {
             if (!catalog->findRole(pair.getInt("id", 0)))
                 DataContext::report("combat.enemy",
                                     "role " + std::to_string(pair.getInt("id", 0)) + " does not exist");
-    combatJson_ = combat.toJson();
+    std::optional<std::string> text = combat.toJson();
+    if (!text) {
+        DataContext::report("combat", "cannot be written back; the floor is left out");
+        return false;
+    }
+    combatJson_ = std::move(*text);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/FileUtils.h"
 
@@ -67,6 +68,22 @@ size_t tooDeepAt(std::string_view text) {
     return std::string_view::npos;
 }
 
+// The path of the first number that does not fit a double (RapidJSON reads 306E306 as infinity),
+// such as "items[2].star"; nullopt when every number is finite. Recursion is bounded by kMaxNesting.
+std::optional<std::string> nonFiniteAt(const Value& v, const std::string& path) {
+    if (v.IsNumber()) return std::isfinite(v.GetDouble()) ? std::nullopt : std::optional(path);
+    if (v.IsObject()) {
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            std::string name(it->name.GetString(), it->name.GetStringLength());
+            if (auto at = nonFiniteAt(it->value, path.empty() ? name : path + "." + name)) return at;
+        }
+    } else if (v.IsArray()) {
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+            if (auto at = nonFiniteAt(v[i], path + "[" + std::to_string(i) + "]")) return at;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct JsonParseAccess {
@@ -85,6 +102,12 @@ struct JsonParseAccess {
         if (d.HasParseError()) {
             std::snprintf(buf, sizeof buf, ": offset %zu: ", d.GetErrorOffset());
             doc->error_ = std::string(source) + buf + rapidjson::GetParseError_En(d.GetParseError());
+            d.SetNull();
+            if (report) std::fprintf(stderr, "lodestar: bad JSON in %s\n", doc->error_.c_str());
+        } else if (auto at = nonFiniteAt(d, "")) {
+            bool whole = d.IsNumber();  // a document that is just a number has no member path
+            doc->error_ = std::string(source) + ": " + (whole ? "the document" : "member '" + *at + "'") +
+                          ": number out of range";
             d.SetNull();
             if (report) std::fprintf(stderr, "lodestar: bad JSON in %s\n", doc->error_.c_str());
         }
@@ -118,12 +141,24 @@ JsonValue JsonDocument::root() const {
     return JsonValue(&v, nullptr, 0);
 }
 
-bool JsonValue::isNull() const { return !value_ || value_->IsNull(); }
-bool JsonValue::isObject() const { return value_ && value_->IsObject(); }
-bool JsonValue::isArray() const { return value_ && value_->IsArray(); }
-bool JsonValue::isString() const { return value_ && value_->IsString(); }
-bool JsonValue::isNumber() const { return value_ && value_->IsNumber(); }
-bool JsonValue::isBool() const { return value_ && value_->IsBool(); }
+bool JsonValue::isNull() const {
+    return !value_ || value_->IsNull();
+}
+bool JsonValue::isObject() const {
+    return value_ && value_->IsObject();
+}
+bool JsonValue::isArray() const {
+    return value_ && value_->IsArray();
+}
+bool JsonValue::isString() const {
+    return value_ && value_->IsString();
+}
+bool JsonValue::isNumber() const {
+    return value_ && value_->IsNumber();
+}
+bool JsonValue::isBool() const {
+    return value_ && value_->IsBool();
+}
 
 std::string_view JsonValue::name() const {
     if (!value_ || !parent_ || !parent_->IsObject()) return {};
@@ -139,11 +174,14 @@ size_t JsonValue::size() const {
 
 JsonValue JsonValue::at(size_t i) const {
     if (isObject() && i < value_->MemberCount()) return JsonValue(&value_->MemberBegin()[i].value, value_, i);
-    if (isArray() && i < value_->Size()) return JsonValue(&(*value_)[static_cast<rapidjson::SizeType>(i)], value_, i);
+    if (isArray() && i < value_->Size())
+        return JsonValue(&(*value_)[static_cast<rapidjson::SizeType>(i)], value_, i);
     return {};
 }
 
-JsonValue JsonValue::firstChild() const { return at(0); }
+JsonValue JsonValue::firstChild() const {
+    return at(0);
+}
 
 JsonValue JsonValue::nextSibling() const {
     if (!parent_) return {};
@@ -183,18 +221,20 @@ double JsonValue::asDouble(double def) const {
     return def;
 }
 
-float JsonValue::asFloat(float def) const { return static_cast<float>(asDouble(def)); }
+float JsonValue::asFloat(float def) const {
+    return static_cast<float>(asDouble(def));
+}
 
 std::string JsonValue::asString(std::string_view def) const {
     if (!value_ || !value_->IsString()) return std::string(def);
     return std::string(value_->GetString(), value_->GetStringLength());
 }
 
-std::string JsonValue::toJson() const {
-    if (!value_) return {};
+std::optional<std::string> JsonValue::toJson() const {
+    if (!value_) return std::string();
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    value_->Accept(w);
+    if (!value_->Accept(w)) return std::nullopt;  // the writer stopped part way: never keep a cut text
     return std::string(buf.GetString(), buf.GetSize());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ class JsonDocument;
 // string readers that take a default. A view of nothing (absent member, end of siblings) is
 // "null": every reader on it answers its default, so data code can read without checks.
 class JsonValue {
-public:
+  public:
     using RawValue = rapidjson::GenericValue<rapidjson::UTF8<char>,
                                              rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>>;
 
@@ -47,8 +48,8 @@ public:
     // Tree walk over object members and array elements in document order.
     JsonValue firstChild() const;
     JsonValue nextSibling() const;
-    size_t size() const;            // number of children, 0 for a scalar
-    JsonValue at(size_t i) const;   // i-th child, null when out of range
+    size_t size() const;                           // number of children, 0 for a scalar
+    JsonValue at(size_t i) const;                  // i-th child, null when out of range
     JsonValue member(std::string_view key) const;  // letter case ignored, first match wins
     bool hasMember(std::string_view key) const { return !member(key).isNull(); }
 
@@ -71,8 +72,9 @@ public:
         return member(key).asString(def);
     }
 
-    // Writes this value back as compact JSON text ("" for null).
-    std::string toJson() const;
+    // Writes this value back as compact JSON text ("" for null); nullopt when it cannot be
+    // written whole (a number JSON cannot express).
+    std::optional<std::string> toJson() const;
 
     // Iteration over children: for (JsonValue child : value) ...
     class Iterator;
@@ -81,7 +83,7 @@ public:
 
     const RawValue* raw() const { return value_; }
 
-private:
+  private:
     friend class JsonDocument;
     JsonValue(const RawValue* value, const RawValue* parent, size_t index)
         : value_(value), parent_(parent), index_(index) {}
@@ -92,7 +94,7 @@ private:
 };
 
 class JsonValue::Iterator {
-public:
+  public:
     explicit Iterator(JsonValue v) : v_(v) {}
     JsonValue operator*() const { return v_; }
     Iterator& operator++() {
@@ -101,17 +103,21 @@ public:
     }
     bool operator!=(const Iterator& o) const { return v_.value_ != o.v_.value_; }
 
-private:
+  private:
     JsonValue v_;
 };
 
-inline JsonValue::Iterator JsonValue::begin() const { return Iterator(firstChild()); }
-inline JsonValue::Iterator JsonValue::end() const { return Iterator(JsonValue()); }
+inline JsonValue::Iterator JsonValue::begin() const {
+    return Iterator(firstChild());
+}
+inline JsonValue::Iterator JsonValue::end() const {
+    return Iterator(JsonValue());
+}
 
 // A parsed JSON document. Malformed text yields a document with a null root, and the error with
 // its source name and byte offset is reported once on stderr and kept for tools.
 class JsonDocument : public Ref {
-public:
+  public:
     // `source` names the text in error reports (usually the file path).
     static Ptr<JsonDocument> parse(std::string_view text, std::string_view source = "<text>");
     // Reads an asset (path relative to the asset root) and parses it; a missing file reports too.
@@ -124,7 +130,7 @@ public:
     JsonDocument();
     ~JsonDocument() override;
 
-private:
+  private:
     friend struct JsonParseAccess;
     struct Impl;
     std::unique_ptr<Impl> impl_;

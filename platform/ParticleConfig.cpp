@@ -14,6 +14,7 @@ namespace lodestar {
 namespace {
 
 constexpr size_t kMaxTextureBytes = 16 * 1024 * 1024;
+constexpr float kMaxBlendFactor = 0xFFFF;
 
 // Reads the values of the top-level dictionary, remembering the first one that is unusable.
 class Values {
@@ -34,6 +35,17 @@ class Values {
             return fallback;
         }
         return static_cast<float>(n);
+    }
+    // A GL blend factor: a whole number in the 16 bits GL gives its factors, checked before it
+    // becomes an int (a float far outside int's range cannot be converted).
+    int blendFactor(const char* key, int fallback) {
+        float n = number(key, static_cast<float>(fallback));
+        if (!(n >= 0 && n <= kMaxBlendFactor && n == std::floor(n))) {
+            if (problem_.empty())
+                problem_ = std::string("'") + key + "' is not a blend factor: '" + dict_.getString(key) + "'";
+            return fallback;
+        }
+        return static_cast<int>(n);
     }
     ParticleColor color(const std::string& prefix) {
         return {number((prefix + "Red").c_str()), number((prefix + "Green").c_str()),
@@ -95,8 +107,8 @@ std::optional<ParticleConfig> ParticleConfig::parseText(const std::string& xml, 
     c.startColorVariance = v.color("startColorVariance");
     c.finishColor = v.color("finishColor");
     c.finishColorVariance = v.color("finishColorVariance");
-    c.blendSource = static_cast<int>(v.number("blendFuncSource", 1));
-    c.blendDestination = static_cast<int>(v.number("blendFuncDestination", 0x0303));
+    c.blendSource = v.blendFactor("blendFuncSource", 1);
+    c.blendDestination = v.blendFactor("blendFuncDestination", 0x0303);
     float emitterType = v.number("emitterType");
     c.gravityX = v.number("gravityx");
     c.gravityY = v.number("gravityy");

@@ -57,16 +57,19 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
         if (error) *error = plist + ": no frames";
         return false;
     }
-    int format = 0;
+    double formatNumber = 0;
     std::string picture;
-    if (const PlistValue* meta = root->find("metadata")) {
-        format = int(meta->getNumber("format", 0));
+    const PlistValue* meta = root->find("metadata");
+    if (meta) {
+        formatNumber = meta->getNumber("format", 0);
         picture = meta->getString("realTextureFileName", meta->getString("textureFileName"));
     }
-    if (format < 0 || format > 3) {
-        if (error) *error = plist + ": unsupported atlas format " + std::to_string(format);
+    // Checked as a number first: a value outside int's range cannot be converted.
+    if (!(formatNumber >= 0 && formatNumber <= 3 && formatNumber == std::floor(formatNumber))) {
+        if (error) *error = plist + ": unsupported atlas format " + meta->getString("format");
         return false;
     }
+    int format = static_cast<int>(formatNumber);
     std::optional<std::string> texturePath;
     if (textureFile) {
         texturePath = *textureFile;

@@ -437,8 +437,11 @@ class TMXMapInfo::Reader {
                             c->Int64Attribute("width"), c->Int64Attribute("height"), {}};
                 std::string at =
                     where + " chunk at (" + std::to_string(chunk.x) + "," + std::to_string(chunk.y) + ")";
-                if (chunk.width <= 0 || chunk.height <= 0 || chunk.width * chunk.height > kMaxTiles ||
-                    std::abs(chunk.x) > kMaxTiles || std::abs(chunk.y) > kMaxTiles)
+                // Each bound alone first, so neither the product nor abs() can overflow.
+                auto within = [](int64_t v) { return v >= -kMaxTiles && v <= kMaxTiles; };
+                if (chunk.width <= 0 || chunk.height <= 0 || chunk.width > kMaxTiles ||
+                    chunk.height > kMaxTiles || chunk.width * chunk.height > kMaxTiles || !within(chunk.x) ||
+                    !within(chunk.y))
                     return fail(at + " has a bad size or place");
                 if (!readTileData(data, c, static_cast<size_t>(chunk.width * chunk.height), chunk.gids, at))
                     return false;

@@ -170,6 +170,13 @@ TEST_F(DrawTest, DamagedAtlasesAreRefused) {
                   "textureFileName</key><string>gone.png</string></dict></dict></plist>"),
         &error));
     EXPECT_FALSE(cache->addSpriteFramesWithFile(dir.file("absent.plist"), &error));
+    for (const char* format : {"2333333333", "-1e300", "4", "1.5"}) {
+        std::string text = kAtlas;
+        text.replace(text.find("<integer>2</integer>"), 20, std::string("<real>") + format + "</real>");
+        EXPECT_FALSE(
+            cache->addSpriteFramesWithFile(dir.write(std::string("f") + format + ".plist", text), &error));
+        EXPECT_NE(error.find(std::string("unsupported atlas format ") + format), std::string::npos) << error;
+    }
     EXPECT_EQ(cache->size(), 0u);
     // Entries outside the picture or with absurd numbers are left out; the sound ones load.
     std::string mixed = kAtlas;

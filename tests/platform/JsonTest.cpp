@@ -22,8 +22,10 @@ TEST(JsonReader, ScalarConversionsAndDefaults) {
     struct Case {
         const char* key;
         int asInt;
-    } cases[] = {{"t", 1}, {"f", 0}, {"d", -2}, {"big", 2147483647}, {"s", -1}, {"i", 5}, {"n", -1}, {"o", -1}};
-    for (const auto& c : cases) EXPECT_EQ(r.getInt(c.key, -1), c.asInt) << c.key;
+    } cases[] = {{"t", 1},  {"f", 0}, {"d", -2}, {"big", 2147483647},
+                 {"s", -1}, {"i", 5}, {"n", -1}, {"o", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(r.getInt(c.key, -1), c.asInt) << c.key;
     EXPECT_FLOAT_EQ(r.getFloat("i"), 5.f);
     EXPECT_FLOAT_EQ(r.getFloat("s", 1.5f), 1.5f);
     EXPECT_EQ(r.getString("i", "def"), "def");
@@ -33,13 +35,15 @@ TEST(JsonReader, ScalarConversionsAndDefaults) {
 TEST(JsonReader, WalksChildrenInDocumentOrder) {
     auto doc = JsonDocument::parse(R"({"b": 1, "a": [3, 4, 5], "c": {"x": 1}})");
     std::string names;
-    for (JsonValue child : doc->root()) names += std::string(child.name());
+    for (JsonValue child : doc->root())
+        names += std::string(child.name());
     EXPECT_EQ(names, "bac");
 
     JsonValue arr = doc->root().member("a");
     ASSERT_EQ(arr.size(), 3u);
     int sum = 0;
-    for (JsonValue v = arr.firstChild(); v; v = v.nextSibling()) sum += v.asInt();
+    for (JsonValue v = arr.firstChild(); v; v = v.nextSibling())
+        sum += v.asInt();
     EXPECT_EQ(sum, 12);
     EXPECT_TRUE(arr.at(3).isNull());
     EXPECT_EQ(arr.at(1).name(), "");
@@ -84,4 +88,23 @@ TEST(JsonWriter, WritesInCallerOrderAndEscapesStrings) {
     EXPECT_EQ(doc->root().size(), 1u);
     EXPECT_EQ(doc->root().getString("code"), hostile);
     EXPECT_EQ(JsonWriter::quote("侠客"), "\"侠客\"");
+}
+
+TEST(JsonReader, NumbersBeyondADoubleAreRefusedWithTheirPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"":306E306})", "member '': number out of range"},
+        {R"({"items":[{"id":1},{"id":2,"star":-306E306}]})", "member 'items[1].star': number out of range"},
+        {R"(306E306)", "the document: number out of range"},
+    };
+    for (const auto& [text, problem] : cases) {
+        testing::internal::CaptureStderr();
+        auto doc = JsonDocument::parse(text, "grant.json");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(doc->ok()) << text;
+        EXPECT_TRUE(doc->root().isNull()) << text;
+        EXPECT_EQ(doc->error(), std::string("grant.json: ") + problem);
+        EXPECT_NE(err.find(problem), std::string::npos) << err;
+    }
+    EXPECT_EQ(parseJsonQuietly(R"([1e308])")->root().toJson(), "[1e308]");
+    EXPECT_EQ(JsonDocument::parse(R"({"a":[1,2.5,"x"]})")->root().toJson(), R"({"a":[1,2.5,"x"]})");
 }

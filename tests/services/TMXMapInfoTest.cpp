@@ -572,6 +572,10 @@ TEST_F(TMXMapInfoTest, InfiniteMapsAreTheUnionOfTheirChunks) {
          "map too large: its chunks span"},
         {map("<chunk x=\"0\" y=\"0\" width=\"0\" height=\"2\"></chunk>"),
          "layer 'a' chunk at (0,0) has a bad size"},
+        {map("<chunk x=\"0\" y=\"0\" width=\"9223372036854775807\" height=\"16\"></chunk>"),
+         "layer 'a' chunk at (0,0) has a bad size"},
+        {map("<chunk x=\"-9223372036854775808\" y=\"0\" width=\"2\" height=\"2\"></chunk>"),
+         "layer 'a' chunk at (-9223372036854775808,0) has a bad size"},
         {map(chunk(0, 2, "1,2,3")), "layer 'a' chunk at (0,2) has 3 tiles, expected 4"},
         {map(chunk(0, 0, "1,2,3,99")), "layer 'a' tile (1,1) has gid 99 beyond every tileset"},
     };

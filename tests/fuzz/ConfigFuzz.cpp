@@ -1,0 +1,50 @@
+// The data-file loaders on any text: the first byte picks the file (buff, enchantment, item,
+// role, enemy, market, tower, mission), the rest replaces it in a private copy of the shipped
+// data; the registry loads with its errors reported, never a fault.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/Config.h"
+#include "platform/FileUtils.h"
+
+using namespace lodestar;
+
+namespace {
+const std::array<const char*, 9> kFiles = {Config::BuffFile,   Config::EnchantFile, Config::EnchantAttrFile,
+                                           Config::ItemFile,   Config::RoleFile,    Config::EnemyFile,
+                                           Config::MarketFile, Config::TowerFile,   Config::MissionFile};
+std::filesystem::path root;
+
+void write(const std::filesystem::path& path, const char* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    root = std::filesystem::temp_directory_path() / ("lodestar-fuzz-config-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::copy(
+        LODESTAR_FUZZ_SOURCE_DIR "/data/config", root / "data/config",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    FileUtils::getInstance().setAssetRoot(root.string());
+    std::atexit([] { std::filesystem::remove_all(root); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const char* file = kFiles[data[0] % kFiles.size()];
+    std::ifstream in(root / file, std::ios::binary);
+    std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write(root / file, reinterpret_cast<const char*>(data + 1), size - 1);
+    (void)Config::loadFromAssets();
+    write(root / file, shipped.data(), shipped.size());
+    return 0;
+}
