@@ -66,8 +66,8 @@ std::string JsonShape::check(const JsonValue& value, const std::string& path) co
             double d = value.asDouble();
             if (!std::isfinite(d) || d != std::floor(d)) return where(path) + ": not a whole number";
             if (d < double(low) || d > double(high))
-                return where(path) + ": " + value.toJson() + " is outside " + std::to_string(low) + " to " +
-                       std::to_string(high);
+                return where(path) + ": " + value.toJson().value_or("the number") + " is outside " +
+                       std::to_string(low) + " to " + std::to_string(high);
             return {};
         }
         case Kind::Number:
