@@ -56,8 +56,8 @@ class ServiceProcess {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
-    std::string redeem(const std::string& code) {
-        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, "device-1")).second;
+    std::string redeem(const std::string& code, const std::string& idfa = "device-1") {
+        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, idfa)).second;
     }
     // Answers the status and the decoded answer.
     std::pair<int, std::string> post(HttpUtils::Endpoint endpoint, const std::string& json) {
@@ -98,8 +98,9 @@ TEST(ServiceProgram, KilledServiceNeverForgetsARedemption) {
         EXPECT_EQ(service.redeem(code), R"({"code":0,"diamond":60})");
         EXPECT_EQ(service.stop(SIGKILL), -SIGKILL);
         ServiceProcess again(home.path());
-        EXPECT_EQ(again.redeem(code), R"({"code":2,"diamond":0})");
-        EXPECT_EQ(again.stop(SIGTERM), 0);  // a clean stop on request
+        EXPECT_EQ(again.redeem(code, "device-2"), R"({"code":2,"diamond":0})");
+        EXPECT_EQ(again.redeem(code), R"({"code":0,"diamond":60})");  // the same grant, not a second
+        EXPECT_EQ(again.stop(SIGTERM), 0);                            // a clean stop on request
     }
 }
 
