@@ -71,7 +71,9 @@ class SlowClientTest : public testing::Test {
 }  // namespace
 
 TEST_F(SlowClientTest, SlowClientsDoNotStallOthers) {
-    constexpr int kSlowClients = 20;
+    // More than a default pool of one worker per core has, well below the service's own.
+    constexpr int kSlowClients = 40;
+    static_assert(kSlowClients < int(GameService::kWorkers));
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < kSlowClients; ++i) {
         slow.push_back(std::make_unique<SlowClient>(server->service->port()));
