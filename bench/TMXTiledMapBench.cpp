@@ -1,7 +1,8 @@
 // One frame of a 200x200 map with 3 tile layers seen through the map camera (scale 1.8, a
 // 1136x640 frame), drawn by the software renderer of a headless view; and the same frame's tile
 // culling and batching alone, without rasterising (the map's own cost); and the frame with every
-// tile turned a quarter (the software renderer copies those one by one).
+// tile turned a quarter (the software renderer copies those one by one); and a frame of the scheduler
+// with a few hundred animated cells in view changing picture, drawn, and the scheduler's step alone.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
@@ -13,13 +14,16 @@
 #include "platform/RenderView.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/Scheduler.h"
 #include "platform/TMXTiledMap.h"
 
 using namespace lodestar;
 
 namespace {
 
-Ptr<TMXTiledMap> makeMap(uint32_t flips) {
+// With `animated`, tiles 61-64 (gids) play four tiles each, 50 ms a frame, on every other cell
+// of the first two layers.
+Ptr<TMXTiledMap> makeMap(uint32_t flips, bool animated = false) {
     auto dir = std::filesystem::temp_directory_path() / "lodestar-bench-tmx";
     std::filesystem::create_directories(dir / "data/maps");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
@@ -37,13 +41,24 @@ Ptr<TMXTiledMap> makeMap(uint32_t flips) {
     std::string text =
         "<map orientation=\"orthogonal\" width=\"200\" height=\"200\" tilewidth=\"32\" tileheight=\"32\">"
         "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\"><image source=\"tiles.png\" "
-        "width=\"256\" height=\"256\"/></tileset>";
+        "width=\"256\" height=\"256\"/>";
+    if (animated)
+        for (int t = 60; t < 64; ++t) {
+            text += "<tile id=\"" + std::to_string(t) + "\"><animation>";
+            for (int f = 0; f < 4; ++f)
+                text += "<frame tileid=\"" + std::to_string((t + f * 5) % 64) + "\" duration=\"50\"/>";
+            text += "</animation></tile>";
+        }
+    text += "</tileset>";
     for (int l = 0; l < 3; ++l) {
         text +=
             "<layer name=\"l" + std::to_string(l) + "\" width=\"200\" height=\"200\"><data encoding=\"csv\">";
         for (int i = 0; i < n * n; ++i) {
             if (i) text += ',';
-            text += std::to_string(flips | (1 + (i * 7 + l) % 64));
+            // Every other cell of the first two layers animated: about 240 in view.
+            const bool moving = animated && l < 2 && i % 2 == 0;
+            const uint32_t tile = moving ? 61 + i / 2 % 4 : 1 + (i * 7 + l) % (animated ? 60 : 64);
+            text += std::to_string(flips | tile);
         }
         text += "</data></layer>";
     }
@@ -57,10 +72,10 @@ struct Frame {
     Ptr<Scene> scene;
     Ptr<TMXTiledMap> map;
     Ptr<Camera> camera;
-    explicit Frame(uint32_t flips = 0) {
+    explicit Frame(uint32_t flips = 0, bool animated = false) {
         Director::getInstance()->reset();
         Director::getInstance()->setRenderView(RenderView::createHeadless(1136, 640));
-        map = makeMap(flips);
+        map = makeMap(flips, animated);
         scene = Scene::create();
         map->setScale(1.8f);
         Size win = Director::getInstance()->getWinSize();
@@ -74,6 +89,21 @@ struct Frame {
         Director::getInstance()->mainLoop(1.0f / 60);
     }
     ~Frame() { Director::getInstance()->reset(); }
+    // Animated cells (gids 61-64) the camera sees.
+    int animatedInView() const {
+        Vec2 c = camera->getPosition();  // the view's bottom-left corner
+        Size view = Director::getInstance()->getWinSize() / 1.8f;
+        int n = 0;
+        for (TMXLayer* l : map->getLayers())
+            for (int row = 0; row < l->getLayerHeight(); ++row)
+                for (int col = 0; col < l->getLayerWidth(); ++col) {
+                    float x = col * 32.0f, y = (l->getLayerHeight() - 1 - row) * 32.0f;
+                    if (x + 32 > c.x && x < c.x + view.width && y + 32 > c.y && y < c.y + view.height &&
+                        l->getTileGIDAt(col, row) > 60)
+                        ++n;
+                }
+        return n;
+    }
     int tiles() const {
         int n = 0;
         for (TMXLayer* l : map->getLayers())
@@ -115,6 +145,27 @@ void BM_TileMapCullAndBatch200x200x3(benchmark::State& state) {
     state.counters["tiles"] = f.tiles();
 }
 BENCHMARK(BM_TileMapCullAndBatch200x200x3)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// A whole frame, the scheduler's (which changes the animated tiles' pictures, 50 ms a frame at
+// 60 frames a second) and the drawing, with animated cells in view.
+void BM_TileMapAnimatedFrame200x200x3(benchmark::State& state) {
+    Frame f(0, true);
+    for (auto _ : state)
+        Director::getInstance()->mainLoop(1.0f / 60);
+    state.counters["tiles"] = f.tiles();
+    state.counters["animated"] = f.animatedInView();
+}
+BENCHMARK(BM_TileMapAnimatedFrame200x200x3)->Unit(benchmark::kMicrosecond);
+
+// The scheduler's step alone on that map: what the animation adds to a frame.
+void BM_TileMapAnimationStep200x200x3(benchmark::State& state) {
+    Frame f(0, true);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (auto _ : state)
+        scheduler->update(1.0f / 60);
+    state.counters["animated"] = f.animatedInView();
+}
+BENCHMARK(BM_TileMapAnimationStep200x200x3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,6 +27,8 @@
 #include "platform/EventDispatcher.h"
 #include "platform/InstantActions.h"
 #include "platform/IntervalActions.h"
+#include "script/GuideLayer.h"
+#include "state/Archive.h"
 
 namespace lodestar {
 
@@ -221,8 +223,14 @@ void CombatLayer::showFirstStepButtonLayer() {
     showCombatGuide();
 }
 
-// The first battle of a game explains the buttons; the guide comes with the story's events.
-void CombatLayer::showCombatGuide() {}
+// The first time the buttons appear in a saved game an overlay points at the attack button.
+void CombatLayer::showCombatGuide() {
+    Archive* archive = Archive::getInstance();
+    if (!archive || archive->getMissionStatus(CombatGuideMission) == 3) return;
+    archive->addMissionStatus(CombatGuideMission, 3);
+    Ptr<GuideLayer> guide = GuideLayer::create();
+    if (guide && guide->showCombatGuide()) guide->addTo(getScene());
+}
 
 void CombatLayer::firstStepOperation(const CombatCommand& choice) {
     combat_->setCommand(choice);

@@ -35,6 +35,7 @@ class CombatLayer : public CombatScreen {
     static constexpr float TurnHitSeconds = 0.4f, TurnHitStepY = -10, SpeechSeconds = 1.5f;
     static constexpr float CancelInset = 40;
     static constexpr int WinAdWeight = 40, LoseAdWeight = 20;
+    static constexpr int CombatGuideMission = 89003;
     static constexpr int ChooserZOrder = 3000, CancelZOrder = 3100, BannerZOrder = 3200, MessageZOrder = 3300;
     static constexpr int ResultZOrder = 3400;
     static constexpr float WinDelay = 0.3f, LoseDelay = 0.6f, LoseSplash = 0.3f;

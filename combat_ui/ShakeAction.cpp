@@ -12,17 +12,26 @@ Ptr<ShakeAction> ShakeAction::create(Ptr<Node> node) {
 
 Ptr<ShakeAction> ShakeAction::create(Ptr<Node> node, int times, const Vec2& offset, float step) {
     if (!node) return nullptr;
+    Ptr<ShakeAction> a = create(times, offset, step);
+    a->node_ = std::move(node);
+    return a;
+}
+
+Ptr<ShakeAction> ShakeAction::create(int times, const Vec2& offset, float step) {
     Ptr<ShakeAction> a = make<ShakeAction>();
     a->times_ = std::max(times, 0);
     a->initWithDuration(float(2 * a->times_ + 1) * step);
-    a->node_ = std::move(node);
     a->offset_ = offset;
     return a;
 }
 
+Node* ShakeAction::shaken() const {
+    return node_ ? node_.get() : target_;
+}
+
 void ShakeAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    origin_ = node_->getPosition();
+    if (Node* node = shaken()) origin_ = node->getPosition();
 }
 
 // Waypoint 0 is the position; odd ones the + side, even ones the − side; the last the position.
@@ -37,12 +46,12 @@ void ShakeAction::update(float t) {
     const int k = std::min(int(at), segments - 1);
     const float local = at - float(k);
     const Vec2 from = waypoint(k), to = waypoint(k + 1);
-    node_->setPosition(from + (to - from) * local);
+    if (Node* node = shaken()) node->setPosition(from + (to - from) * local);
 }
 
 void ShakeAction::stop() {
     // A shake cut short leaves the node where it stood.
-    if (!isDone()) node_->setPosition(origin_);
+    if (Node* node = shaken(); node && !isDone()) node->setPosition(origin_);
     ActionInterval::stop();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "combat_ui/CombatLayer.h"
+#include "commerce/ChargeLayer.h"
+#include "commerce/ChargeUtils.h"
 #include "commerce/MarketLayer.h"
 #include "core/AdsUtils.h"
 #include "core/CryptoUtils.h"
@@ -17,7 +19,11 @@
 #include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
+#include "platform/PurchaseService.h"
 #include "platform/RenderView.h"
+#include "script/CGLayer.h"
+#include "script/StoryEntities.h"
+#include "platform/StoreWindow.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -77,6 +83,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameLayer::registerFactory();
     CombatLayer::registerFactory();
     MarketLayer::registerFactory();
+    CGLayer::registerFactory();
+    registerStoryEntities();
+    ChargeLayer::registerFactory();
+    // On the desktop the platform's store is the sandbox window: nothing is charged.
+    ChargeUtils::getInstance().install(PurchaseService::getInstance());
+    StoreWindow::install(PurchaseService::getInstance());
 
     GlobalData::getInstance();
     GlobalSettings::getInstance();

@@ -138,8 +138,10 @@ bool GameScene::switchMap(const std::string& path, int initPositionId) {
     if (ExplorationLayer* current = getGameLayer()) next->setPreMusic(current->getMusic());
     auto swap = CallFunc::create([this, next] {
         removeGameLayer();
-        // Whatever took control on the old map (the trigger that changed maps never finishes)
-        // is gone with it: the new map starts as a freshly made game scene does.
+        // Whatever took control on the old map (the trigger that changed maps never finishes, the
+        // menu screen a saved game was loaded from) is gone with it: the new map starts as a
+        // freshly made game scene does.
+        removeChildByTag(SystemLayerTag);
         resetPlayCounter();
         showGameLayer(next);
     });

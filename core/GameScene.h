@@ -51,8 +51,9 @@ class GameScene : public PhysicsScene {
     void refight();
     Combat* getCurrentCombat() const { return currentCombat_.get(); }
 
-    // Replaces the exploration layer with the one of another map; false, changing nothing but a
-    // message box on the current map, when that map cannot be made.
+    // Replaces the exploration layer with the one of another map, and closes the menu screen if
+    // one is open; false, changing nothing but a message box on the current map, when that map
+    // cannot be made.
     bool switchMap(const std::string& path, int initPositionId);
 
     // Raises (true) or lowers (false) the play counter; the controls and the scene's timers and

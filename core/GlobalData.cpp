@@ -83,6 +83,9 @@ void GlobalData::init(std::string_view json) {
     pets_.clear();
     for (JsonValue pet : root.member("pets"))
         if (pet.isNumber()) pets_.push_back(pet.asInt());
+    creditedCodes_.clear();
+    for (JsonValue code : root.member("exchangedCodes"))
+        if (code.isString()) creditedCodes_.push_back(code.asString());
     power_ = root.getInt("power", kDefaultPower);
     powerObtainTime_ = readTime(root, "powerObtainTime");
     currentContinuousDays_ = root.getInt("currentContinuousDays", 0);
@@ -108,6 +111,13 @@ std::string GlobalData::toJsonString() const {
         .member("lastLogin", std::to_string(lastLogin_))
         .member("continuousRewardObtainCount", continuousRewardObtainCount_)
         .member("totalRewardObtainCount", totalRewardObtainCount_);
+    // Written only once a code was redeemed, so an account that never did reads as before.
+    if (!creditedCodes_.empty()) {
+        w.key("exchangedCodes").beginArray();
+        for (const std::string& code : creditedCodes_)
+            w.value(code);
+        w.endArray();
+    }
     w.endObject();
     return w.str();
 }
@@ -131,6 +141,14 @@ bool GlobalData::addDiamond(int delta) {
 
 void GlobalData::recharge(int amount) {
     rechargeAmount_ = saturatingAdd(rechargeAmount_, amount);
+}
+
+bool GlobalData::hasCreditedCode(const std::string& code) const {
+    return std::find(creditedCodes_.begin(), creditedCodes_.end(), code) != creditedCodes_.end();
+}
+
+void GlobalData::addCreditedCode(const std::string& code) {
+    if (!hasCreditedCode(code)) creditedCodes_.push_back(code);
 }
 
 void GlobalData::addPet(int roleId) {

@@ -37,6 +37,10 @@ class GlobalData : public Ref {
     bool addDiamond(int delta);
     int getRechargeAmount() const { return rechargeAmount_; }
     void recharge(int amount);
+    // The exchange codes whose diamonds this account has received: the service repeats a grant to
+    // the same device until the game confirms it, and a repeat must not pay twice.
+    bool hasCreditedCode(const std::string& code) const;
+    void addCreditedCode(const std::string& code);
     int getIsShared() const { return isShared_; }
     const std::vector<int>& getPets() const { return pets_; }
     // Appends the pet unless it is listed already, then saves.
@@ -67,6 +71,7 @@ class GlobalData : public Ref {
     bool loadFailed_ = false;
     int diamond_ = 0;
     int rechargeAmount_ = 0;
+    std::vector<std::string> creditedCodes_;
     int isShared_ = 0;
     std::vector<int> pets_;
     int power_ = kDefaultPower;

@@ -22,6 +22,7 @@
 #include "script/NoticeWidget.h"
 #include "script/ScriptPreview.h"
 #include "script/ScriptStateHooks.h"
+#include "title/MainLayer.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ constexpr const char* Usage =
     "  --map FILE        shows a whole tile map (data/maps/X.tmx) with its objects, the view\n"
     "                    as large as the map at scale S (default 1); --collision draws its\n"
     "                    walls, trigger areas and entry points over it\n"
-    "  --menu NAME       opens a menu screen (acupoint, forge, item, market, mission, pet, shop,\n"
-    "                    talent) over the game scene (of the new game, or of --slot N, or on\n"
-    "                    --scene FILE)\n"
+    "  --menu NAME       opens a menu screen (acupoint, daily, exchange, forge, item, load, market,\n"
+    "                    mission, pet, recharge, save, settings, shop, talent) over the game scene\n"
+    "                    (of the new game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -287,8 +288,10 @@ int main(int argc, char** argv) {
     // A headless run (tests, CI, screenshots) has no speakers either: play into the silent device
     // unless the caller chose a driver.
     if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The story's boxes answer the player state, and the notice board greets the title screen.
+    // The story's boxes answer the player state; the title screen opens the game, and the notice
+    // board greets it.
     lodestar::ScriptStateHooks::install();
+    lodestar::MainLayer::registerFactory();
     lodestar::SceneFactories::get().noticeWidget = [] { return lodestar::NoticeWidget::create(); };
     // A party file is fought from a store of its own, so the player's saves stay untouched.
     lodestar::BattleFiles::PrivateStore battleStore;
@@ -339,13 +342,6 @@ int main(int argc, char** argv) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
     } else {
-        // Until the title screen exists the title scene is empty: say so rather than leave a
-        // player looking at a black window.
-        if (!lodestar::SceneFactories::get().mainLayer && cl.script.empty() && cl.scene.empty() &&
-            cl.map.empty() && cl.battle.empty() && cl.menu.empty())
-            std::printf(
-                "Lodestar: the title screen is not built yet, so the window stays dark; "
-                "close it, or run with --engine-demo to see the engine at work.\n");
         code = game.run(options);
     }
     director->reset();

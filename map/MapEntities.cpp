@@ -4,6 +4,7 @@
 #include "map/MapCollisionEntity.h"
 #include "map/MapObjEntity.h"
 #include "map/MusicEntity.h"
+#include "map/ScriptEntity.h"
 #include "map/TransformEntity.h"
 #include "script/SceneUtils.h"
 
@@ -25,6 +26,7 @@ void registerMapEntities() {
     registerType<MusicEntity>("Music");
     registerType<TransformEntity>("Transform");
     registerType<NonTransformEntity>("NonTransform");
+    registerType<ScriptEntity>("Script");
 }
 
 }  // namespace lodestar

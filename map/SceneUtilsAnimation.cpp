@@ -1,4 +1,5 @@
-// The scene animation language of SceneUtils: the nodes map objects animate themselves with.
+// The scene animation language of SceneUtils: the cut-scenes of the map and the nodes animated
+// map objects play on themselves.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -6,76 +7,256 @@
 
 #include "combat_ui/ActionUtils.h"
 #include "combat_ui/CombatActions.h"
+#include "combat_ui/ShakeAction.h"
 #include "core/LoadManager.h"
+#include "core/SplashScreenAction.h"
+#include "map/MapActions.h"
 #include "platform/Json.h"
+#include "platform/Sprite.h"
 #include "script/SceneUtils.h"
 
 namespace lodestar {
 
 namespace {
 
-constexpr const char* CommonAnimationFolder = "data/animations/scene/";
+void report(const std::string& file, const std::string& path, const std::string& message) {
+    std::fprintf(stderr, "lodestar: %s: %s%s%s\n", file.empty() ? "(scene animation)" : file.c_str(),
+                 path.c_str(), path.empty() ? "" : ": ", message.c_str());
+}
+
+std::string childPath(const std::string& path, const char* key) {
+    return path + "." + key;
+}
+
+Vec2 pointOf(const JsonValue& v, float defX = 0, float defY = 0) {
+    return Vec2(v.getFloat("x", defX), v.getFloat("y", defY));
+}
+
+// A node as a timed action a wrapper can hold; an endless one is kept as the end of a sequence.
+Ptr<FiniteTimeAction> timedOf(Ptr<Action> action) {
+    if (!action) return nullptr;
+    if (Ptr<FiniteTimeAction> timed = action.cast<FiniteTimeAction>()) return timed;
+    return Sequence::create(std::move(action));
+}
 
 // The children of a "Sequence" or "Spawn"; nodes left out leave no gap.
-std::vector<Ptr<Action>> childrenOf(const JsonValue& node) {
+std::vector<Ptr<Action>> childrenOf(const JsonValue& node, const std::string& file, const std::string& path) {
     std::vector<Ptr<Action>> children;
-    for (JsonValue child : node.member("children"))
-        if (Ptr<Action> action = SceneUtils::parseActions(child)) children.push_back(action);
+    const JsonValue list = node.member("children");
+    for (size_t i = 0; i < list.size(); ++i)
+        if (Ptr<Action> action =
+                SceneUtils::parseActions(list.at(i), file, path + ".children[" + std::to_string(i) + "]"))
+            children.push_back(action);
     return children;
+}
+
+// The atlases of "paths" loaded in order; those that cannot be loaded are reported and skipped.
+std::vector<std::string> loadAtlases(const JsonValue& paths, const std::string& file, const std::string& at) {
+    std::vector<std::string> loaded;
+    for (JsonValue atlas : paths) {
+        if (LoadManager::getInstance()->loadImage(atlas.asString()))
+            loaded.push_back(atlas.asString());
+        else
+            report(file, at + ".paths", "atlas " + atlas.asString() + " cannot be loaded");
+    }
+    return loaded;
+}
+
+// A move of an object of the map: the object is found when the step runs.
+Ptr<Action> onObject(const JsonValue& node, Ptr<FiniteTimeAction> action) {
+    return MapRoleIntervalAction::create(node.getInt("tag"), std::move(action));
 }
 
 }  // namespace
 
-Ptr<Action> SceneUtils::parseCommonAnimation(int id) {
-    std::string path = CommonAnimationFolder + std::to_string(id) + ".dat";
-    Ptr<JsonDocument> doc = JsonDocument::parseAsset(path);
+Ptr<Action> SceneUtils::parseScriptAnimation(int id) {
+    const std::string file = ScriptAnimationFile;
+    const std::string key = std::to_string(id);
+    Ptr<JsonDocument> doc = JsonDocument::parseAsset(file);
     if (!doc || !doc->ok() || !doc->root().isObject()) {
-        std::fprintf(stderr, "lodestar: the map animation %s cannot be read\n", path.c_str());
-        return nullptr;
+        report(file, key, "the script table cannot be read");
+        return ActionUtils::emptyAction();
     }
-    std::vector<std::string> paths;
-    for (JsonValue atlas : doc->root().member("paths"))
-        if (LoadManager::getInstance()->loadImage(atlas.asString())) paths.push_back(atlas.asString());
-    Ptr<Action> actions = parseActions(doc->root().member("actions"));
-    // A sequence of one keeps an endless animation a timed action the wrapper can hold.
-    Ptr<FiniteTimeAction> timed = actions ? actions.cast<FiniteTimeAction>() : nullptr;
-    if (actions && !timed) timed = Sequence::create(actions);
-    if (!timed) {
-        for (const std::string& atlas : paths)
-            LoadManager::getInstance()->unloadImage(atlas);
-        return nullptr;
+    JsonValue script;
+    for (JsonValue member : doc->root())
+        if (member.name() == key) {
+            script = member;
+            break;
+        }
+    if (!script.isObject()) {
+        report(file, key, "no such script");
+        return ActionUtils::emptyAction();
     }
-    return WrapperAction::create(std::move(paths), timed);
+    std::vector<std::string> loaded = loadAtlases(script.member("paths"), file, key);
+    std::vector<Ptr<Action>> steps;
+    if (Ptr<Action> actions = parseActions(script.member("actions"), file, key + ".actions"))
+        steps.push_back(actions);
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+        steps.push_back(RemoveSpriteFramesAction::create(*it));
+    if (steps.empty()) return ActionUtils::emptyAction();
+    return Sequence::create(std::move(steps));
 }
 
-Ptr<Action> SceneUtils::parseActions(const JsonValue& node) {
-    std::string type = node.getString("type");
-    if (type == "Sequence") return parseSequenceAction(node);
-    if (type == "Spawn") return parseSpawnAction(node);
-    if (type == "Repeat") return parseRepeatAction(node);
+Ptr<Action> SceneUtils::parseCommonAnimation(int id) {
+    const std::string file = CommonAnimationFolder + std::to_string(id) + ".dat";
+    Ptr<JsonDocument> doc = JsonDocument::parseAsset(file);
+    if (!doc || !doc->ok() || !doc->root().isObject()) {
+        report(file, "", "the map animation cannot be read");
+        return ActionUtils::emptyAction();
+    }
+    std::vector<std::string> loaded = loadAtlases(doc->root().member("paths"), file, "");
+    Ptr<FiniteTimeAction> timed = timedOf(parseActions(doc->root().member("actions"), file, "actions"));
+    // The wrapper gives the atlases back when it goes, even around nothing to play.
+    if (!timed) timed = ActionUtils::emptyAction();
+    return WrapperAction::create(std::move(loaded), timed);
+}
+
+Ptr<Action> SceneUtils::parseActions(const JsonValue& node, const std::string& file,
+                                     const std::string& path) {
+    if (!node.member("type").isString()) {
+        report(file, path, node.isNull() ? "action missing" : "action without a \"type\"");
+        return ActionUtils::emptyAction();
+    }
+    const std::string type = node.getString("type");
+    if (type == "Sequence") return parseSequenceAction(node, file, path);
+    if (type == "Spawn") return parseSpawnAction(node, file, path);
+    if (type == "Move") return parseMoveAction(node);
+    if (type == "CameraFollowMove") return parseCameraFollowMoveAction(node);
     if (type == "Animation") return ActionUtils::parseAnimationAction(node);
     if (type == "Delay") return ActionUtils::parseDelayAction(node);
     if (type == "SoundEffect") return ActionUtils::parseSoundEffectAction(node);
+    if (type == "AdjustCamera") return parseAdjustCameraAction(node);
+    if (type == "SplashScreen") return parseSplashScreenAction(node, file, path);
+    if (type == "AddChild") return parseMapAddChildAction(node, file, path);
+    if (type == "RemoveChild") return parseRemoveChildAction(node);
+    if (type == "AdjustRolePosition") return parseAdjustRolePositionAction(node);
+    if (type == "Repeat") return parseRepeatAction(node, file, path);
+    if (type == "MapRoleFork") return parseMapRoleForkAction(node, file, path);
+    if (type == "MapRoleInterval") return parseMapRoleIntervalAction(node, file, path);
+    if (type == "AlterVisible") return parseMapAlterVisibleAction(node);
+    if (type == "AlterOpacity") return parseMapAlterOpacityAction(node);
+    if (type == "Shake") return parseShakeAction(node);
+    if (type == "FadeOut") return parseFadeOutAction(node);
+    if (type == "FadeIn") return parseFadeInAction(node);
+    if (type == "Rotate") return parseRotateAction(node);
     return nullptr;
 }
 
-Ptr<Action> SceneUtils::parseSequenceAction(const JsonValue& node) {
-    std::vector<Ptr<Action>> children = childrenOf(node);
+Ptr<Action> SceneUtils::parseSequenceAction(const JsonValue& node, const std::string& file,
+                                            const std::string& path) {
+    std::vector<Ptr<Action>> children = childrenOf(node, file, path);
     return children.empty() ? nullptr : Sequence::create(std::move(children));
 }
 
-Ptr<Action> SceneUtils::parseSpawnAction(const JsonValue& node) {
-    std::vector<Ptr<Action>> children = childrenOf(node);
+Ptr<Action> SceneUtils::parseSpawnAction(const JsonValue& node, const std::string& file,
+                                         const std::string& path) {
+    std::vector<Ptr<Action>> children = childrenOf(node, file, path);
     return children.empty() ? nullptr : Spawn::create(std::move(children));
 }
 
-Ptr<Action> SceneUtils::parseRepeatAction(const JsonValue& node) {
+Ptr<Action> SceneUtils::parseRepeatAction(const JsonValue& node, const std::string& file,
+                                          const std::string& path) {
     if (node.getInt("forever") == 0) return nullptr;
-    Ptr<Action> inner = parseActions(node.member("action"));
+    Ptr<Action> inner = parseActions(node.member("action"), file, childPath(path, "action"));
     Ptr<FiniteTimeAction> timed = inner ? inner.cast<FiniteTimeAction>() : nullptr;
     // What never ends already repeats for ever.
     if (!timed || std::isinf(timed->getDuration())) return inner;
     return RepeatForever::create(timed);
+}
+
+Ptr<Action> SceneUtils::parseSplashScreenAction(const JsonValue& node, const std::string& file,
+                                                const std::string& path) {
+    Ptr<FiniteTimeAction> inner;
+    if (node.hasMember("action"))
+        inner = timedOf(parseActions(node.member("action"), file, childPath(path, "action")));
+    return SplashScreenAction::create(inner, node.getFloat("duration", 0.5f));
+}
+
+Ptr<Action> SceneUtils::parseMapRoleForkAction(const JsonValue& node, const std::string& file,
+                                               const std::string& path) {
+    Ptr<FiniteTimeAction> inner =
+        timedOf(parseActions(node.member("action"), file, childPath(path, "action")));
+    return MapRoleForkAction::create(node.getInt("tag"), inner);
+}
+
+Ptr<Action> SceneUtils::parseMapRoleIntervalAction(const JsonValue& node, const std::string& file,
+                                                   const std::string& path) {
+    Ptr<FiniteTimeAction> inner =
+        timedOf(parseActions(node.member("action"), file, childPath(path, "action")));
+    return onObject(node, inner);
+}
+
+Ptr<Action> SceneUtils::parseMoveAction(const JsonValue& node) {
+    const JsonValue content = node.member("content");
+    const Vec2 offset = pointOf(content);
+    const float duration = content.getFloat("duration");
+    if (node.getString("relative") == "Camera")
+        return MapRoleIntervalAction::createOnCamera(MoveBy::create(duration, offset));
+    return onObject(node, MapRoleMoveAction::create(duration, offset));
+}
+
+Ptr<Action> SceneUtils::parseCameraFollowMoveAction(const JsonValue& node) {
+    const JsonValue content = node.member("content");
+    return onObject(node, CameraFollowMoveAction::create(content.getFloat("duration"), pointOf(content)));
+}
+
+Ptr<Action> SceneUtils::parseMapAddChildAction(const JsonValue& node, const std::string& file,
+                                               const std::string& path) {
+    const JsonValue content = node.member("content");
+    Ptr<Sprite> sprite;
+    const std::string frame = content.getString("frame");
+    if (!frame.empty()) {
+        sprite = Sprite::createWithSpriteFrameName(frame);
+        if (!sprite) report(file, childPath(path, "content.frame"), "no sprite frame " + frame);
+    }
+    if (!sprite) sprite = Sprite::create();
+    sprite->setAnchorPoint(pointOf(node.member("anchorPoint"), 0.5f, 0.5f));
+    sprite->setScale(content.getFloat("scale", 1));
+    sprite->setTag(content.getInt("tag"));
+    sprite->setOpacity(uint8_t(content.getInt("opacity", 255) & 0xFF));
+    const bool keepZOrder = content.hasMember("zOrder");
+    if (keepZOrder) sprite->setLocalZOrder(content.getInt("zOrder"));
+    return MapAddChildAction::create(sprite, pointOf(content), node.getInt("relativeTag"), keepZOrder);
+}
+
+Ptr<Action> SceneUtils::parseRemoveChildAction(const JsonValue& node) {
+    return MapRemoveChildAction::create(node.getInt("tag"));
+}
+
+Ptr<Action> SceneUtils::parseAdjustCameraAction(const JsonValue&) {
+    return AdjustCameraAction::create();
+}
+
+Ptr<Action> SceneUtils::parseAdjustRolePositionAction(const JsonValue& node) {
+    return AdjustRolePositionAction::create(node.getInt("index"), node.getInt("initPositionId"));
+}
+
+Ptr<Action> SceneUtils::parseMapAlterVisibleAction(const JsonValue& node) {
+    return MapAlterVisibleAction::create(node.getInt("tag"), node.getInt("isVisible", 1) != 0);
+}
+
+Ptr<Action> SceneUtils::parseMapAlterOpacityAction(const JsonValue& node) {
+    return MapAlterOpacityAction::create(node.getInt("tag"),
+                                         uint8_t(std::clamp(node.getInt("opacity", 255), 0, 255)));
+}
+
+Ptr<Action> SceneUtils::parseShakeAction(const JsonValue& node) {
+    return MapRoleIntervalAction::createOnCamera(
+        ShakeAction::create(node.getInt("times", 1), Vec2(node.getFloat("deltaX"), node.getFloat("deltaY")),
+                            node.getFloat("duration")));
+}
+
+Ptr<Action> SceneUtils::parseFadeOutAction(const JsonValue& node) {
+    return onObject(node, FadeOut::create(node.getFloat("duration")));
+}
+
+Ptr<Action> SceneUtils::parseFadeInAction(const JsonValue& node) {
+    const int to = std::clamp(node.getInt("to", 255), 0, 255);
+    return onObject(node, FadeTo::create(node.getFloat("duration"), uint8_t(to)));
+}
+
+Ptr<Action> SceneUtils::parseRotateAction(const JsonValue& node) {
+    return onObject(node, RotateBy::create(node.getFloat("duration"), node.getFloat("angle")));
 }
 
 }  // namespace lodestar

@@ -1,5 +1,7 @@
 #include "menus/MenuCatalog.h"
 
+#include "commerce/ChargeLayer.h"
+#include "commerce/ExchangeLayer.h"
 #include "commerce/MarketLayer.h"
 #include "commerce/ShopLayer.h"
 #include "menus/AcupointLayer.h"
@@ -7,8 +9,11 @@
 #include "menus/ItemLayer.h"
 #include "menus/MissionLayer.h"
 #include "menus/PetLayer.h"
+#include "menus/SettingLayer.h"
 #include "menus/TalentLayer.h"
 #include "platform/Json.h"
+#include "title/ArchiveLayer.h"
+#include "title/DailyRewardLayer.h"
 
 namespace lodestar {
 
@@ -26,11 +31,17 @@ Ptr<Layer> designerShop() {
 const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
     static const std::map<std::string, Maker> table = {
         {"acupoint", [] { return Ptr<Layer>(AcupointLayer::create()); }},
+        {"daily", [] { return Ptr<Layer>(DailyRewardLayer::create()); }},
+        {"exchange", [] { return Ptr<Layer>(ExchangeLayer::create()); }},
         {"forge", [] { return Ptr<Layer>(ForgeLayer::create()); }},
         {"item", [] { return Ptr<Layer>(ItemLayer::create()); }},
+        {"load", [] { return Ptr<Layer>(ArchiveLayer::create(false)); }},
         {"market", [] { return Ptr<Layer>(MarketLayer::create()); }},
         {"mission", [] { return Ptr<Layer>(MissionLayer::create()); }},
         {"pet", [] { return Ptr<Layer>(PetLayer::create()); }},
+        {"recharge", [] { return Ptr<Layer>(ChargeLayer::create()); }},
+        {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
+        {"settings", [] { return Ptr<Layer>(SettingLayer::create()); }},
         {"shop", designerShop},
         {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
     };

@@ -155,6 +155,8 @@ class TMXMapInfo::Reader {
     // No picture, tile or spacing is larger than a texture can be.
     static constexpr int64_t kMaxPixels = 32768;
     static constexpr int64_t kMaxGid = tmxTileId(0xFFFFFFFFu);
+    // An animation frame shown longer than an hour is a slip of the keyboard, not a design.
+    static constexpr int64_t kMaxFrameMs = 3600 * 1000;
 
     // What a layer takes over from the groups it stands in.
     struct Inherited {
@@ -293,7 +295,11 @@ class TMXMapInfo::Reader {
             int64_t id = t->Int64Attribute("id", -1);
             const std::string tile = owner + " tile " + std::to_string(id);
             if (id < 0 || id > kMaxGid - firstGid) return fail(tile + " has a bad id", file);
-            if (t->FirstChildElement("animation")) return unsupported(tile + ": tile animations", file);
+            if (const XMLElement* animation = t->FirstChildElement("animation")) {
+                std::vector<TMXAnimationFrame> frames;
+                if (!readAnimation(animation, tile, file, frames)) return false;
+                if (!frames.empty()) ts.tileAnimations[static_cast<uint32_t>(id)] = std::move(frames);
+            }
             if (t->FirstChildElement("objectgroup"))
                 return unsupported(tile + ": tile collision shapes", file);
             if (const XMLElement* own = t->FirstChildElement("image")) {
@@ -338,8 +344,34 @@ class TMXMapInfo::Reader {
         if (int64_t(firstGid) + gidSpan(ts, tileCount) - 1 > kMaxGid)
             return fail(owner + " reaches beyond the largest gid", file);
         ts.tileCount = static_cast<int>(tileCount);
+        // Frames may name tiles listed after theirs: checked once the tileset's tiles are known.
+        for (const auto& [id, frames] : ts.tileAnimations)
+            for (const TMXAnimationFrame& f : frames)
+                if (!ts.containsGid(firstGid + f.tileId))
+                    return fail(owner + " tile " + std::to_string(id) + " has an animation frame of tile " +
+                                    std::to_string(f.tileId) + ", which the tileset does not have",
+                                file);
         if (!readProperties(e, ts.properties, file)) return false;
         map_.tilesets_.push_back(std::move(ts));
+        return true;
+    }
+
+    // A tile's animation frames; an animation without frames leaves the tile still, as the editor
+    // shows it.
+    bool readAnimation(const XMLElement* animation, const std::string& tile, const std::string& file,
+                       std::vector<TMXAnimationFrame>& frames) {
+        for (const XMLElement* f = animation->FirstChildElement("frame"); f;
+             f = f->NextSiblingElement("frame")) {
+            const std::string frame = tile + " animation frame " + std::to_string(frames.size() + 1);
+            int64_t id = f->Int64Attribute("tileid", -1);
+            if (id < 0 || id > kMaxGid) return fail(frame + " has a bad tileid", file);
+            int64_t duration = f->Int64Attribute("duration", 0);
+            if (duration <= 0 || duration > kMaxFrameMs)
+                return fail(frame + " lasts " + std::to_string(duration) + " ms, outside 1.." +
+                                std::to_string(kMaxFrameMs),
+                            file);
+            frames.push_back({static_cast<uint32_t>(id), static_cast<int>(duration)});
+        }
         return true;
     }
 

@@ -77,6 +77,13 @@ struct TMXTileImageInfo {
     TMXRect rect;                         // the part of the picture the tile shows; width 0: all of it
 };
 
+// One picture of an animated tile: which tile of the same tileset it shows, and for how long.
+struct TMXAnimationFrame {
+    uint32_t tileId = 0;
+    int durationMs = 0;  // > 0
+    bool operator==(const TMXAnimationFrame&) const = default;
+};
+
 struct TMXTilesetInfo {
     std::string name;
     uint32_t firstGid = 1;
@@ -90,6 +97,8 @@ struct TMXTilesetInfo {
     // Image collections have no imagePath; each tile brings its picture, by tile id (gid - firstGid).
     std::map<uint32_t, TMXTileImageInfo> tileImages;
     std::map<uint32_t, TMXValueMap> tileProperties;  // custom properties of single tiles, by tile id
+    // The frames of animated tiles, by tile id; a cell of such a tile shows them in turn, looping.
+    std::map<uint32_t, std::vector<TMXAnimationFrame>> tileAnimations;
 
     bool isImageCollection() const { return imagePath.empty(); }
     void setImageSize(int width, int height) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/Director.h"
@@ -9,6 +10,10 @@
 #include "platform/TextureCache.h"
 
 namespace lodestar {
+
+namespace {
+const char* const kAnimationTimer = "TMXTiledMap.tileAnimations";
+}  // namespace
 
 // --- TMXLayer
 
@@ -35,6 +40,30 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
     // One picture per tile id the layer uses, looked up once here instead of per frame. Cells
     // refer to them by a dense index: gids may lie anywhere in the 29-bit range.
     const std::vector<TMXTilesetInfo>& tilesets = map.getTilesets();
+    auto pictureOf = [&](uint32_t id, const TMXTilesetInfo& ts) -> std::optional<TileImage> {
+        Texture2D* texture = nullptr;
+        if (ts.isImageCollection()) {
+            auto it = tileTextures.find(id);
+            texture = it == tileTextures.end() ? nullptr : it->second.get();
+        } else {
+            texture = textures[&ts - tilesets.data()].get();
+        }
+        if (!texture) return std::nullopt;
+        TMXRect r = ts.rectForGid(id);
+        float w = static_cast<float>(texture->getPixelsWide()),
+              h = static_cast<float>(texture->getPixelsHigh());
+        // A turned tile swaps its sides: either may stand out of the cell.
+        const float longest = static_cast<float>(std::max(r.width, r.height));
+        layer->overhang_ = std::max(layer->overhang_, longest - layer->tileHeight_);
+        layer->reach_ = std::max(layer->reach_, longest - layer->tileWidth_);
+        return TileImage{texture,
+                         r.x / w,
+                         r.y / h,
+                         (r.x + r.width) / w,
+                         (r.y + r.height) / h,
+                         static_cast<float>(r.width),
+                         static_cast<float>(r.height)};
+    };
     std::unordered_map<uint32_t, uint32_t> slots;
     layer->images_.resize(1);  // slot 0: nothing to draw
     layer->cells_.assign(info.gids.size(), 0);
@@ -42,27 +71,26 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
         uint32_t id = tmxTileId(info.gids[i]);
         if (id == 0) continue;
         auto [slot, added] = slots.try_emplace(id, 0);
-        if (added) {
-            const TMXTilesetInfo* ts = map.tilesetForGid(id);
-            Texture2D* texture = nullptr;
-            if (ts && ts->isImageCollection()) {
-                auto it = tileTextures.find(id);
-                texture = it == tileTextures.end() ? nullptr : it->second.get();
-            } else if (ts) {
-                texture = textures[ts - tilesets.data()].get();
-            }
-            if (texture) {
-                TMXRect r = ts->rectForGid(id);
-                float w = static_cast<float>(texture->getPixelsWide()),
-                      h = static_cast<float>(texture->getPixelsHigh());
-                slot->second = static_cast<uint32_t>(layer->images_.size());
-                layer->images_.push_back({texture, r.x / w, r.y / h, (r.x + r.width) / w,
-                                          (r.y + r.height) / h, static_cast<float>(r.width),
-                                          static_cast<float>(r.height)});
-                // A turned tile swaps its sides: either may stand out of the cell.
-                const float longest = static_cast<float>(std::max(r.width, r.height));
-                layer->overhang_ = std::max(layer->overhang_, longest - layer->tileHeight_);
-                layer->reach_ = std::max(layer->reach_, longest - layer->tileWidth_);
+        const TMXTilesetInfo* ts = added ? map.tilesetForGid(id) : nullptr;
+        std::optional<TileImage> picture = ts ? pictureOf(id, *ts) : std::nullopt;
+        if (picture) {
+            slot->second = static_cast<uint32_t>(layer->images_.size());
+            layer->images_.push_back(*picture);
+            auto frames = ts->tileAnimations.find(id - ts->firstGid);
+            if (frames != ts->tileAnimations.end()) {
+                Animation animation;
+                animation.slot = slot->second;
+                int64_t end = 0;
+                for (const TMXAnimationFrame& f : frames->second) {
+                    std::optional<TileImage> frame = pictureOf(ts->firstGid + f.tileId, *ts);
+                    if (!frame) continue;  // a picture that did not load stays out of the loop
+                    animation.frames.push_back(*frame);
+                    animation.ends.push_back(end += f.durationMs);
+                }
+                if (!animation.frames.empty()) {
+                    layer->images_.back() = animation.frames[0];
+                    layer->animations_.push_back(std::move(animation));
+                }
             }
         }
         layer->cells_[i] = slot->second;
@@ -73,6 +101,16 @@ Ptr<TMXLayer> TMXLayer::create(const TMXMapInfo& map, const TMXLayerInfo& info,
 uint32_t TMXLayer::getTileGIDAt(int column, int row) const {
     if (column < 0 || row < 0 || column >= width_ || row >= height_) return 0;
     return gids_[static_cast<size_t>(row) * width_ + column];
+}
+
+void TMXLayer::setAnimationTime(int64_t ms) {
+    for (Animation& a : animations_) {
+        const int64_t t = std::max<int64_t>(ms, 0) % a.ends.back();
+        const size_t k = std::upper_bound(a.ends.begin(), a.ends.end(), t) - a.ends.begin();
+        if (k == a.shown) continue;
+        a.shown = k;
+        images_[a.slot] = a.frames[k];
+    }
 }
 
 void TMXLayer::setTextureFilter(Texture2D::Filter filter) {
@@ -194,9 +232,28 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
                     static_cast<float>(mapInfo->getHeight()) * static_cast<float>(mapInfo->getTileHeight())});
     int z = 0;
     for (const TMXLayerInfo& info : mapInfo->getLayers()) {
-        addChild(TMXLayer::create(*mapInfo, info, textures, tileTextures), z++);
+        Ptr<TMXLayer> layer = TMXLayer::create(*mapInfo, info, textures, tileTextures);
+        if (layer->hasAnimations()) animatedLayers_.push_back(layer);
+        addChild(layer, z++);
     }
     return true;
+}
+
+void TMXTiledMap::onEnter() {
+    Node::onEnter();
+    // A timer of its own rather than update(): game maps call their update on their own beat.
+    // Scheduled on entering, as cleanup() drops the timers of a node taken out of the scene.
+    if (!animatedLayers_.empty() && !isScheduled(kAnimationTimer))
+        schedule(
+            [this](float dt) {
+                animationTime_ += dt;
+                // Whole milliseconds, as the editor counts them; the nudge keeps 0.1 s of 1/60 s
+                // frames from falling a hair short of 100 ms.
+                const auto ms = static_cast<int64_t>(std::floor(animationTime_ * 1000 + 1e-3));
+                for (const Ptr<TMXLayer>& layer : animatedLayers_)
+                    layer->setAnimationTime(ms);
+            },
+            kAnimationTimer);
 }
 
 Size TMXTiledMap::getMapSize() const {

@@ -29,6 +29,11 @@ class TMXLayer : public Node {
     // Every tileset's texture filter (anti-aliased smooths a scaled map).
     void setTextureFilter(Texture2D::Filter filter);
 
+    // Shows every animated tile's frame at `ms` milliseconds of the map's clock. All cells of a
+    // tile share one picture, so this costs one change per animated tile, whatever its cell count.
+    void setAnimationTime(int64_t ms);
+    bool hasAnimations() const { return !animations_.empty(); }
+
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
     // Tiles drawn by the last draw (tests and benchmarks read it).
@@ -39,6 +44,13 @@ class TMXLayer : public Node {
         Texture2D* texture = nullptr;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v from the top
         float width = 0, height = 0;           // the tileset's tile size in pixels
+    };
+    // An animated tile the layer uses: the pictures its slot in images_ takes in turn.
+    struct Animation {
+        uint32_t slot = 0;
+        std::vector<TileImage> frames;
+        std::vector<int64_t> ends;  // when each frame ends, in ms from the loop's start
+        size_t shown = 0;
     };
     std::string name_;
     int width_ = 0, height_ = 0;
@@ -51,11 +63,14 @@ class TMXLayer : public Node {
     std::vector<uint32_t> cells_;           // per cell, the index of its picture in images_ (0: none)
     std::vector<TileImage> images_;         // the pictures of the tile ids the layer uses; [0] is none
     std::vector<Ptr<Texture2D>> textures_;  // every texture a cell may draw from
+    std::vector<Animation> animations_;
     int drawnTiles_ = 0;
 };
 
 // A TMX map node: builds one TMXLayer per tile layer from the engine's reader and keeps the map
 // info for game code (tilesets with image, image size and gid rectangles; object groups; sizes).
+// Animated tiles play on the scheduler's time while the map runs (from when it first enters the
+// scene), every cell of a tile showing the same frame, as in the editor.
 // It is a base class: a game map derives from it, extends buildWithMapInfo and overrides the
 // enter/exit hooks and update.
 class TMXTiledMap : public Node {
@@ -80,6 +95,10 @@ class TMXTiledMap : public Node {
     // for gids of no tile.
     Texture2D* getTileTexture(uint32_t gid) const;
     const std::string& getLastError() const { return lastError_; }
+    // Seconds the tile animations have played.
+    double getAnimationTime() const { return animationTime_; }
+
+    void onEnter() override;
 
   protected:
     std::string lastError_;
@@ -88,6 +107,8 @@ class TMXTiledMap : public Node {
     Ptr<TMXMapInfo> mapInfo_;
     std::vector<Ptr<Texture2D>> textures_;
     std::map<uint32_t, Ptr<Texture2D>> tileTextures_;  // image-collection tiles by gid
+    double animationTime_ = 0;
+    std::vector<Ptr<TMXLayer>> animatedLayers_;  // the layers showing animated tiles
 };
 
 }  // namespace lodestar

@@ -42,16 +42,48 @@ class SceneUtils {
     static bool isEntityType(std::string_view type);
     static bool isBareEntityType(std::string_view type);
 
-    // The scene animation language. A common animation, "data/animations/scene/<id>.dat", is what
-    // an animated map object plays on itself: its atlases are loaded now and unloaded when the
-    // action goes. Null (reported) when the file cannot be read.
+    // The scene animation language. Reads each file afresh, so a script is built new every time
+    // it runs.
+    static constexpr const char* ScriptAnimationFile = "data/config/scene_animation.dat";
+    static constexpr const char* CommonAnimationFolder = "data/animations/scene/";
+    // The script `id` of the script table: its atlases loaded now, its actions, then its atlases
+    // unloaded (the last first). An id or a file that is not there is reported and gives an
+    // action that ends at once, so the cut-scene ends normally.
+    static Ptr<Action> parseScriptAnimation(int id);
+    // A common animation, "data/animations/scene/<id>.dat", is what an animated map object plays
+    // on itself: its atlases are loaded now and unloaded when the action goes. A file that is not
+    // there is reported and gives an action that ends at once.
     static Ptr<Action> parseCommonAnimation(int id);
-    // One action node; null for a node the language leaves out of its parent (a type it does not
-    // know, a "Repeat" that is not for ever).
-    static Ptr<Action> parseActions(const JsonValue& node);
-    static Ptr<Action> parseSequenceAction(const JsonValue& node);
-    static Ptr<Action> parseSpawnAction(const JsonValue& node);
-    static Ptr<Action> parseRepeatAction(const JsonValue& node);
+    // One action node of `file` at `path` in its tree. Null for a node the language leaves out of
+    // its parent (a type it does not know, a "Repeat" that is not for ever); a node without a
+    // "type" is reported and gives an action that ends at once.
+    static Ptr<Action> parseActions(const JsonValue& node, const std::string& file = {},
+                                    const std::string& path = "actions");
+    static Ptr<Action> parseSequenceAction(const JsonValue& node, const std::string& file,
+                                           const std::string& path);
+    static Ptr<Action> parseSpawnAction(const JsonValue& node, const std::string& file,
+                                        const std::string& path);
+    static Ptr<Action> parseRepeatAction(const JsonValue& node, const std::string& file,
+                                         const std::string& path);
+    static Ptr<Action> parseSplashScreenAction(const JsonValue& node, const std::string& file,
+                                               const std::string& path);
+    static Ptr<Action> parseMapRoleForkAction(const JsonValue& node, const std::string& file,
+                                              const std::string& path);
+    static Ptr<Action> parseMapRoleIntervalAction(const JsonValue& node, const std::string& file,
+                                                  const std::string& path);
+    static Ptr<Action> parseMoveAction(const JsonValue& node);
+    static Ptr<Action> parseCameraFollowMoveAction(const JsonValue& node);
+    static Ptr<Action> parseMapAddChildAction(const JsonValue& node, const std::string& file,
+                                              const std::string& path);
+    static Ptr<Action> parseRemoveChildAction(const JsonValue& node);
+    static Ptr<Action> parseAdjustCameraAction(const JsonValue& node);
+    static Ptr<Action> parseAdjustRolePositionAction(const JsonValue& node);
+    static Ptr<Action> parseMapAlterVisibleAction(const JsonValue& node);
+    static Ptr<Action> parseMapAlterOpacityAction(const JsonValue& node);
+    static Ptr<Action> parseShakeAction(const JsonValue& node);
+    static Ptr<Action> parseFadeOutAction(const JsonValue& node);
+    static Ptr<Action> parseFadeInAction(const JsonValue& node);
+    static Ptr<Action> parseRotateAction(const JsonValue& node);
 };
 
 }  // namespace lodestar

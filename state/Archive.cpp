@@ -123,6 +123,12 @@ bool Archive::save(int slot) {
     return store.flush();
 }
 
+bool Archive::remove(int slot) {
+    KeyValueStore& store = KeyValueStore::getInstance();
+    if (!store.remove(slotKey(slot))) return false;
+    return store.flush();
+}
+
 bool Archive::init(const JsonValue& json) {
     attributes_[ArchiveAttr::ForgeSuccessRate] = 0;
     attributes_[ArchiveAttr::ForgeSynthesisCost] = 3;

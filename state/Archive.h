@@ -50,6 +50,8 @@ class Archive : public Ref, public MissionStatusSource {
     // Stores the game in its own slot, or in `slot` without changing the game's own slot.
     bool save();
     bool save(int slot);
+    // Empties a save slot in the store (the running game, even when it came from there, goes on).
+    static bool remove(int slot);
 
     static std::string slotKey(int slot);
     static SlotContents readSlot(int slot);

@@ -16,6 +16,7 @@ one Tiled tileset (.tsx) per sheet and one .tmx per plan, with
   object, and the map's edges; ids from 1000), trigger areas (the plan's ids, as the object ids),
   and entry points ("InitPosition" with the entry id in the property "id");
 - "border": the camera's bounds, the whole map.
+Terrains the sheet draws in several frames (the water) are tile animations in the terrain tileset.
 
 Run it after changing a plan:  python3 scripts/maps/make_maps.py
 With --check it writes nothing and fails when a map or tileset differs from what its plan makes.
@@ -34,6 +35,7 @@ PLANS = os.path.join(ROOT, "scripts", "maps")
 OUT = os.path.join(ROOT, "data", "maps")
 TILE = 32
 WALL_IDS = 1000  # walls are numbered from here; trigger ids stay below
+FRAME_MS = 300  # how long each frame of an animated terrain (water) shows
 
 # Grounds by plan character; the order is the order their layers are laid, lowest first.
 GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving", "s": "stone",
@@ -104,6 +106,22 @@ def gid(sheets, sheet, name):
     return s["firstgid"] + s["names"].index(name)
 
 
+def animations(sheet):
+    """Terrains drawn in several frames ("water", "water2", "water3") play them on the first's tiles."""
+    lines = []
+    for t in sheet["terrains"]:
+        frames = [t]
+        while f"{t}{len(frames) + 1}" in sheet["terrains"]:
+            frames.append(f"{t}{len(frames) + 1}")
+        if len(frames) == 1:
+            continue
+        for m in range(16):
+            lines += [f' <tile id="{sheet["names"].index(f"{t}:{m}")}">', '  <animation>']
+            lines += [f'   <frame tileid="{sheet["names"].index(f"{f}:{m}")}" duration="{FRAME_MS}"/>' for f in frames]
+            lines += ['  </animation>', ' </tile>']
+    return lines
+
+
 def write_tilesets(sheets):
     for name in SHEETS:
         s = sheets[name]
@@ -112,6 +130,7 @@ def write_tilesets(sheets):
                  f'<tileset version="1.8" tiledversion="1.8.2" name="{name}" tilewidth="{cw}" tileheight="{ch}" '
                  f'spacing="{2 * s["pad"]}" margin="{s["pad"]}" tilecount="{s["count"]}" columns="{s["columns"]}">',
                  f' <image source="../tiles/{name}.png" width="{w}" height="{h}"/>']
+        lines += animations(s)
         lines.append('</tileset>')
         write(os.path.join(OUT, f"{name}.tsx"), "\n".join(lines) + "\n")
 

@@ -88,6 +88,8 @@ TEST_F(CombatResultTest, DropChancesStayFiniteForManyKills) {
 }
 
 TEST_F(CombatResultTest, FoughtBattlePaysThePartyAndWritesItBack) {
+    // Every kill may also bring a rare drop (1 in 500); a fixed seed keeps the item count exact.
+    setDeterministicEntropy(3);
     loadGame(game(30));
     Ptr<Combat> combat = wonBattle({8001, 8002, 8003}, {2});
     Ptr<CombatItem> first = combat->getParty()[0];

@@ -46,9 +46,10 @@ std::string CombatUiTest::game(int heroes, int level, int hp, const std::string&
                 shortcuts;
         roles += R"( "equipments": [{}, {}, {}, {}, {}], "inTeam": 1})";
     }
+    // The game has seen its first battle, so no tutorial overlay covers the buttons.
     return R"({"roles": [)" + roles + R"(], "pets": [],
               "package": [{"id": 20001, "amount": 3}, {"id": 20002, "amount": 0}, {"id": 20003, "amount": 1}],
-              "money": 0, "mode": 0})";
+              "money": 0, "mode": 0, "mission": {"89003": 3}})";
 }
 
 void CombatUiTest::writeScript(const std::string& name, const std::string& json) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/LoadManager.h"
 #include "map/MapFixture.h"
 #include "map/SceneEntity.h"
@@ -153,6 +155,35 @@ TEST_F(TMXMapTest, AnimatedObjectsPlayTheirCommonAnimationAndReleaseItsAtlas) {
     director()->reset();
     EXPECT_EQ(LoadManager::getInstance()->getUseCount(atlas), 0);
     ScreenTest::SetUp();
+}
+
+// pond.tmx is water everywhere, its water tile playing water 200 ms, stone 200 ms: the game's
+// map plays it on the scheduler's time, walking or not (the map's update follows the walk).
+TEST_F(TMXMapTest, AnimatedTilesPlayOnTheGamesMap) {
+    ASSERT_TRUE(enter("pond.dat", 1));
+    const Color4B water(50, 90, 180, 255), stone(150, 150, 150, 255);
+    int seen[2] = {0, 0};
+    const double start = map()->getAnimationTime();
+    for (int frame = 0; frame < 26; ++frame) {
+        if (frame == 10) layer()->moveCharacters(East, Vec2(2, 0));  // calls the map's update
+        step();
+        const auto ms = static_cast<int64_t>(std::floor(map()->getAnimationTime() * 1000 + 1e-3));
+        const bool stoneShows = ms % 400 >= 200;
+        director()->drawScene();
+        Frame shot = capture();
+        int waterPixels = 0, stonePixels = 0;
+        for (size_t i = 0; i < shot.pixels.size(); i += 5) {  // a sample is plenty
+            waterPixels += shot.pixels[i] == water;
+            stonePixels += shot.pixels[i] == stone;
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(ms) + " ms");
+        EXPECT_GT(stoneShows ? stonePixels : waterPixels, 20000);
+        EXPECT_EQ(stoneShows ? waterPixels : stonePixels, 0);
+        ++seen[stoneShows];
+    }
+    EXPECT_GT(seen[0], 5);
+    EXPECT_GT(seen[1], 5);
+    EXPECT_NEAR(map()->getAnimationTime() - start, 26 / 60.0, 1e-4);  // one clock, not one per update
 }
 
 TEST(SceneEntityTest, MapPathBesideTheSceneFile) {

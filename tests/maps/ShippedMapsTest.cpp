@@ -269,6 +269,33 @@ TEST_F(ShippedMaps, EveryMapIsOneOfTheListedScenesAndLoads) {
     }
 }
 
+// The terrain sheet draws each water tile three times, a row of 16 apart ("water", "water2",
+// "water3"): every water cell of the maps plays them in turn.
+TEST_F(ShippedMaps, WaterPlaysItsThreeFrames) {
+    int waterCells = 0;
+    for (const auto& [name, required] : requiredIds()) {
+        SCOPED_TRACE(name);
+        Ptr<TMXMapInfo> map = load(name);
+        if (!map) continue;
+        for (const TMXLayerInfo& layer : map->getLayers()) {
+            if (layer.name != "ground_water") continue;
+            for (uint32_t gid : layer.gids) {
+                if (gid == 0) continue;
+                ++waterCells;
+                const TMXTilesetInfo* ts = map->tilesetForGid(gid);
+                ASSERT_TRUE(ts);
+                EXPECT_EQ(ts->name, "terrain");
+                const uint32_t id = tmxTileId(gid) - ts->firstGid;
+                auto frames = ts->tileAnimations.find(id);
+                ASSERT_NE(frames, ts->tileAnimations.end()) << "water tile " << id << " stands still";
+                EXPECT_EQ(frames->second,
+                          (std::vector<TMXAnimationFrame>{{id, 300}, {id + 16, 300}, {id + 32, 300}}));
+            }
+        }
+    }
+    EXPECT_GT(waterCells, 0);
+}
+
 TEST_F(ShippedMaps, CollisionGroupHoldsEveryEntryPointAndTriggerTheScenesUse) {
     for (const auto& [name, required] : requiredIds()) {
         SCOPED_TRACE(name);

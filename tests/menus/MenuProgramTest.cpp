@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "menus/MenuCatalog.h"
 #include "support/FixtureAssets.h"
 
 namespace lodestar::test {
@@ -35,7 +36,8 @@ TEST(MenuProgramTest, UnknownMenusAndEmptySlotsAreRefusedByName) {
     CommandRun unknown = runMenu(home, "--menu nowhere");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.out.find("there is no menu \"nowhere\" (known: "), std::string::npos) << unknown.out;
-    for (const char* known : {"acupoint", "forge", "item", "market", "mission", "pet", "shop", "talent"})
+    for (const char* known : {"acupoint", "daily", "exchange", "forge", "item", "load", "market", "mission", "pet",
+                              "recharge", "save", "settings", "shop", "talent"})
         EXPECT_NE(unknown.out.find(known, unknown.out.find("(known: ")), std::string::npos) << known;
     CommandRun empty = runMenu(home, "--menu market --slot 4");
     EXPECT_EQ(empty.status, 1);

@@ -1,8 +1,3 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -11,75 +6,9 @@
 #include "platform/FileUtils.h"
 
 using namespace lodestar;
-
-namespace {
-
-std::string program() {
-    return test::buildDir() + "/service/lodestar-service";
-}
-
-// The program as a child process; its first line of output names the port it listens on.
-class ServiceProcess {
-  public:
-    explicit ServiceProcess(const std::string& home, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {program(), "--home", home, "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* f = fdopen(out[0], "r");
-        char line[256] = {};
-        if (!fgets(line, sizeof line, f)) throw std::runtime_error("the service printed nothing");
-        fclose(f);
-        std::string text = line;
-        port_ = std::stoi(text.substr(text.rfind(':') + 1));
-    }
-    ~ServiceProcess() {
-        if (pid_ > 0) stop(SIGTERM);
-    }
-    // Answers the exit status (-signal when killed).
-    int stop(int sig) {
-        kill(pid_, sig);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-    std::string redeem(const std::string& code, const std::string& idfa = "device-1") {
-        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, idfa)).second;
-    }
-    // Answers the status and the decoded answer.
-    std::pair<int, std::string> post(HttpUtils::Endpoint endpoint, const std::string& json) {
-        httplib::Client client("127.0.0.1", port_);
-        auto res =
-            client.Post(HttpUtils::path(endpoint), CryptoUtils::encodeWithBase64(json), "application/json");
-        if (!res) return {0, "<no answer>"};
-        return {res->status, CryptoUtils::decodeWithBase64(res->body)};
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
-
-// Runs `lodestar-service add-codes ...` and answers its output (one code a line) and status.
-std::pair<int, std::string> addCodes(const std::string& home, const std::string& args) {
-    test::CommandRun run = test::runCommand(program() + " add-codes --home " + home + " " + args + " 2>&1");
-    return {run.status, run.out};
-}
-
-}  // namespace
+using test::addCodes;
+using test::program;
+using test::ServiceProcess;
 
 // A code answered as paid stays paid, even when the service is killed the moment it answered.
 TEST(ServiceProgram, KilledServiceNeverForgetsARedemption) {

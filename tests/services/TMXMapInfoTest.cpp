@@ -402,6 +402,11 @@ TEST_F(TMXMapInfoTest, BrokenTemplatesAndUnsupportedFeaturesNameTheFileAndThePro
  <object gid="2"/></template>)");
     dir.write("data/maps/no-object.tx", "<template/>");
     dir.write("data/maps/words.tx", R"(<template><object><text>hi</text></object></template>)");
+    dir.write("data/maps/tilesets/anim.tsx",
+              R"(<tileset name="anim" tilewidth="16" tileheight="16" tilecount="4">
+ <image source="../../images/props.png" width="32" height="32"/>
+ <tile id="0"><animation><frame tileid="3" duration="100"/><frame tileid="4" duration="100"/></animation></tile>
+</tileset>)");
     const std::string csv = std::string("<data encoding=\"csv\">") + kCsv + "</data>";
     struct Case {
         const char* what;
@@ -432,9 +437,29 @@ TEST_F(TMXMapInfoTest, BrokenTemplatesAndUnsupportedFeaturesNameTheFileAndThePro
          "data/maps/town.tmx: group 'decor': parallax factors are not supported"},
         {"tint", "<layer id=\"1\" name=\"floor\"", "<layer id=\"1\" name=\"floor\" tintcolor=\"#ff0000\"",
          "layer 'floor': tint colours are not supported"},
-        {"animation", ground,
-         ground + "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"100\"/></animation></tile>",
-         "data/maps/town.tmx: tileset 'ground' tile 1: tile animations are not supported"},
+        {"animation frame of a tile beyond the tileset", ground,
+         ground + "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"100\"/><frame tileid=\"8\" "
+                  "duration=\"100\"/></animation></tile>",
+         "data/maps/town.tmx: tileset 'ground' tile 1 has an animation frame of tile 8, which the tileset "
+         "does not have"},
+        {"animation frame of an external tileset beyond it",
+         "<tileset firstgid=\"9\" source=\"tilesets/props.tsx\"/>",
+         "<tileset firstgid=\"9\" source=\"tilesets/anim.tsx\"/>",
+         "data/maps/tilesets/anim.tsx: tileset 'anim' tile 0 has an animation frame of tile 4"},
+        {"animation frame without a tile", ground,
+         ground + "<tile id=\"1\"><animation><frame duration=\"100\"/></animation></tile>",
+         "data/maps/town.tmx: tileset 'ground' tile 1 animation frame 1 has a bad tileid"},
+        {"animation frame without a duration", ground,
+         ground + "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"50\"/><frame "
+                  "tileid=\"3\"/></animation></tile>",
+         "data/maps/town.tmx: tileset 'ground' tile 1 animation frame 2 lasts 0 ms, outside 1..3600000"},
+        {"animation frame of negative duration", ground,
+         ground + "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"-5\"/></animation></tile>",
+         "tileset 'ground' tile 1 animation frame 1 lasts -5 ms, outside 1..3600000"},
+        {"animation frame of days", ground,
+         ground +
+             "<tile id=\"1\"><animation><frame tileid=\"2\" duration=\"99999999999\"/></animation></tile>",
+         "tileset 'ground' tile 1 animation frame 1 lasts 99999999999 ms, outside 1..3600000"},
         {"collision shapes", ground,
          ground + "<tile id=\"3\"><objectgroup><object x=\"0\" y=\"0\"/></objectgroup></tile>",
          "tileset 'ground' tile 3: tile collision shapes are not supported"},
@@ -462,6 +487,28 @@ TEST_F(TMXMapInfoTest, BrokenTemplatesAndUnsupportedFeaturesNameTheFileAndThePro
         EXPECT_FALSE(load(text, &error));
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
+}
+
+TEST_F(TMXMapInfoTest, TileAnimationsKeepTheirFramesInOrder) {
+    const std::string ground =
+        "<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\" spacing=\"2\" "
+        "margin=\"1\" tilecount=\"8\" columns=\"4\">";
+    std::string text = tmx(std::string("<data encoding=\"csv\">") + kCsv + "</data>");
+    // Frames may name the animated tile itself and tiles listed later; an empty animation is none.
+    text.replace(text.find(ground), ground.size(),
+                 ground +
+                     "<tile id=\"1\"><properties><property name=\"water\" value=\"yes\"/></properties>"
+                     "<animation><frame tileid=\"1\" duration=\"250\"/><frame tileid=\"7\" duration=\"1\"/>"
+                     "<frame tileid=\"1\" duration=\"3600000\"/></animation></tile>"
+                     "<tile id=\"4\"><animation/></tile><tile id=\"7\"/>");
+    std::string error;
+    Ptr<TMXMapInfo> map = load(text, &error);
+    ASSERT_TRUE(map) << error;
+    const TMXTilesetInfo& ts = map->getTilesets()[0];
+    ASSERT_EQ(ts.tileAnimations.size(), 1u);
+    EXPECT_EQ(ts.tileAnimations.at(1), (std::vector<TMXAnimationFrame>{{1, 250}, {7, 1}, {1, 3600000}}));
+    EXPECT_EQ(ts.tileProperties.at(1).at("water").asString(), "yes");
+    EXPECT_TRUE(map->getTilesets()[1].tileAnimations.empty());
 }
 
 TEST_F(TMXMapInfoTest, LayersInGroupsTakeOnTheGroupsLook) {

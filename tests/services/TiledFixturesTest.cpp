@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/Director.h"
 #include "platform/RenderView.h"
@@ -55,6 +56,51 @@ std::string fixtures() {
 }
 
 const char* const kFlagNames[8] = {"none", "D", "V", "V+D", "H", "H+D", "H+V", "H+V+D"};
+
+// animated/animated.tmx plays tile 0 as red 100 ms, green 200 ms, blue 300 ms, on cells 0
+// ("water") and 2 ("more water"); cell 1 is the red tile itself, standing still. Steps the
+// director in 1/60 s frames, the scheduler at `timeScale`, and answers every cell whose colour
+// is not the frame's at the checked times: empty when the animation plays as Tiled times it.
+std::string animatedTilesMismatches(Renderer& renderer) {
+    Director* director = Director::getInstance();
+    Ptr<TMXTiledMap> map = TMXTiledMap::create("animated/animated.tmx");
+    if (!map) return "animated/animated.tmx does not load";
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    director->getRunningScene()->addChild(map);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    struct Check {
+        int frames;  // since the previous check
+        float timeScale;
+        Color4B colour;
+    };
+    // Frames end at 100, 300 and 600 ms (6, 18 and 36 frames), then the loop starts again; at
+    // double speed 3 more frames are 100 ms more.
+    const Check checks[] = {{0, 1, red},   {5, 1, red}, {1, 1, green}, {11, 1, green}, {1, 1, blue},
+                            {17, 1, blue}, {1, 1, red}, {6, 1, green}, {6, 2, blue},   {8, 2, blue},
+                            {1, 2, red},   {0, 0, red}, {30, 0, red}};
+    std::string mismatches;
+    int frame = 0;
+    for (const Check& c : checks) {
+        director->getScheduler()->setTimeScale(c.timeScale);
+        for (int i = 0; i < c.frames; ++i)
+            director->mainLoop(1.0f / 60);
+        frame += c.frames;
+        director->drawScene();
+        for (int cell = 0; cell < 3; ++cell) {
+            SDL_Rect at{cell * 8 + 4, renderer.getTargetHeight() - 4, 1, 1};
+            uint8_t p[4] = {};
+            SDL_RenderReadPixels(renderer.getSDLRenderer(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
+            const Color4B want = cell == 1 ? red : c.colour;
+            if (Color4B(p[0], p[1], p[2], p[3]) != want)
+                mismatches += "frame " + std::to_string(frame) + " cell " + std::to_string(cell) + ": " +
+                              std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) +
+                              "\n";
+        }
+    }
+    director->getScheduler()->setTimeScale(1);
+    return mismatches;
+}
 
 class TiledFixturesTest : public ScreenTest {
   protected:
@@ -117,6 +163,48 @@ TEST(TiledFixturesGpuTest, FlippedAndRotatedTilesMatchTiledOnTheGpu) {
             ASSERT_TRUE(std::getline(in, line));
             EXPECT_EQ(line, "");
         }
+}
+
+// Tiled's animated tile: every cell of it shows the frame of the scheduler's time, which the
+// scheduler's time scale speeds up or stops.
+TEST_F(TiledFixturesTest, AnimatedTilesPlayAsTiledTimesThemOnTheSoftwareRenderer) {
+    Ptr<TMXMapInfo> info = TMXMapInfo::parse("animated/animated.tmx");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->getTilesets()[0].tileAnimations.at(0),
+              (std::vector<TMXAnimationFrame>{{1, 100}, {2, 200}, {3, 300}}));
+    boot();
+    ASSERT_EQ(director()->getRenderView()->getFrameSize(), director()->getWinSize());
+    EXPECT_EQ(animatedTilesMismatches(*director()->getRenderer()), "");
+}
+
+TEST(TiledFixturesGpuTest, AnimatedTilesPlayAsTiledTimesThemOnTheGpu) {
+    TempDir dir;
+    const std::string report = dir.file("report.txt");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // _exit: the GPU driver's own allocations stay its business
+        SDL_VideoQuit();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_VideoInit("offscreen") != 0) _exit(kNoGpu);
+        Ptr<RenderView> view = RenderView::createWithSize("tiles", 64, 32);
+        if (!view) _exit(kNoGpu);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(view->getSDLRenderer(), &info);
+        if (!(info.flags & SDL_RENDERER_ACCELERATED)) _exit(kNoGpu);
+        Director::getInstance()->setRenderView(view);
+        AssetRootScope root(fixtures());
+        std::ofstream(report) << animatedTilesMismatches(*Director::getInstance()->getRenderer());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the drawing child crashed";
+    if (WEXITSTATUS(status) == kNoGpu) GTEST_SKIP() << "no GPU renderer on SDL's offscreen driver here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
 }
 
 namespace {

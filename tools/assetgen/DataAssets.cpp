@@ -91,6 +91,39 @@ bool beastName(const std::string& name) {
     return false;
 }
 
+// The shape and coat a beast's name says it has ("小白狐": a white hound-shaped fox, "玄龟": a dark
+// turtle, "火凤": a red bird); empty where the name says nothing, so the variant decides.
+struct BeastLook {
+    std::string shape, coat;
+};
+BeastLook beastLook(const std::string& name) {
+    auto has = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (name.find(w) != std::string::npos) return true;
+        return false;
+    };
+    BeastLook look;
+    if (has({"龟", "鳖"}))
+        look.shape = "turtle";
+    else if (has({"鹤", "鹰", "凤", "鸾", "雀", "鸟"}))
+        look.shape = "bird";
+    else if (has({"虎", "豹", "猊", "狮"}))
+        look.shape = "tiger";
+    else if (has({"狐", "狼", "豺", "獾", "熊", "猿", "犬"}))
+        look.shape = "hound";
+    if (has({"白", "雪"}))
+        look.coat = "white";
+    else if (has({"玄", "黑", "灰", "狼"}))
+        look.coat = "inkSoft";
+    else if (has({"火", "赤", "红", "凤"}))
+        look.coat = "sealLight";
+    else if (has({"青", "碧", "鸾"}))
+        look.coat = "jadeLight";
+    else if (has({"金", "黄"}))
+        look.coat = "ap";
+    return look;
+}
+
 std::string itemKind(const std::string& type) {
     static const std::map<std::string, std::string> kinds = {
         {"Broadsword", "broadsword"}, {"Flute", "flute"},       {"Sword", "sword"},
@@ -200,6 +233,7 @@ void DataAssets::roles(const Value& list) {
         uint32_t h = hashName(std::to_string(id));
         int variant = 1 + int(h % 15);
         bool beast = type == "Pet" || (type == "Enemy" && beastName(name));
+        const BeastLook look = beastLook(name);
         const Value& fp = member(r, "fightPrepare");
         std::string atlas = str(fp, "path");
         const Value& frames = member(fp, "list");
@@ -210,7 +244,12 @@ void DataAssets::roles(const Value& list) {
                 std::string f = frames[SizeType(i)].GetString();
                 if (beast)
                     picture(f, atlas, 96, 96,
-                            {{"recipe", "beast"}, {"variant", variant}, {"frame", i + 1}, {"frames", n}});
+                            {{"recipe", "beast"},
+                             {"variant", variant},
+                             {"frame", i + 1},
+                             {"frames", n},
+                             {"shape", look.shape},
+                             {"coat", look.coat}});
                 else if (type == "Player")
                     picture(f, atlas, 96, 120,
                             {{"recipe", "fighter"},
@@ -234,9 +273,14 @@ void DataAssets::roles(const Value& list) {
             picture(head, "data/images/battle_queue.plist", 56, 56,
                     {{"recipe", "head"}, {"hero", heroOf(id)}});
         else if (type == "Pet")
-            picture(
-                head, "data/images/battle_queue.plist", 56, 56,
-                {{"recipe", "beast"}, {"variant", variant}, {"frame", 1}, {"frames", 1}, {"backdrop", true}});
+            picture(head, "data/images/battle_queue.plist", 56, 56,
+                    {{"recipe", "beast"},
+                     {"variant", variant},
+                     {"frame", 1},
+                     {"frames", 1},
+                     {"backdrop", true},
+                     {"shape", look.shape},
+                     {"coat", look.coat}});
         else
             picture(head, "data/images/battle_queue.plist", 56, 56,
                     {{"recipe", "seal"},
@@ -245,9 +289,14 @@ void DataAssets::roles(const Value& list) {
         picture(str(r, "avatarBig"), "", 300, 400,
                 {{"recipe", "portrait"}, {"hero", heroOf(id)}, {"frame", false}});
         if (type == "Pet")
-            picture(
-                str(r, "photo"), "", 300, 380,
-                {{"recipe", "beast"}, {"variant", variant}, {"frame", 1}, {"frames", 1}, {"backdrop", true}});
+            picture(str(r, "photo"), "", 300, 380,
+                    {{"recipe", "beast"},
+                     {"variant", variant},
+                     {"frame", 1},
+                     {"frames", 1},
+                     {"backdrop", true},
+                     {"shape", look.shape},
+                     {"coat", look.coat}});
         else
             picture(str(r, "photo"), "", 300, 380,
                     {{"recipe", "portrait"}, {"hero", heroOf(id)}, {"frame", true}});

@@ -1554,15 +1554,47 @@ bool PictureRecipes::tileset(Canvas& c, const std::string& kind) const {
     return true;
 }
 
-void PictureRecipes::beast(Canvas& c, int variant, int frame, int frames, bool withBackdrop) const {
+void PictureRecipes::beast(Canvas& c, int variant, int frame, int frames, bool withBackdrop,
+                           const std::string& shape, const std::string& coatName) const {
     float w = c.width(), h = c.height();
     if (withBackdrop) backdrop(c, "title", unsigned(600 + variant));
+    // Without a shape or coat of its own a beast takes both from its variant.
     static const char* coats[] = {"ap", "inkSoft", "white", "bronzeLight", "jadeLight", "sealLight"};
-    Rgba coat = pal_(coats[variant % 6]), dark = pal_("ink"), belly = pal_("white").mix(coat, 0.3f);
+    static const char* shapes[] = {"hound", "tiger", "bird"};
+    const std::string kind = shape.empty() ? shapes[variant % 3] : shape;
+    Rgba coat = pal_(coatName.empty() ? coats[variant % 6] : coatName.c_str()), dark = pal_("ink"),
+         belly = pal_("white").mix(coat, 0.3f);
     float bob = 2.0f * std::sin(6.283f * frame / std::max(1, frames));
     float s = std::min(w / 96, h / 96) * (withBackdrop ? 0.9f : 1.0f);
     float cx = w / 2, by = h * (withBackdrop ? 0.7f : 0.62f) + bob;
-    bool tiger = variant % 3 == 1, crane = variant % 3 == 2;
+    bool tiger = kind == "tiger", crane = kind == "bird";
+    if (kind == "turtle") {
+        // a low domed shell with plates, four stubby legs, a head held out in front
+        c.fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, cx, h * (withBackdrop ? 0.86f : 0.92f), 30 * s, 5 * s);
+            },
+            dark.withAlpha(0.3f));
+        for (float dx : {-18.0f, -8.0f, 8.0f, 18.0f})
+            c.fill([=](float x, float y) { return sdEllipse(x, y, cx + dx * s, by + 10 * s, 5 * s, 7 * s); },
+                   coat.scaled(0.8f));
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx + 30 * s, by - 2 * s, 9 * s, 7 * s); },
+               coat.scaled(0.9f));
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx + 33 * s, by - 4 * s, 1.6f * s); },
+               pal_("gold"));
+        c.fill([=](float x,
+                   float y) { return std::max(sdEllipse(x, y, cx, by, 26 * s, 18 * s), y - (by + 6 * s)); },
+               [&](float, float y) {
+                   return coat.mix(pal_("jadeDark"), std::clamp((by - y) / (18 * s), 0.0f, 0.6f));
+               });
+        for (float dx : {-13.0f, 0.0f, 13.0f})
+            c.fill(
+                [=](float x, float y) {
+                    return std::abs(sdCircle(x, y, cx + dx * s, by - 6 * s, 6 * s)) - 0.9f * s;
+                },
+                pal_("goldDark"));
+        return;
+    }
     c.fill([=](float x,
                float y) { return sdEllipse(x, y, cx, h * (withBackdrop ? 0.86f : 0.92f), 30 * s, 5 * s); },
            dark.withAlpha(0.3f));
@@ -1702,7 +1734,8 @@ bool PictureRecipes::draw(const rapidjson::Value& e, Canvas& c, std::string& err
         person(c, num(e, "hero", 1), str(e, "dir", "ws"), step, cx, c.height() - 6.0f + bob, scale, tilt,
                str(e, "robe"));
     } else if (recipe == "beast") {
-        beast(c, num(e, "variant"), num(e, "frame", 1), num(e, "frames", 1), flag(e, "backdrop"));
+        beast(c, num(e, "variant"), num(e, "frame", 1), num(e, "frames", 1), flag(e, "backdrop"),
+              str(e, "shape"), str(e, "coat"));
     } else if (recipe == "itemicon") {
         if (!itemIcon(c, str(e, "kind"), num(e, "tier"))) {
             error = "unknown item kind \"" + str(e, "kind") + "\"";

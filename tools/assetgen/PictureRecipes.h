@@ -47,7 +47,8 @@ class PictureRecipes {
                 float tilt, const std::string& robe = "") const;
     bool itemIcon(Canvas& c, const std::string& kind, int tier) const;
     // A pet: fox, tiger or crane-like spirit beast in one of the palette's colours.
-    void beast(Canvas& c, int variant, int frame, int frames, bool backdrop) const;
+    void beast(Canvas& c, int variant, int frame, int frames, bool withBackdrop,
+               const std::string& shape = {}, const std::string& coat = {}) const;
     bool tileset(Canvas& c, const std::string& kind) const;
     void bubble(Canvas& c, const std::string& kind, int frame, int frames) const;
     bool effect(Canvas& c, const std::string& kind, int frame, int frames) const;
