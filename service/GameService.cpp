@@ -87,10 +87,16 @@ Ptr<GameService> GameService::create(const Options& options, std::string* error)
 void GameService::route() {
     httplib::Server& s = *server_;
     s.set_payload_max_length(kMaxBodyBytes);
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(10, 0);
+    // A request is a few hundred bytes: a client that pauses longer than this within it is dropped,
+    // so slow clients free their worker soon.
+    s.set_read_timeout(kReadTimeoutSeconds, 0);
+    s.set_write_timeout(kReadTimeoutSeconds, 0);
     // Idle connections are dropped soon: the game asks rarely, and stopping waits for them.
     s.set_keep_alive_timeout(1);
+    s.set_keep_alive_max_count(kKeepAliveMaxRequests);
+    // Every connection holds a worker while its request trickles in: enough workers that a
+    // handful of slow clients leave plenty for everyone else. The server owns the queue.
+    s.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(kWorkers).release(); };
     // Answers are small and written in pieces: do not let them wait for the client's ACKs.
     s.set_tcp_nodelay(true);
     // Address reuse for quick restarts, but no port sharing: a second service on the same port
@@ -156,12 +162,20 @@ void GameService::handleRegister(const httplib::Request& req, httplib::Response&
     std::string idfa;
     if (!body || !readText(body->root(), "idfa", kMaxIdfaLength, idfa, res)) return;
     int64_t now = clock_();
-    // A device without an identifier still gets the time; there is nothing to record.
-    if (!idfa.empty() && !database_->recordDevice(idfa, now)) {
-        res.status = 500;
-        return;
-    }
     JsonWriter w;
+    // A device without an identifier still gets the time; there is nothing to record.
+    if (!idfa.empty()) {
+        ServiceDatabase::Visit visit = database_->recordDevice(idfa, req.remote_addr, now);
+        if (visit.retryAfter > 0) {
+            w.beginObject().member("code", 3).member("retryAfter", visit.retryAfter).endObject();
+            res.set_header("Retry-After", std::to_string(visit.retryAfter));
+            return answer(res, 429, w);
+        }
+        if (!visit.recorded) {
+            res.status = 500;
+            return;
+        }
+    }
     w.beginObject().member("time", now).endObject();
     answer(res, 200, w);
 }

@@ -33,6 +33,9 @@ class GameService : public Ref {
 
     static constexpr const char* kBasePath = "/RX9/servlet/";
     static constexpr size_t kMaxBodyBytes = 16 * 1024;
+    static constexpr int kReadTimeoutSeconds = 2;
+    static constexpr size_t kKeepAliveMaxRequests = 5;
+    static constexpr size_t kWorkers = 64;
 
     // Opens the database and prepares the server; null with `error` when either fails. The
     // storage key must be set up before (CryptoUtils).

@@ -74,9 +74,9 @@ CREATE INDEX IF NOT EXISTS failures_age ON failures(last_failure);
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 constexpr size_t kGeneratedLength = 12;
 
-int64_t waitFor(int64_t failures) {
-    if (failures < ServiceDatabase::kFreeFailures) return 0;
-    int64_t shift = std::min<int64_t>(failures - ServiceDatabase::kFreeFailures, 12);
+int64_t waitFor(int64_t count, int freeCount) {
+    if (count < freeCount) return 0;
+    int64_t shift = std::min<int64_t>(count - freeCount, 12);
     return std::min<int64_t>(int64_t(1) << shift, ServiceDatabase::kMaxWaitSeconds);
 }
 
@@ -133,12 +133,42 @@ bool ServiceDatabase::isWellFormedCode(std::string_view normalized) {
            std::all_of(normalized.begin(), normalized.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
-bool ServiceDatabase::recordDevice(std::string_view idfa, int64_t now) {
+int64_t ServiceDatabase::remainingWait(const std::string& subject, int freeCount, int64_t now) {
+    Statement st(db_, "SELECT count, last_failure FROM failures WHERE subject = ?1");
+    if (st.bind(1, subject).step() != SQLITE_ROW) return 0;
+    int64_t count = st.column(0), last = st.column(1);
+    if (now - last >= kForgetAfterSeconds) return 0;
+    return std::max<int64_t>(last + waitFor(count, freeCount) - now, 0);
+}
+
+bool ServiceDatabase::countAgainst(const std::string& subject, int64_t now) {
+    Statement count(db_,
+                    "INSERT INTO failures(subject, count, last_failure) VALUES(?1, 1, ?2) "
+                    "ON CONFLICT(subject) DO UPDATE SET "
+                    "count = CASE WHEN ?2 - last_failure >= ?3 THEN 1 ELSE count + 1 END, last_failure = ?2");
+    if (count.bind(1, subject).bind(2, now).bind(3, kForgetAfterSeconds).step() != SQLITE_DONE) return false;
+    // Events forgotten anyway are removed, so random identifiers cannot grow the table for ever.
+    Statement prune(db_, "DELETE FROM failures WHERE last_failure <= ?1");
+    return prune.bind(1, now - kForgetAfterSeconds).step() == SQLITE_DONE;
+}
+
+ServiceDatabase::Visit ServiceDatabase::recordDevice(std::string_view idfa, std::string_view address,
+                                                     int64_t now) {
     std::lock_guard lock(mutex_);
-    Statement st(db_,
-                 "INSERT INTO devices(idfa, first_seen, last_seen, visits) VALUES(?1, ?2, ?2, 1) "
-                 "ON CONFLICT(idfa) DO UPDATE SET last_seen = ?2, visits = visits + 1");
-    return st.bind(1, idfa).bind(2, now).step() == SQLITE_DONE;
+    Visit visit;
+    Transaction tx(db_);
+    if (!tx.ok()) return visit;
+    Statement known(db_, "UPDATE devices SET last_seen = ?2, visits = visits + 1 WHERE idfa = ?1");
+    if (known.bind(1, idfa).bind(2, now).step() != SQLITE_DONE) return visit;
+    if (sqlite3_changes(db_) == 0) {
+        const std::string subject = "devices:" + std::string(address);
+        visit.retryAfter = remainingWait(subject, kFreeNewDevices, now);
+        if (visit.retryAfter > 0) return visit;
+        Statement add(db_, "INSERT INTO devices(idfa, first_seen, last_seen, visits) VALUES(?1, ?2, ?2, 1)");
+        if (add.bind(1, idfa).bind(2, now).step() != SQLITE_DONE || !countAgainst(subject, now)) return visit;
+    }
+    visit.recorded = tx.commit();
+    return visit;
 }
 
 bool ServiceDatabase::hasRedeemableCodes() {
@@ -157,11 +187,7 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
 
     const std::string subjects[] = {"device:" + std::string(idfa), "address:" + std::string(address)};
     for (const std::string& subject : subjects) {
-        Statement st(db_, "SELECT count, last_failure FROM failures WHERE subject = ?1");
-        if (st.bind(1, subject).step() != SQLITE_ROW) continue;
-        int64_t count = st.column(0), last = st.column(1);
-        if (now - last >= kForgetAfterSeconds) continue;
-        int64_t remaining = last + waitFor(count) - now;
+        int64_t remaining = remainingWait(subject, kFreeFailures, now);
         if (remaining > 0) {
             result.outcome = Outcome::TooManyFailures;
             result.retryAfter = std::max(result.retryAfter, remaining);
@@ -170,14 +196,24 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
     if (result.outcome == Outcome::TooManyFailures) return result;
 
     int found, diamonds = 0;
-    bool open = false;
+    bool open = false, unconfirmedForThisDevice = false;
     {
-        Statement find(db_, "SELECT diamonds, redeemed_at IS NULL FROM codes WHERE code = ?1");
-        found = find.bind(1, code).step();
+        Statement find(db_,
+                       "SELECT diamonds, redeemed_at IS NULL, "
+                       "redeemed_by = ?2 AND ?2 <> '' AND confirmed_at IS NULL FROM codes WHERE code = ?1");
+        found = find.bind(1, code).bind(2, idfa).step();
         if (found == SQLITE_ROW) {
             diamonds = int(find.column(0));
             open = find.column(1) != 0;
+            unconfirmedForThisDevice = find.column(2) != 0;
         }
+    }
+    // The device's earlier answer was lost before the game confirmed it: the same grant again,
+    // which the game credits once. Nothing changes here.
+    if (unconfirmedForThisDevice) {
+        result.outcome = Outcome::Paid;
+        result.diamonds = diamonds;
+        return result;
     }
     if (open) {
         Statement pay(
@@ -196,18 +232,8 @@ ServiceDatabase::Redemption ServiceDatabase::redeem(std::string_view typed, std:
     }
     if (found != SQLITE_ROW && found != SQLITE_DONE) return result;
 
-    for (const std::string& subject : subjects) {
-        Statement fail(
-            db_,
-            "INSERT INTO failures(subject, count, last_failure) VALUES(?1, 1, ?2) "
-            "ON CONFLICT(subject) DO UPDATE SET "
-            "count = CASE WHEN ?2 - last_failure >= ?3 THEN 1 ELSE count + 1 END, last_failure = ?2");
-        if (fail.bind(1, subject).bind(2, now).bind(3, kForgetAfterSeconds).step() != SQLITE_DONE)
-            return result;
-    }
-    // Failures forgotten anyway are removed, so random identifiers cannot grow the table for ever.
-    Statement prune(db_, "DELETE FROM failures WHERE last_failure <= ?1");
-    if (prune.bind(1, now - kForgetAfterSeconds).step() != SQLITE_DONE) return result;
+    for (const std::string& subject : subjects)
+        if (!countAgainst(subject, now)) return result;
     if (!tx.commit()) return result;
     result.outcome = found == SQLITE_ROW ? Outcome::AlreadyRedeemed : Outcome::Unknown;
     return result;

@@ -27,7 +27,17 @@ class ServiceDatabase : public Ref {
 
     static Ptr<ServiceDatabase> open(const std::string& path, std::string* error);
 
-    bool recordDevice(std::string_view idfa, int64_t now);
+    // New devices an address may add before it has to wait, with the same doubling as failures.
+    static constexpr int kFreeNewDevices = 20;
+
+    struct Visit {
+        bool recorded = false;
+        int64_t retryAfter = 0;  // seconds, when refused because the address added too many
+    };
+    // Records a visit of `idfa` from `address`. A device not seen before counts against its
+    // address, so one client cannot fill the table with invented identifiers; a known device is
+    // never held back.
+    Visit recordDevice(std::string_view idfa, std::string_view address, int64_t now);
     // Whether any code is still waiting to be redeemed.
     bool hasRedeemableCodes();
 
@@ -37,7 +47,9 @@ class ServiceDatabase : public Ref {
         int diamonds = 0;
         int64_t retryAfter = 0;  // seconds, for TooManyFailures
     };
-    // Redeems `code` for the device `idfa` calling from `address`, all in one transaction.
+    // Redeems `code` for the device `idfa` calling from `address`, all in one transaction. Until
+    // the game confirms a redemption, the device that redeemed it gets the same grant again (its
+    // first answer may have been lost); any other device finds it already redeemed.
     Redemption redeem(std::string_view code, std::string_view idfa, std::string_view address, int64_t now);
     // The game confirms it has paid a redemption; false when the code was never redeemed.
     bool confirm(std::string_view code, int64_t now);
@@ -56,6 +68,10 @@ class ServiceDatabase : public Ref {
 
   private:
     bool exec(const char* sql, std::string* error = nullptr);
+    // Seconds `subject` still has to wait after its counted events; 0 when free. In a transaction.
+    int64_t remainingWait(const std::string& subject, int freeCount, int64_t now);
+    // Counts one more event against `subject` and forgets old ones; false on a database error.
+    bool countAgainst(const std::string& subject, int64_t now);
     std::string lastError() const;
 
     std::mutex mutex_;

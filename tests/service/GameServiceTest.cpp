@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "ServiceFixture.h"
@@ -58,7 +59,8 @@ TEST_F(GameServiceTest, RegisterAnswersTheTimeAndRecordsTheDevice) {
     server->now = 1766400500;
     EXPECT_EQ(post(kRegister, R"({"idfa":"device-1"})").second, R"({"time":1766400500})");
     EXPECT_EQ(post(kRegister, R"({"idfa":""})").second, R"({"time":1766400500})");  // no identifier
-    EXPECT_EQ(test::dumpDatabase(database()), "device-1|1766400000|1766400500|2|\n--\n--\n--\n");
+    EXPECT_EQ(test::dumpDatabase(database()),
+              "device-1|1766400000|1766400500|2|\n--\n--\ndevices:127.0.0.1|1|1766400000|\n--\n");
 
     // The answer on the wire is the codec's Base64, not JSON.
     httplib::Client client(server->url());
@@ -83,9 +85,9 @@ TEST_F(GameServiceTest, CodesAreRedeemedOnceAndConfirmed) {
     for (char& c : typed)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(post(kExchange, exchangeBody(typed)).second, R"({"code":0,"diamond":120})");
-    EXPECT_EQ(post(kExchange, exchangeBody(codes[0])).second, R"({"code":2,"diamond":0})");
     EXPECT_EQ(post(kExchange, exchangeBody(codes[0], "device-2")).second, R"({"code":2,"diamond":0})");
     EXPECT_EQ(post(kNotify, R"({"exchangeCodeQuorvexGame":")" + codes[0] + R"("})").second, R"({"code":0})");
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[0])).second, R"({"code":2,"diamond":0})");
     EXPECT_EQ(post(kNotify, R"({"exchangeCodeQuorvexGame":")" + codes[1] + R"("})").second, R"({"code":1})");
     EXPECT_EQ(post(kExchange, exchangeBody("NOSUCHCODE99")).second, R"({"code":1,"diamond":0})");
 
@@ -201,7 +203,7 @@ TEST_F(GameServiceTest, RestartKeepsTheData) {
     server.reset();
     server = std::make_unique<test::RunningService>(database());
     EXPECT_EQ(test::dumpDatabase(database()), before);
-    EXPECT_EQ(post(kExchange, exchangeBody(code)).second, R"({"code":2,"diamond":0})");
+    EXPECT_EQ(post(kExchange, exchangeBody(code, "device-2")).second, R"({"code":2,"diamond":0})");
     EXPECT_EQ(get(kCheck).second, R"({"code":1})");
 }
 
@@ -252,4 +254,47 @@ TEST_F(GameServiceTest, AddedCodesAreCheckedWhole) {
     EXPECT_EQ(test::dumpDatabase(database()), before);
     EXPECT_TRUE(db.addCodes({"spring-2026"}, 500, 0, &error)) << error;
     EXPECT_EQ(post(kExchange, exchangeBody("Spring-2026")).second, R"({"code":0,"diamond":500})");
+}
+
+TEST_F(GameServiceTest, ALostAnswerIsGrantedAgainUntilConfirmed) {
+    auto codes = addCodes(2, 40);
+    const std::string notify = R"({"exchangeCodeQuorvexGame":")" + codes[0] + R"("})";
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[0])).second, R"({"code":0,"diamond":40})");
+    // The answer was lost; the retry, even after a restart, gets the same grant and changes nothing.
+    const std::string before = test::dumpDatabase(database());
+    server.reset();
+    server = std::make_unique<test::RunningService>(database());
+    server->now += 60;
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[0])).second, R"({"code":0,"diamond":40})");
+    EXPECT_EQ(test::dumpDatabase(database()), before);
+    // Other devices, and a device without an identifier, find it used.
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[0], "device-2")).second, R"({"code":2,"diamond":0})");
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[1], "")).second, R"({"code":0,"diamond":40})");
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[1], "")).second, R"({"code":2,"diamond":0})");
+    // Once the game confirms, the code is spent for its device too.
+    EXPECT_EQ(post(kNotify, notify).second, R"({"code":0})");
+    EXPECT_EQ(post(kExchange, exchangeBody(codes[0])).second, R"({"code":2,"diamond":0})");
+}
+
+TEST_F(GameServiceTest, NewDevicesFromOneAddressAreSlowedDown) {
+    auto visit = [&](const std::string& idfa) { return post(kRegister, R"({"idfa":")" + idfa + "\"}"); };
+    for (int i = 0; i < ServiceDatabase::kFreeNewDevices; ++i)
+        EXPECT_EQ(visit("device-" + std::to_string(i)).first, 200) << i;
+    auto refused = visit("invented-1");
+    EXPECT_EQ(refused, std::make_pair(429, std::string(R"({"code":3,"retryAfter":1})")));
+    // Known devices and devices without an identifier still get the time.
+    EXPECT_EQ(visit("device-0"), std::make_pair(200, std::string(R"({"time":1766400000})")));
+    EXPECT_EQ(visit("").first, 200);
+    // Each further new device doubles the wait; a flood adds no rows meanwhile.
+    server->now += 1;
+    EXPECT_EQ(visit("invented-2").first, 200);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(visit("flood-" + std::to_string(i)).first, 429);
+    EXPECT_EQ(visit("invented-3").second, R"({"code":3,"retryAfter":2})");
+    std::string dump = test::dumpDatabase(database());
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), ServiceDatabase::kFreeNewDevices + 1 + 1 + 3)
+        << dump;
+    // A quiet day forgets them.
+    server->now += ServiceDatabase::kForgetAfterSeconds;
+    EXPECT_EQ(visit("invented-4").first, 200);
 }

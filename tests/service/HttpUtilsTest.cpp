@@ -116,7 +116,8 @@ TEST_F(HttpUtilsTest, RestartKeepsTheDataAndNoServiceMeansNoAnswer) {
 
     startService();
     ASSERT_TRUE(http->setHost(server->url()));
-    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[0], idfa)), R"({"code":2,"diamond":0})");
+    EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[0], idfa + "-other")),
+              R"({"code":2,"diamond":0})");
     EXPECT_EQ(call(Endpoint::Exchange, HttpUtils::exchangeBody(codes[1], idfa)),
               R"({"code":0,"diamond":40})");
 }

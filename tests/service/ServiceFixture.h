@@ -120,8 +120,8 @@ class ServiceProcess {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
-    std::string redeem(const std::string& code) {
-        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, "device-1")).second;
+    std::string redeem(const std::string& code, const std::string& idfa = "device-1") {
+        return post(HttpUtils::Endpoint::Exchange, HttpUtils::exchangeBody(code, idfa)).second;
     }
     // Answers the status and the decoded answer.
     std::pair<int, std::string> post(HttpUtils::Endpoint endpoint, const std::string& json) {

@@ -27,8 +27,9 @@ TEST(ServiceProgram, KilledServiceNeverForgetsARedemption) {
         EXPECT_EQ(service.redeem(code), R"({"code":0,"diamond":60})");
         EXPECT_EQ(service.stop(SIGKILL), -SIGKILL);
         ServiceProcess again(home.path());
-        EXPECT_EQ(again.redeem(code), R"({"code":2,"diamond":0})");
-        EXPECT_EQ(again.stop(SIGTERM), 0);  // a clean stop on request
+        EXPECT_EQ(again.redeem(code, "device-2"), R"({"code":2,"diamond":0})");
+        EXPECT_EQ(again.redeem(code), R"({"code":0,"diamond":60})");  // the same grant, not a second
+        EXPECT_EQ(again.stop(SIGTERM), 0);                            // a clean stop on request
     }
 }
 
