@@ -184,11 +184,10 @@ bool FileUtils::linkFileAtomically(const std::string& source, const std::string&
     std::string tmp = path + ".link." + std::to_string(::getpid());
     ::unlink(tmp.c_str());
     if (::link(source.c_str(), tmp.c_str()) != 0) return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    const bool renamed = ::rename(tmp.c_str(), path.c_str()) == 0;
+    // Renaming a link onto the file it already names does nothing and leaves the link behind.
+    ::unlink(tmp.c_str());
+    return renamed;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data, std::string* error) {
