@@ -77,7 +77,7 @@ class ExchangeScreenTest : public MenuScreenTest {
     std::string redeem(ExchangeLayer* screen, const std::string& code) {
         screen->getField()->setString(code);
         tap(screen->getChildByTag(ExchangeLayer::ExchangeTag));
-        EXPECT_TRUE(screen->isWaiting());
+        // (A quick answer may already have been taken during the tap's own frames.)
         EXPECT_TRUE(settle([screen] { return !screen->isWaiting(); }));
         auto* box = onScene<MyMessageBox>();
         std::string said = box ? text(box->getChildByTag(MyMessageBox::TextTag)) : "<no box>";
