@@ -108,6 +108,8 @@ TEST_F(MenuButtonGroupTest, GreyButtonsOpenNothingAndScreensThatDoNotExistHaveNo
         EXPECT_FALSE(game->getFirstLayer());
         EXPECT_TRUE(bar());
     }
+    // A fresh account has never recharged: its button carries the red point.
+    EXPECT_EQ(bar()->getButton("system_button_recharge.png")->getChildrenCount(), 1u);
     EXPECT_FALSE(bar()->getButton("system_button_tower.png"));
     EXPECT_FALSE(bar()->getButton("system_button_state.png"));
 }
