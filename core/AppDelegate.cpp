@@ -16,14 +16,15 @@
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
 #include "map/GameLayer.h"
+#include "menus/MenuButtonGroup.h"
 #include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/PurchaseService.h"
 #include "platform/RenderView.h"
+#include "platform/StoreWindow.h"
 #include "script/CGLayer.h"
 #include "script/StoryEntities.h"
-#include "platform/StoreWindow.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -86,6 +87,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CGLayer::registerFactory();
     registerStoryEntities();
     ChargeLayer::registerFactory();
+    MenuButtonGroup::registerFactory();
     // On the desktop the platform's store is the sandbox window: nothing is charged.
     ChargeUtils::getInstance().install(PurchaseService::getInstance());
     StoreWindow::install(PurchaseService::getInstance());

@@ -79,6 +79,8 @@ struct SceneFactories {
     // The first-recharge offer shown over a defeat: kind 1 once the first recharge is done, else 2.
     std::function<Ptr<Layer>(int kind)> chargeRewardLayer;
     std::function<Ptr<Layer>()> marketLayer;
+    // The system menu bar shown with the exploration controls.
+    std::function<Ptr<Node>()> menuButtonGroup;
 
     static SceneFactories& get();
 };

@@ -187,7 +187,12 @@ void GameLayer::showBanner() {
 // ---- controls
 
 void GameLayer::showOperationGroup() {
-    // The system menu bar (tag 3) joins here once the system menu exists.
+    removeChildByTag(MenuButtonGroupTag);
+    if (const auto& make = SceneFactories::get().menuButtonGroup)
+        if (Ptr<Node> bar = make()) {
+            bar->setScale(ScaleFactor);
+            addChild(bar, 1, MenuButtonGroupTag);
+        }
     Size win = Director::getInstance()->getWinSize();
     float w = win.width / ScaleFactor;
     Ptr<Node> group = Node::create();
