@@ -15,6 +15,7 @@
 #include "menus/MenuWidgets.h"
 #include "models/ItemModel.h"
 #include "platform/InstantActions.h"
+#include "platform/ScrollView.h"
 #include "script/CombatEntity.h"
 #include "script/MyMessageBox.h"
 #include "state/Archive.h"
@@ -24,9 +25,8 @@ namespace lodestar {
 namespace {
 constexpr float ClaimX = 420, ClaimY = 120, TipRise = 40;
 constexpr float AddX = -290, AddY = 245, PowerRight = -320;
-// The floors stand in a column on the left of the window, the base at its bottom edge, each node
-// on the one below; drawn at half size so that a tower of several floors fits the window.
-constexpr float FloorX = -300, FloorBottom = -300, FloorScale = 0.5f, SelectedScale = 0.55f;
+constexpr float ViewX = -490, ViewY = -230, ViewWidth = 568, ViewHeight = 424;
+constexpr float FloorScale = 0.5f, SelectedScale = 0.55f;
 constexpr float CardX = 0, CardY = 0;
 constexpr float NameX = 300, NameY = 45, GoalX = 210, GoalY = -62, RewardX = 230, RewardY = -105;
 constexpr float RewardStep = 50;
@@ -135,23 +135,38 @@ void TowerLayer::build() {
     addChild(menu::label(std::to_string(account->getPower()), 24, menu::TextBrown, Vec2(PowerRight, AddY),
                          Vec2::ANCHOR_MIDDLE_RIGHT),
              1, PowerTag);
-    float top = FloorBottom;
+    // The floors stand on one another in a scrolled column, the base at the bottom; drawn at half
+    // size so that several floors show at once.
+    Ptr<Node> column = Node::create();
+    Ptr<ScrollView> view = ScrollView::create(Size(ViewWidth, ViewHeight), column);
+    float top = 0;
+    float selectedY = 0;
     for (const Ptr<TowerModel>& record : floors_) {
         int floor = record->getFloor();
-        Ptr<Button> node = menu::button(
-            floor == floors_.front()->getFloor() ? "tower_base.png" : "tower_node.png", menu::PressSound,
-            [this, floor](Button*) { buildSelectedTower(floor); }, Vec2(FloorX, top));
+        Ptr<Button> node =
+            menu::button(floor == floors_.front()->getFloor() ? "tower_base.png" : "tower_node.png",
+                         menu::PressSound, [this, floor, scroll = view.get()](Button*) {
+                             if (!scroll->isTouchMoved()) buildSelectedTower(floor);
+                         });
         if (!node) break;
         Size size = node->getContentSize();
-        node->setPosition(FloorX, top + size.height * FloorScale / 2);
+        node->setPosition(ViewWidth / 2, top + size.height * FloorScale / 2);
         node->setScale(floor == selected_ ? SelectedScale : FloorScale);
+        if (floor == selected_) selectedY = node->getPositionY();
         top += size.height * FloorScale;
         node->addChild(
             menu::label(std::to_string(floor), 20, Color4B::WHITE, Vec2(size.width / 2, size.height / 2)));
         node->addChild(menu::sprite(floor < highestFloor() ? "tower_word_clear.png" : "tower_word_fail.png",
                                     Vec2(size.width / 2, size.height / 2 - 20)));
-        addChild(node, 1, FirstFloorTag + floor);
+        column->addChild(node, 1, FirstFloorTag + floor);
     }
+    column->setContentSize(Size(ViewWidth, std::max(top, ViewHeight)));
+    view->setContainer(column);
+    view->setPosition(ViewX, ViewY);
+    // The selected floor shows in the middle of the view, as far as the ends allow.
+    view->setContentOffset(
+        Vec2(0, std::clamp(ViewHeight / 2 - selectedY, ViewHeight - column->getContentSize().height, 0.f)));
+    addChild(view, 1, FloorsTag);
     buildCard();
 }
 
@@ -193,6 +208,11 @@ void TowerLayer::buildCard() {
         card->addChild(startButton, 1, StartTag);
     }
     addChild(card, 1, CardTag);
+}
+
+Node* TowerLayer::getFloorNode(int floor) const {
+    auto* view = getChildByTag<ScrollView>(FloorsTag);
+    return view ? view->getContainer()->getChildByTag(FirstFloorTag + floor) : nullptr;
 }
 
 void TowerLayer::buildSelectedTower(int floor) {

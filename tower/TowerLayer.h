@@ -26,6 +26,7 @@ class TowerLayer : public CommonLayer {
         CardTag,
         NameTag,
         TicketTag,
+        FloorsTag,
         PowerLineTag,
         SweepTag,
         StartTag,
@@ -48,6 +49,8 @@ class TowerLayer : public CommonLayer {
 
     // Selects a floor: one above the highest that may be fought, or one without a record, is ignored.
     void buildSelectedTower(int floor);
+    // A floor's node on the tower, if shown.
+    Node* getFloorNode(int floor) const;
     int getSelectedFloor() const { return selected_; }
     const std::vector<Ptr<TowerModel>>& getFloors() const { return floors_; }
     bool isClaiming() const { return answer_ != nullptr; }

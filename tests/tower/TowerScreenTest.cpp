@@ -120,7 +120,7 @@ TEST_F(TowerScreenTest, AFloorIsFoughtRewardedAndThenSwept) {
     // and spends nothing.
     tower = openTower();
     EXPECT_EQ(tower->getSelectedFloor(), 2);
-    tap(child(tower, {TowerLayer::FirstFloorTag + 1}));
+    tap(tower->getFloorNode(1));
     ASSERT_EQ(tower->getSelectedFloor(), 1);
     auto* sweep = dynamic_cast<Button*>(card(tower, TowerLayer::SweepTag));
     ASSERT_TRUE(sweep && sweep->isEnabled());
