@@ -14,6 +14,7 @@
 #include "core/HttpUtils.h"
 #include "menus/MenuWidgets.h"
 #include "models/ItemModel.h"
+#include "models/RoleModel.h"
 #include "platform/InstantActions.h"
 #include "platform/ScrollView.h"
 #include "script/CombatEntity.h"
@@ -29,7 +30,7 @@ constexpr float ViewX = -490, ViewY = -230, ViewWidth = 568, ViewHeight = 424;
 constexpr float FloorScale = 0.5f, SelectedScale = 0.55f;
 constexpr float CardX = 0, CardY = 0;
 constexpr float NameX = 300, NameY = 45, GoalX = 210, GoalY = -62, RewardX = 230, RewardY = -105;
-constexpr float RewardStep = 50;
+constexpr float RewardStep = 50, HeadY = -10;
 constexpr int RewardsPerRow = 5;
 constexpr float SweepX = 190, SweepY = -215, StartStep = 210, CountY = -277, TicketX = 230, PowerX = 420;
 
@@ -176,6 +177,15 @@ void TowerLayer::buildCard() {
     Ptr<Node> card = Node::create();
     card->setPosition(CardX, CardY);
     card->addChild(menu::label(record->getName(), 26, menu::TextBrown, Vec2(NameX, NameY)), 1, NameTag);
+    float headX = RewardX;
+    for (int enemyId : record->getEnemies()) {
+        Ptr<RoleModel> role = Config::getInstance()->getRole(enemyId);
+        auto* fighter = dynamic_cast<CombatRoleModel*>(role.get());
+        Ptr<Sprite> head = menu::sprite(fighter ? fighter->getCombatQueueHeadPath() : "", Vec2(headX, HeadY));
+        head->setScale(0.8f);
+        card->addChild(head, 1);
+        headX += RewardStep;
+    }
     card->addChild(menu::label("消灭所有敌人", 22, menu::TextBrown, Vec2(GoalX, GoalY)));
     int n = 0;
     for (int itemId : record->getItems()) {
