@@ -253,7 +253,9 @@ void TowerLayer::start() {
 
 void TowerLayer::sweep() {
     Ptr<TowerModel> record = floorRecord(selected_);
-    if (!record || selected_ >= highestFloor()) return;
+    // The rewards go to the game being played: without one nothing is spent.
+    Archive* archive = Archive::getInstance();
+    if (!record || !archive || selected_ >= highestFloor()) return;
     GlobalData* account = GlobalData::getInstance();
     auto refresh = [self = Ptr<TowerLayer>(this)] { self->rebuild(); };
     if (account->getPower() < record->getPower()) {
@@ -273,7 +275,7 @@ void TowerLayer::sweep() {
     account->addPower(-record->getPower());
     account->save();
     Ptr<CombatResult> result = CombatResult::create(*battle);
-    if (Archive* archive = Archive::getInstance()) archive->save();
+    archive->save();
     rebuild();
     if (result) {
         std::vector<Ptr<UserItem>> items = result->getItems();
