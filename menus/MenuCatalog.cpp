@@ -14,6 +14,7 @@
 #include "platform/Json.h"
 #include "title/ArchiveLayer.h"
 #include "title/DailyRewardLayer.h"
+#include "tower/TowerLayer.h"
 
 namespace lodestar {
 
@@ -44,6 +45,7 @@ const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
         {"settings", [] { return Ptr<Layer>(SettingLayer::create()); }},
         {"shop", designerShop},
         {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
+        {"tower", [] { return Ptr<Layer>(TowerLayer::create()); }},
     };
     return table;
 }
