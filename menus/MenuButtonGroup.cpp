@@ -43,7 +43,7 @@ bool MenuButtonGroup::init() {
     Archive* archive = Archive::getInstance();
     bool hasPet = archive && !archive->getPets().empty();
     bool forgeOpen = archive && archive->getMissionStatus(ForgeMission) == MissionDone;
-    // The status screen and the tower have no button until their screens exist.
+    // The status screen has no button until it exists.
     buttons_ = {
         {"system_button_item.png",
          [](MenuButtonGroup&, GameScene& game) { game.showSystemLayer(ItemLayer::create(false)); }},
@@ -57,6 +57,7 @@ bool MenuButtonGroup::init() {
         {"system_button_save.png", [](MenuButtonGroup& bar, GameScene& game) { bar.saveGame(game); }},
         menu("system_button_shop.png", "market", "sound41"),
         menu("system_button_recharge.png", "recharge", "sound41"),
+        menu("system_button_tower.png", "tower"),
         menu("system_button_present.png", "daily"),
     };
     for (size_t i = 0; i < buttons_.size(); ++i) {

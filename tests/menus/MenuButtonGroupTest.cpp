@@ -74,10 +74,11 @@ TEST_F(MenuButtonGroupTest, EachButtonOpensItsScreenAndBackGivesTheMapItsControl
     ASSERT_TRUE(bar()) << dumpScene();
     ASSERT_TRUE(layer()->getJoyStick());
     int counter = game->getPlayCounter();
-    const char* frames[] = {
-        "system_button_item.png",   "system_button_equipment.png", "system_button_mission.png",
-        "system_button_system.png", "system_button_skill.png",     "system_button_xinfa.png",
-        "system_button_shop.png",   "system_button_recharge.png",  "system_button_present.png"};
+    const char* frames[] = {"system_button_item.png",    "system_button_equipment.png",
+                            "system_button_mission.png", "system_button_system.png",
+                            "system_button_skill.png",   "system_button_xinfa.png",
+                            "system_button_shop.png",    "system_button_recharge.png",
+                            "system_button_tower.png",   "system_button_present.png"};
     for (const char* frame : frames) {
         SCOPED_TRACE(frame);
         Sprite* button = bar() ? bar()->getButton(frame) : nullptr;
@@ -110,7 +111,6 @@ TEST_F(MenuButtonGroupTest, GreyButtonsOpenNothingAndScreensThatDoNotExistHaveNo
     }
     // A fresh account has never recharged: its button carries the red point.
     EXPECT_EQ(bar()->getButton("system_button_recharge.png")->getChildrenCount(), 1u);
-    EXPECT_FALSE(bar()->getButton("system_button_tower.png"));
     EXPECT_FALSE(bar()->getButton("system_button_state.png"));
 }
 
