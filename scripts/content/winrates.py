@@ -16,7 +16,6 @@ import glob
 import json
 import math
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -188,7 +187,7 @@ def main():
         sys.exit("winrates: no lodestar-sim built; give --sim")
     if args.trace is None:
         level_curve()
-        print("| Battle | Party | Runs | Win rate | Average turns |")
+        print("| Battle | Party | Runs | Win rate (95 % interval) | Mean actions (10th–90th percentile) |")
         print("|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as tmp:
         for n, (name, who, party, fight, *policy) in enumerate(CASES):
@@ -203,11 +202,14 @@ def main():
                 if n == args.trace:
                     subprocess.run(command)
                 continue
-            out = subprocess.run(command + ["--runs", str(args.runs)], capture_output=True, text=True)
-            m = re.search(r"runs (\d+)  wins \d+ \(([\d.]+) %\)  average length ([\d.]+) turns", out.stdout)
-            if not m:
+            out = subprocess.run(command + ["--runs", str(args.runs), "--json"], capture_output=True, text=True)
+            try:
+                r = json.loads(out.stdout)
+            except ValueError:
                 sys.exit("winrates: %s: %s" % (name, out.stderr.strip() or out.stdout.strip()))
-            print("| %s | %s | %s | %s %% | %s |" % (name, who, m.group(1), m.group(2), m.group(3)), flush=True)
+            print("| %s | %s | %d | %.1f %% (%.1f–%.1f) | %.1f (%d–%d) |" % (
+                name, who, r["runs"], 100 * r["winRate"], 100 * r["winRateLow"], 100 * r["winRateHigh"],
+                r["meanLength"], r["lengthP10"], r["lengthP90"]), flush=True)
 
 
 if __name__ == "__main__":
