@@ -7,6 +7,7 @@
 #include "core/HttpUtils.h"
 #include "platform/KeyValueStore.h"
 #include "script/MyMessageBox.h"
+#include "support/LoopbackServer.h"
 #include "support/MenuScreenTest.h"
 
 namespace lodestar::test {
@@ -17,42 +18,32 @@ namespace {
 class ScriptedService {
   public:
     ScriptedService() {
-        // One request per connection, so stopping does not wait out a kept-alive one.
-        server.set_keep_alive_max_count(1);
         // Routes match the path without its query: both methods of the servlet land here.
-        server.Post("/RX9/servlet/exchange", [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_param_value("method") == "notify") {
-                ++confirmations;
-                res.set_content(CryptoUtils::encodeWithBase64(R"({"code":0})"), "text/plain");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-            ++exchanges;
-            std::lock_guard<std::mutex> lock(mutex);
-            res.set_content(CryptoUtils::encodeWithBase64(answer), "text/plain");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http.server.Post(
+            "/RX9/servlet/exchange", [this](const httplib::Request& req, httplib::Response& res) {
+                if (req.get_param_value("method") == "notify") {
+                    ++confirmations;
+                    res.set_content(CryptoUtils::encodeWithBase64(R"({"code":0})"), "text/plain");
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+                ++exchanges;
+                std::lock_guard<std::mutex> lock(mutex);
+                res.set_content(CryptoUtils::encodeWithBase64(answer), "text/plain");
+            });
+        http.start();
     }
-    ~ScriptedService() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string url() const { return http.url(); }
     void setAnswer(const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex);
         answer = text;
     }
 
-    httplib::Server server;
     std::mutex mutex;
     std::string answer;
     std::atomic<int> delayMs = 0;
     std::atomic<int> exchanges = 0, confirmations = 0;
-    int port = 0;
-    std::thread thread;
+    LoopbackServer http;  // last: stopped before the members its routes use go
 };
 
 class ExchangeScreenTest : public MenuScreenTest {

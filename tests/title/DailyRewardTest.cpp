@@ -10,6 +10,7 @@
 #include "script/MyMessageBox.h"
 #include "service/ServiceFixture.h"
 #include "state/Archive.h"
+#include "support/LoopbackServer.h"
 #include "title/DailyRewardLayer.h"
 #include "title/DailyRewards.h"
 #include "title/MainLayer.h"
@@ -174,19 +175,18 @@ TEST_F(DailyRewardTest, ATitleThatHasLeftIgnoresALateAnswer) {
 }
 
 TEST_F(DailyRewardTest, AGarbageAnswerOrNoServiceCountsNothingAndShowsNoError) {
-    httplib::Server tiny;
-    tiny.Post(".*", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("{\"time\": not a number at all", "text/plain");
-    });
-    tiny.set_keep_alive_max_count(1);  // no connection kept open to wait for at the stop
     std::atomic<bool> answered = false;
-    tiny.set_post_routing_handler([&](const httplib::Request&, httplib::Response&) { answered = true; });
-    const int port = tiny.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { tiny.listen_after_bind(); });
-    ASSERT_TRUE(HttpUtils::getInstance()->setHost("http://127.0.0.1:" + std::to_string(port)));
-    visitTitle([&] { return answered.load(); });
-    tiny.stop();
-    serving.join();
+    {
+        LoopbackServer tiny;
+        tiny.server.Post(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"time\": not a number at all", "text/plain");
+        });
+        tiny.server.set_post_routing_handler(
+            [&](const httplib::Request&, httplib::Response&) { answered = true; });
+        tiny.start();
+        ASSERT_TRUE(HttpUtils::getInstance()->setHost(tiny.url()));
+        visitTitle([&] { return answered.load(); });
+    }
     EXPECT_TRUE(answered);
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0}));
 

@@ -21,6 +21,7 @@
 #include "script/MyMessageBox.h"
 #include "service/ServiceFixture.h"
 #include "support/FixtureAssets.h"
+#include "support/LoopbackServer.h"
 #include "support/MenuScreenTest.h"
 #include "tower/TowerLayer.h"
 
@@ -187,31 +188,21 @@ TEST_F(TowerScreenTest, ThePowerClaimPaysOncePerServiceDayAndNothingWithTheServi
 class ScriptedTower {
   public:
     ScriptedTower() {
-        server.set_keep_alive_max_count(1);
-        server.Get("/RX9/servlet/tower", [this](const httplib::Request&, httplib::Response& res) {
+        http.server.Get("/RX9/servlet/tower", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
             res.set_content(CryptoUtils::encodeWithBase64(answer), "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http.start();
     }
-    ~ScriptedTower() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string url() const { return http.url(); }
     void setAnswer(const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex);
         answer = text;
     }
 
-    httplib::Server server;
     std::mutex mutex;
     std::string answer;
-    int port = 0;
-    std::thread thread;
+    LoopbackServer http;  // last: stopped before the members its routes use go
 };
 
 TEST_F(TowerScreenTest, OnlyAWellFormedClaimOfANewServiceDayPays) {
