@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "menus/MenuWidgets.h"
+#include "platform/Button.h"
+#include "platform/Director.h"
 #include "platform/Node.h"
 #include "platform/Scale9Sprite.h"
 
@@ -28,6 +30,34 @@ Ptr<Node> tipWindow(const std::string& text, const Size& screen) {
         tip->addChild(words, 1);
     }
     return tip;
+}
+
+// Where the choosers' title and close button sit inside their window.
+constexpr float ChooserTitleInset = 30, ChooserCloseInset = 20;
+
+Size addChooserWindow(Node& panel, const std::string& titleFrame, float shiftX,
+                      std::function<void()> closed) {
+    const Size screen = Director::getInstance()->getWinSize();
+    Ptr<Sprite> window = Sprite::createWithSpriteFrameName("combat_popupWindow.png");
+    const Size ws = window ? window->getContentSize() : Size(520, 520);
+    panel.setContentSize(ws);
+    panel.setAnchorPoint(Vec2(0.5f, 0.5f));
+    panel.setPosition(screen.width / 2 + shiftX, screen.height / 2);
+    if (window) {
+        window->setAnchorPoint(Vec2(0, 0));
+        panel.addChild(window, 0, 1);
+    }
+    if (Ptr<Sprite> title = Sprite::createWithSpriteFrameName(titleFrame)) {
+        title->setPosition(ws.width / 2, ws.height - ChooserTitleInset);
+        panel.addChild(title, 1, 2);
+    }
+    if (Ptr<Button> close = Button::create("battle_button_close.png", [closed](Button*) {
+            if (closed) closed();
+        })) {
+        close->setPosition(ws.width - ChooserCloseInset, ws.height - ChooserCloseInset);
+        panel.addChild(close, 2, 3);
+    }
+    return ws;
 }
 
 }  // namespace lodestar::CombatUiStyle

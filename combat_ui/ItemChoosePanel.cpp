@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/CombatItem.h"
+#include "combat_ui/CombatUiStyle.h"
 #include "core/GameEnums.h"
 #include "menus/MenuWidgets.h"
 #include "models/AttrEffect.h"
@@ -18,7 +19,7 @@
 namespace lodestar {
 
 namespace {
-constexpr float TitleInset = 30, CloseInset = 20, WindowShiftX = -150, PopupGap = 10;
+constexpr float WindowShiftX = -150, PopupGap = 10;
 constexpr float PopupMargin = 24, LineStep = 30, NameSize = 24, TextSize = 18;
 
 Character* heroOf(const CombatItem& fighter) {
@@ -152,26 +153,9 @@ bool ItemChoosePanel::init(Ptr<CombatItem> fighter, Handlers handlers) {
     fighter_ = std::move(fighter);
     handlers_ = std::move(handlers);
     setCascadeOpacityEnabled(true);
-    const Size screen = Director::getInstance()->getWinSize();
-    Ptr<Sprite> window = Sprite::createWithSpriteFrameName("combat_popupWindow.png");
-    const Size ws = window ? window->getContentSize() : Size(520, 520);
-    setContentSize(ws);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setPosition(screen.width / 2 + WindowShiftX, screen.height / 2);
-    if (window) {
-        window->setAnchorPoint(Vec2(0, 0));
-        addChild(window, 0, WindowTag);
-    }
-    if (Ptr<Sprite> title = Sprite::createWithSpriteFrameName("combat_title_item.png")) {
-        title->setPosition(ws.width / 2, ws.height - TitleInset);
-        addChild(title, 1, TitleTag);
-    }
-    if (Ptr<Button> close = Button::create("battle_button_close.png", [this](Button*) {
-            if (handlers_.closed) handlers_.closed();
-        })) {
-        close->setPosition(ws.width - CloseInset, ws.height - CloseInset);
-        addChild(close, 2, CloseTag);
-    }
+    const Size ws = CombatUiStyle::addChooserWindow(*this, "combat_title_item.png", WindowShiftX, [this] {
+        if (handlers_.closed) handlers_.closed();
+    });
     items_ = listedItems();
     const int rows = (int(items_.size()) + Columns - 1) / Columns;
     const float height = std::max(ListHeight, CellStep * float(rows));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/CombatItem.h"
+#include "combat_ui/CombatUiStyle.h"
 #include "menus/MenuWidgets.h"
 #include "models/SkillLevelModel.h"
 #include "models/SkillModel.h"
@@ -16,7 +17,7 @@ namespace lodestar {
 
 namespace {
 constexpr float IconX = 50, NameX = 100, NameY = 60, CostY = 28, CheckX = 400;
-constexpr float NameSize = 22, CostSize = 16, TitleInset = 30, CloseInset = 20;
+constexpr float NameSize = 22, CostSize = 16;
 
 Character* heroOf(const CombatItem& fighter) {
     return dynamic_cast<Character*>(fighter.getRole().get());
@@ -154,26 +155,9 @@ bool SkillChoosePanel::init(CombatOperation operation, Ptr<CombatItem> fighter, 
     fighter_ = std::move(fighter);
     handlers_ = std::move(handlers);
     setCascadeOpacityEnabled(true);
-    const Size screen = Director::getInstance()->getWinSize();
-    Ptr<Sprite> window = Sprite::createWithSpriteFrameName("combat_popupWindow.png");
-    const Size ws = window ? window->getContentSize() : Size(520, 520);
-    setContentSize(ws);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setPosition(screen.width / 2, screen.height / 2);
-    if (window) {
-        window->setAnchorPoint(Vec2(0, 0));
-        addChild(window, 0, WindowTag);
-    }
-    if (Ptr<Sprite> title = Sprite::createWithSpriteFrameName("combat_title_skill.png")) {
-        title->setPosition(ws.width / 2, ws.height - TitleInset);
-        addChild(title, 1, TitleTag);
-    }
-    if (Ptr<Button> close = Button::create("battle_button_close.png", [this](Button*) {
-            if (handlers_.closed) handlers_.closed();
-        })) {
-        close->setPosition(ws.width - CloseInset, ws.height - CloseInset);
-        addChild(close, 2, CloseTag);
-    }
+    const Size ws = CombatUiStyle::addChooserWindow(*this, "combat_title_skill.png", 0, [this] {
+        if (handlers_.closed) handlers_.closed();
+    });
 
     std::vector<Ptr<UserSkill>> skills = listedSkills(*fighter_, operation_);
     Ptr<Node> container = Node::create();
