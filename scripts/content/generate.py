@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the game's rules data (data/config/*.dat, data/default.dat and the minimal combat
-animation scripts) from the tables and formulas below, so that balance changes stay one edit.
+"""Writes the game's rules data (the files of GENERATED under data/) from the tables and formulas
+below, so that balance changes stay one edit. Everything else under data/ (combat and scene
+animation scripts, scenes, maps) is written by hand or by its own generator and never touched here;
+skills and items only name their combat scripts (data/animations/combat/).
 
-Run from the repository root: scripts/content/generate.py
+    scripts/content/generate.py [--out DATA_FOLDER]     (default: the repository's data/)
 """
+import argparse
 import json
 import math
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CONFIG = os.path.join(ROOT, "data", "config")
-COMBAT = os.path.join(ROOT, "data", "animations", "combat")
+# Every file this generator owns, relative to the data folder.
+GENERATED = ["config/buff.dat", "config/role.dat", "config/enemy.dat", "config/item.dat",
+             "config/enchanting.dat", "config/enchantAttr.dat", "config/market.dat", "config/mission.dat",
+             "config/tower.dat", "config/cg.dat", "default.dat"]
 
 
 def write(path, value):
@@ -35,42 +40,6 @@ def hero_basic(level):
         "Speed": int(0.1 * level * level + 2),
     }
 
-
-# ---------------------------------------------------------------------------------------------
-# Combat animation scripts: one small script per kind of action. Every damaging script marks hits
-# 0 to 5, so that the last hit of every record (skills strike at most five times) runs the
-# target's end-of-turn refresh.
-
-def hma_chain(count=6, pause=0.12):
-    nodes = []
-    for i in range(count):
-        if i:
-            nodes.append({"type": "Delay", "time": pause})
-        nodes.append({"type": "HMA", "index": i, "content": {"x": 0, "y": 60}})
-    return nodes
-
-
-SCRIPTS = {
-    # Melee: a lunge forward and back (moves are relative to where the actor stands now).
-    "melee.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Move", "content": {"x": -40, "y": 0, "duration": 0.15}},
-        *hma_chain(),
-        {"type": "Move", "content": {"x": 40, "y": 0, "duration": 0.15}}]}},
-    # Ranged and area attacks, heals and assists: everything happens where the actor stands.
-    "ranged.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.2}, *hma_chain(), {"type": "Delay", "time": 0.3}]}},
-    "summon.dat": {"actions": {"type": "Sequence", "children": [{"type": "Delay", "time": 0.5}]}},
-    # The default effect of an item without its own script.
-    "9001.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.1}, {"type": "HMA", "index": 0, "content": {"x": 0, "y": 60}},
-        {"type": "Delay", "time": 0.3}]}},
-}
-# The heroes' plain attacks are named by the hero id (the attack's skill id).
-for hero in (1, 2, 3):
-    SCRIPTS["%d.dat" % hero] = SCRIPTS["melee.dat"]
-    # Using an item: a short raise of the hand, then the item's own effect on the targets.
-    SCRIPTS["%d.dat" % (9100 + hero)] = {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.2}, {"type": "AddExternEffect"}, {"type": "Delay", "time": 0.2}]}}
 
 # ---------------------------------------------------------------------------------------------
 # Buffs.
@@ -1032,16 +1001,15 @@ default = {
 
 # ---------------------------------------------------------------------------------------------
 
-write(os.path.join(CONFIG, "buff.dat"), buffs)
-write(os.path.join(CONFIG, "role.dat"), roles)
-write(os.path.join(CONFIG, "enemy.dat"), enemies)
-write(os.path.join(CONFIG, "item.dat"), items)
-write(os.path.join(CONFIG, "enchanting.dat"), enchanting)
-write(os.path.join(CONFIG, "enchantAttr.dat"), enchant_attr)
-write(os.path.join(CONFIG, "market.dat"), market)
-write(os.path.join(CONFIG, "mission.dat"), missions)
-write(os.path.join(CONFIG, "tower.dat"), tower)
-write(os.path.join(CONFIG, "cg.dat"), cg_data)
-write(os.path.join(ROOT, "data", "default.dat"), default)
-for name, script in SCRIPTS.items():
-    write(os.path.join(COMBAT, name), script)
+def main():
+    ap = argparse.ArgumentParser(description="Writes the game's rules data.")
+    ap.add_argument("--out", default=os.path.join(ROOT, "data"), help="the data folder to write into")
+    out = ap.parse_args().out
+    values = dict(zip(GENERATED, [buffs, roles, enemies, items, enchanting, enchant_attr, market, missions,
+                                  tower, cg_data, default]))
+    for name in GENERATED:
+        write(os.path.join(out, name), values[name])
+
+
+if __name__ == "__main__":
+    main()
