@@ -705,22 +705,26 @@ enemy(110009, "黑风寨巫医", 9, [es(1, "毒针", 0.9, 50, attr="MagicAttack"
                                es(2, "回血蛊", 0, 50, category="Rehabilitate", target="Enemy", all=1,
                                   heal_factors={"MagicAttack": 1.0}, anim="gu_heal.dat")],
       [drop(30101, 20), drop(30012, 10)], hp=0.9, magic=True)
-# The chapter boss: the 黑风双煞 brothers, fought together; whoever is left rages.
+# The chapter boss: the 黑风双煞 brothers, fought together; whoever is left rages. Tuned with
+# winrates.py so that the fight lasts about fifty actions (a few minutes) and a prepared party at
+# level 10 mostly wins, one without medicine wins two times in three, and one of level 8 in its
+# starting gear loses; hits hard rather than long.
 BOSS1 = [es(190001, "双煞刀", 1.2, 100, anim="twin_blade.dat"), es(190003, "猛虎下山", 0, 30, category="Assist", target="Enemy",
                                               add=[(69001, 100), (69003, 100)], anim="tiger_rage.dat"),
          es(190004, "兄弟同心", 0, 20, category="Rehabilitate", target="Enemy", all=1,
-            heal_factors={"MaxHP": 0.12}, add=[(69001, 100)], anim="brothers_heal.dat")]
+            heal_factors={"MaxHP": 0.08}, add=[(69001, 100)], anim="brothers_heal.dat")]
 enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30)],
-      hp=9.5, atk=2.7, reward=6.0, sprite=190001)
+      hp=4.4, atk=3.3, reward=6.0, sprite=190001)
 enemy(191002, "黑风二煞·小宝", 10, [dict(s) for s in BOSS1], [drop(50001, 60), drop(10402, 30)],
-      hp=7.0, atk=2.6, spd=1.2, reward=5.0, sprite=191002)
-# Hell mode's extra chapter-one boss: the hidden master of 黑风寨.
+      hp=3.2, atk=3.2, spd=1.2, reward=5.0, sprite=191002)
+# Hell mode's extra chapter-one boss: the hidden master of 黑风寨 (tuned as the twins: about sixty
+# actions; a level-14 party with medicine mostly wins, one of level 12 mostly loses).
 enemy(192001, "黑风老祖", 13, [
     es(192001, "黑煞掌", 1.2, 60, attr="MagicAttack", anim="dark_palm.dat"), es(192002, "血煞功", 0, 40, category="Assist", target="Enemy",
                                                         add=[(69002, 100)], anim="blood_gather.dat"),
     es(192003, "血煞千刃", 0.8, 0, all=1, times=2, anim="blood_blades.dat"), es(192004, "吸星回元", 0, 0, category="Rehabilitate",
                                                      target="Enemy", heal_factors={"MaxHP": 0.1}, anim="absorb.dat")],
-    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=12.0, atk=5.5, magic=True, reward=8.0)
+    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=6.0, atk=6.1, magic=True, reward=8.0)
 
 # Later chapters: one band of ordinary enemies each, and their bosses.
 CHAPTERS = [
