@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -43,6 +44,8 @@ const std::vector<int> kEnemies = {110001, 110002, 110003, 110004, 110005, 11000
 // A battle's script plays while the whole field waits; a boss fight of about sixty actions should
 // stay within a few minutes.
 constexpr float kLongestScript = 3.0f;
+const char* const kHeldAtlases[] = {"data/images/combat_effect.plist", "data/images/combat_role_1.plist",
+                                    "data/images/combat_role_2.plist"};
 
 // One thing a fighter can do in battle and the script it shows.
 struct Move {
@@ -93,9 +96,15 @@ class ChapterOneScripts : public ScreenTest {
             {"id": 2, "attributes": {"Level": 13, "HP": 300, "MP": 300, "AP": 0}, "equipments": [{}, {}, {}, {}, {}], "inTeam": 1}],
             "pets": [{"id": 11, "attributes": {"Level": 13}, "skills": [{"id": 4101, "inUse": 1}], "inWar": 1}],
             "package": [], "money": 0, "mode": 0, "mission": {"89003": 3}})");
+        // Held for the whole test, so each script's own load and unload only count uses instead
+        // of reading the pictures again.
+        for (const char* atlas : kHeldAtlases)
+            ASSERT_TRUE(LoadManager::getInstance()->loadImage(atlas)) << atlas;
     }
 
     void TearDown() override {
+        for (const char* atlas : kHeldAtlases)
+            LoadManager::getInstance()->unloadImage(atlas);
         layer = nullptr;
         combat = nullptr;
         ScreenTest::TearDown();
@@ -245,20 +254,25 @@ TEST_F(ChapterOneScripts, EveryHeroAndPetMovePlays) {
 }
 
 TEST_F(ChapterOneScripts, EveryEnemyMovePlays) {
-    for (int id : kEnemies) {
-        SCOPED_TRACE(id);
-        auto* model = dynamic_cast<EnemyModel*>(Config::getInstance()->getRole(id).get());
-        ASSERT_TRUE(model);
-        openField({id, id});
+    // Three kinds to a field, each acting from its own place.
+    for (size_t first = 0; first < kEnemies.size(); first += 3) {
+        const std::vector<int> ids(kEnemies.begin() + long(first),
+                                   kEnemies.begin() + long(std::min(first + 3, kEnemies.size())));
+        openField(ids);
+        const auto& enemies = combat->getEnemies();
+        ASSERT_EQ(enemies.size(), ids.size());
         std::vector<Ptr<CombatItem>> party = combat->getParty();
         party.push_back(combat->getPets()[0]);
-        std::vector<SkillModel*> skills;
-        for (const auto& weighted : model->getSkills())
-            skills.push_back(weighted.skill.get());
-        ASSERT_FALSE(skills.empty());
-        for (const Move& move :
-             movesOf(combat->getEnemies()[0], skills, combat->getEnemies(), party, model->getName()))
-            play(move);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            auto* model = dynamic_cast<EnemyModel*>(Config::getInstance()->getRole(ids[i]).get());
+            ASSERT_TRUE(model) << ids[i];
+            std::vector<SkillModel*> skills;
+            for (const auto& weighted : model->getSkills())
+                skills.push_back(weighted.skill.get());
+            ASSERT_FALSE(skills.empty()) << ids[i];
+            for (const Move& move : movesOf(enemies[i], skills, enemies, party, model->getName()))
+                play(move);
+        }
     }
 }
 
