@@ -10,6 +10,11 @@
 
 namespace lodestar {
 
+class CombatEntity;
+
+// A hero's head on the tower (1, 2, 3); empty for any other id.
+std::string getTowerCharacterHead(int characterId);
+
 // The tower: its floors, the power they cost, the floor card with start and sweep, and the daily
 // power claim at the game service. The claim's answer is taken by the per-frame step, so an
 // answer after the screen has left touches nothing.
@@ -32,6 +37,8 @@ class TowerLayer : public CommonLayer {
         StartTag,
         FirstFloorTag = 100
     };
+    // On a floor node.
+    enum FloorTag : int { FloorNumberTag = 1, HeadsTag };
     // The highest floor the tower screen selects at opening.
     static constexpr int MaxOpeningFloor = 9;
     // Power one daily claim gives, and the most power a claim may leave the account with.
@@ -58,8 +65,11 @@ class TowerLayer : public CommonLayer {
     void claim();
     // Spends the floor's power and fights it on the scene.
     void start();
-    // Spends the floor's power and a ticket and grants its rewards at once.
+    // Spends the floor's power and a ticket and grants its rewards at once, shown in the sweep
+    // result window.
     void sweep();
+    // The floor's battle, fought as that tower floor; null when its record holds none that reads.
+    static Ptr<CombatEntity> floorBattle(const TowerModel& record);
 
     // Whether the local date of `later` comes after the local date of `earlier`.
     static bool isLaterDay(int64_t later, int64_t earlier);
@@ -71,6 +81,8 @@ class TowerLayer : public CommonLayer {
     int highestFloor() const;
     bool claimedToday() const;
     void handleAnswer(const std::string& text);
+    // The heads of the party on the selected floor's node.
+    void addPartyHeads(Node& node, Vec2 centre);
 
     std::vector<Ptr<TowerModel>> floors_;  // by floor number
     int selected_ = 0;
