@@ -9,11 +9,11 @@ namespace lodestar {
 namespace {
 // From the centre of the screen. The left column: name plate, photo, description; the right
 // column: the three bars, the fighting figures and experience.
-constexpr float LeftX = -270, NamePlateY = 215, PhotoY = 60, PhotoHeight = 240;
+constexpr float LeftX = -270, NamePlateY = 215, PhotoY = 88, PhotoHeight = 200;
 constexpr float DescriptionY = -120, DescriptionTop = 62, DescriptionWidth = 305;
 constexpr float RightX = 250, BarLabelX = 70, BarX = 300, FirstBarY = 215, BarStep = 34;
 constexpr float BarWidth = 312, ExpBarWidth = 369;
-constexpr float FiguresY = -5, FirstFigureY = 95, FigureStep = 32, FigureNameX = 100, FigureX = 400;
+constexpr float FiguresY = -5, FirstFigureY = 95, FigureStep = 32, FigureNameX = 135, FigureX = 465;
 constexpr float ExpY = -180, ExpWordX = 95, ExpBarX = 330;
 const Color4B NameBrown(108, 85, 62, 255);
 

@@ -30,7 +30,7 @@ constexpr float AddX = -290, AddY = 245, PowerRight = -320;
 constexpr float ViewX = -490, ViewY = -230, ViewWidth = 568, ViewHeight = 424;
 constexpr float FloorScale = 0.5f, SelectedScale = 0.55f;
 // On a floor node, in its own units: the number, the word under it and the party's heads above.
-constexpr float BaseNumberY = 240, NodeNumberY = 90, WordDrop = 30, HeadsRise = 40, HeadStep = 56;
+constexpr float BaseNumberY = 240, NodeNumberY = 90, WordDrop = 42, HeadsRise = 45, HeadStep = 56;
 constexpr int NumberWidth = 14, NumberHeight = 18;
 constexpr const char* NumberFont = "data/fonts/numberlist_tower.png";
 constexpr int CrownStoreys = 4;
@@ -190,6 +190,8 @@ void TowerLayer::build() {
                 LabelAtlas::create(std::to_string(floor), NumberFont, NumberWidth, NumberHeight, '0')) {
             number->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
             number->setPosition(size.width / 2, numberY);
+            // The glyphs keep their own size on the half-size floors.
+            number->setScale(1 / FloorScale);
             node->addChild(number, 1, FloorNumberTag);
         }
         node->addChild(menu::sprite(floor < highestFloor() ? "tower_word_clear.png" : "tower_word_fail.png",
