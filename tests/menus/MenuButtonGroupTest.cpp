@@ -9,6 +9,7 @@
 #include "core/SceneLayers.h"
 #include "map/GameLayer.h"
 #include "menus/CommonLayer.h"
+#include "menus/ForgeLayer.h"
 #include "menus/MenuButtonGroup.h"
 #include "platform/Director.h"
 #include "script/MyMessageBox.h"
@@ -122,6 +123,20 @@ TEST_F(MenuButtonGroupTest, GreyButtonsAndHelpOpenNothing) {
     EXPECT_TRUE(findAll(byType<ModalBox>()).empty());
     EXPECT_EQ(game->getPlayCounter(), counter);
     EXPECT_TRUE(bar());
+}
+
+TEST_F(MenuButtonGroupTest, TheForgeButtonWorksOnceItsMissionIsDone) {
+    Archive::getInstance()->addMissionStatus(10015, MissionDone);
+    // The bar is built afresh each time the controls come back.
+    tap(bar()->getButton("system_button_mission.png"));
+    stepSeconds(0.4f);
+    pressKey(SDLK_ESCAPE);
+    stepSeconds(0.6f);
+    ASSERT_TRUE(bar());
+    tap(bar()->getButton("system_button_forging.png"));
+    stepSeconds(0.4f);
+    EXPECT_TRUE(game->getFirstLayerAs<ForgeLayer>()) << dumpScene();
+    EXPECT_FALSE(bar());
 }
 
 TEST_F(MenuButtonGroupTest, FirstRechargeAndUpgradeButtonsOnlyWhileTheyCanBeUsed) {
