@@ -15,11 +15,11 @@
 #include "models/ItemModel.h"
 #include "models/RoleModel.h"
 #include "platform/InstantActions.h"
-#include "platform/LabelAtlas.h"
 #include "platform/ScrollView.h"
 #include "script/CombatEntity.h"
 #include "script/MyMessageBox.h"
 #include "state/Archive.h"
+#include "tower/TowerNode.h"
 #include "tower/TowerRushLayer.h"
 
 namespace lodestar {
@@ -29,10 +29,6 @@ constexpr float ClaimX = 420, ClaimY = 120, TipRise = 40;
 constexpr float AddX = -290, AddY = 245, PowerRight = -320;
 constexpr float ViewX = -490, ViewY = -230, ViewWidth = 568, ViewHeight = 424;
 constexpr float FloorScale = 0.5f, SelectedScale = 0.55f;
-// On a floor node, in its own units: the number, the word under it and the party's heads above.
-constexpr float BaseNumberY = 240, NodeNumberY = 90, WordDrop = 42, HeadsRise = 45, HeadStep = 56;
-constexpr int NumberWidth = 14, NumberHeight = 18;
-constexpr const char* NumberFont = "data/fonts/numberlist_tower.png";
 constexpr int CrownStoreys = 4;
 constexpr float SkyAbove = 120;
 constexpr float CardX = 0, CardY = 0;
@@ -63,24 +59,6 @@ std::optional<int64_t> decimalTime(const JsonValue& root) {
 
 Ptr<TowerLayer> TowerLayer::create() {
     return createWithInit<TowerLayer>();
-}
-
-std::string getTowerCharacterHead(int characterId) {
-    if (characterId < 1 || characterId > 3) return "";
-    return "tower_head_" + std::to_string(characterId) + ".png";
-}
-
-void TowerLayer::addPartyHeads(Node& node, Vec2 centre) {
-    Archive* archive = Archive::getInstance();
-    if (!archive) return;
-    const auto& party = archive->getParty();
-    Ptr<Node> heads = Node::create();
-    float x = centre.x - HeadStep * float(party.size() - 1) / 2;
-    for (const Ptr<Character>& member : party) {
-        heads->addChild(menu::sprite(getTowerCharacterHead(member->getId()), Vec2(x, centre.y)));
-        x += HeadStep;
-    }
-    node.addChild(heads, 2, HeadsTag);
 }
 
 bool TowerLayer::isLaterDay(int64_t later, int64_t earlier) {
@@ -174,30 +152,20 @@ void TowerLayer::build() {
     float selectedY = 0;
     for (const Ptr<TowerModel>& record : floors_) {
         int floor = record->getFloor();
-        bool base = floor == floors_.front()->getFloor();
-        Ptr<Button> node = menu::button(base ? "tower_base.png" : "tower_node.png", menu::PressSound,
-                                        [this, floor, scroll = view.get()](Button*) {
-                                            if (!scroll->isTouchMoved()) buildSelectedTower(floor);
-                                        });
+        Ptr<TowerNode> node =
+            TowerNode::create(floor, floor == floors_.front()->getFloor(), floor < highestFloor(),
+                              1 / FloorScale, [this, scroll = view.get()](int tapped) {
+                                  if (!scroll->isTouchMoved()) buildSelectedTower(tapped);
+                              });
         if (!node) break;
         Size size = node->getContentSize();
         node->setPosition(ViewWidth / 2, top + size.height * FloorScale / 2);
         node->setScale(floor == selected_ ? SelectedScale : FloorScale);
-        if (floor == selected_) selectedY = node->getPositionY();
-        top += size.height * FloorScale;
-        float numberY = base ? BaseNumberY : NodeNumberY;
-        if (Ptr<LabelAtlas> number =
-                LabelAtlas::create(std::to_string(floor), NumberFont, NumberWidth, NumberHeight, '0')) {
-            number->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-            number->setPosition(size.width / 2, numberY);
-            // The glyphs keep their own size on the half-size floors.
-            number->setScale(1 / FloorScale);
-            node->addChild(number, 1, FloorNumberTag);
+        if (floor == selected_) {
+            selectedY = node->getPositionY();
+            node->buildSelected();
         }
-        node->addChild(menu::sprite(floor < highestFloor() ? "tower_word_clear.png" : "tower_word_fail.png",
-                                    Vec2(size.width / 2, numberY - WordDrop)),
-                       1);
-        if (floor == selected_) addPartyHeads(*node, Vec2(size.width / 2, numberY + HeadsRise));
+        top += size.height * FloorScale;
         column->addChild(node, 1, FirstFloorTag + floor);
     }
     // Four plain storeys crown the tower, then the sky with its clouds.
@@ -277,8 +245,18 @@ Node* TowerLayer::getFloorNode(int floor) const {
 
 void TowerLayer::buildSelectedTower(int floor) {
     if (floor > highestFloor() || !floorRecord(floor)) return;
+    // The party moves to the floor and its card replaces the other; the tower stays as scrolled.
+    if (auto* previous = dynamic_cast<TowerNode*>(getFloorNode(selected_))) {
+        previous->removeSelected();
+        previous->setScale(FloorScale);
+    }
     selected_ = floor;
-    rebuild();
+    if (auto* node = dynamic_cast<TowerNode*>(getFloorNode(floor))) {
+        node->buildSelected();
+        node->setScale(SelectedScale);
+    }
+    removeChildByTag(CardTag);
+    buildCard();
 }
 
 Ptr<CombatEntity> TowerLayer::floorBattle(const TowerModel& record) {

@@ -12,9 +12,6 @@ namespace lodestar {
 
 class CombatEntity;
 
-// A hero's head on the tower (1, 2, 3); empty for any other id.
-std::string getTowerCharacterHead(int characterId);
-
 // The tower: its floors, the power they cost, the floor card with start and sweep, and the daily
 // power claim at the game service. The claim's answer is taken by the per-frame step, so an
 // answer after the screen has left touches nothing.
@@ -37,8 +34,6 @@ class TowerLayer : public CommonLayer {
         StartTag,
         FirstFloorTag = 100
     };
-    // On a floor node.
-    enum FloorTag : int { FloorNumberTag = 1, HeadsTag };
     // The highest floor the tower screen selects at opening.
     static constexpr int MaxOpeningFloor = 9;
     // Power one daily claim gives, and the most power a claim may leave the account with.
@@ -54,7 +49,8 @@ class TowerLayer : public CommonLayer {
     void rebuild() override;
     void update(float dt) override;
 
-    // Selects a floor: one above the highest that may be fought, or one without a record, is ignored.
+    // Selects a floor: the party's heads move to its node and its card is shown. One above the
+    // highest that may be fought, or one without a record, is ignored.
     void buildSelectedTower(int floor);
     // A floor's node on the tower, if shown.
     Node* getFloorNode(int floor) const;
@@ -81,8 +77,6 @@ class TowerLayer : public CommonLayer {
     int highestFloor() const;
     bool claimedToday() const;
     void handleAnswer(const std::string& text);
-    // The heads of the party on the selected floor's node.
-    void addPartyHeads(Node& node, Vec2 centre);
 
     std::vector<Ptr<TowerModel>> floors_;  // by floor number
     int selected_ = 0;

@@ -5,6 +5,7 @@
 #include "script/CombatEntity.h"
 #include "state/Archive.h"
 #include "tower/TowerLayer.h"
+#include "tower/TowerNode.h"
 
 namespace lodestar {
 

@@ -25,6 +25,7 @@
 #include "support/LoopbackServer.h"
 #include "support/MenuScreenTest.h"
 #include "tower/TowerLayer.h"
+#include "tower/TowerNode.h"
 #include "tower/TowerRushLayer.h"
 
 namespace lodestar::test {
@@ -173,23 +174,26 @@ TEST_F(TowerScreenTest, FloorNodesShowTheirNumberTheirStateAndThePartyOnTheSelec
         SCOPED_TRACE(floor);
         Node* node = tower->getFloorNode(floor);
         ASSERT_TRUE(node);
-        auto* number = dynamic_cast<LabelAtlas*>(node->getChildByTag(TowerLayer::FloorNumberTag));
+        auto* number = dynamic_cast<LabelAtlas*>(node->getChildByTag(TowerNode::NumberTag));
         ASSERT_TRUE(number) << "the floor number in the tower's number font";
         EXPECT_EQ(number->getString(), std::to_string(floor));
         EXPECT_EQ(number->getPositionY(), floor == 1 ? 240 : 90);
         Found(node, "the floor node")
             .find(byFrame(floor < 2 ? "tower_word_clear.png" : "tower_word_fail.png"));
     }
-    Node* heads = tower->getFloorNode(2)->getChildByTag(TowerLayer::HeadsTag);
+    Node* heads = tower->getFloorNode(2)->getChildByTag(TowerNode::HeadsTag);
     ASSERT_TRUE(heads);
     ASSERT_EQ(heads->getChildrenCount(), archive->getParty().size());
     EXPECT_EQ(dynamic_cast<Sprite*>(heads->getChildren()[1].get())->getSpriteFrameName(), "tower_head_2.png");
-    EXPECT_FALSE(tower->getFloorNode(1)->getChildByTag(TowerLayer::HeadsTag));
-    // Selecting another floor moves the party there.
-    tap(tower->getFloorNode(1));
+    EXPECT_FALSE(tower->getFloorNode(1)->getChildByTag(TowerNode::HeadsTag));
+    // Selecting another floor moves the party there; the tower itself is not built again.
+    Node* first = tower->getFloorNode(1);
+    tap(first);
     EXPECT_EQ(tower->getSelectedFloor(), 1);
-    EXPECT_TRUE(tower->getFloorNode(1)->getChildByTag(TowerLayer::HeadsTag));
-    EXPECT_FALSE(tower->getFloorNode(2)->getChildByTag(TowerLayer::HeadsTag));
+    EXPECT_EQ(tower->getFloorNode(1), first);
+    EXPECT_TRUE(tower->getFloorNode(1)->getChildByTag(TowerNode::HeadsTag));
+    EXPECT_FALSE(tower->getFloorNode(2)->getChildByTag(TowerNode::HeadsTag));
+    EXPECT_EQ(text(card(tower, TowerLayer::NameTag)), "第一层");
     // The backdrop and the crown of plain storeys are there.
     find(byFrame("tower_bg.png"));
     EXPECT_GE(findAll(byFrame("tower_node.png")).size(), tower->getFloors().size() - 1 + 4);
