@@ -92,6 +92,19 @@ TEST_F(SettingsDisplayTest, FullScreenAndWindowSizeAreKeptAcrossARelaunch) {
     EXPECT_EQ(sizeShown(screen), "1280×720");
     tap(screen->getFullScreenBox());
     EXPECT_EQ(InstallationSettings::readDisplay(&error), (Display{false, 1280, 720}));
+    // The real window opens at that size (SDL's dummy driver makes windows too).
+    std::filesystem::copy_file(InstallationSettings::filePath(),
+                               relaunch.file(InstallationSettings::kFileName),
+                               std::filesystem::copy_options::overwrite_existing);
+    run = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + buildDir() + "/lodestar' --home '" +
+                     relaunch.path() + "' --data '" + FileUtils::getInstance().getAssetRoot() +
+                     "' --frames 5 --screenshot '" + shot + "' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 1280);
+    EXPECT_EQ(picture->h, 720);
+    SDL_FreeSurface(picture);
 }
 
 TEST_F(SettingsDisplayTest, AFileThatCannotBeReadGivesTheDefaultsAndIsNotOverwritten) {
