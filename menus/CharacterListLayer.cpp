@@ -1,5 +1,7 @@
 #include "menus/CharacterListLayer.h"
 
+#include <functional>
+
 #include "menus/MenuWidgets.h"
 #include "menus/PopupPanel.h"
 #include "platform/Director.h"
@@ -100,10 +102,13 @@ void CharacterListLayer::onTouchCancelled(Touch*, Event*) {
 }
 
 void CharacterListLayer::stepTab(Vec2 step) {
-    // A pop-up over the screen has the keys; so has one on the scene above it.
-    for (const auto& child : getChildren())
-        if (dynamic_cast<PopupPanel*>(child.get())) return;
-    if (PopupPanel::isOpenOnScene() || tabs_.size() < 2) return;
+    // A pop-up on the screen has the keys; so has one on the scene above it.
+    std::function<bool(const Node&)> holdsPopup = [&](const Node& node) {
+        for (const auto& child : node.getChildren())
+            if (dynamic_cast<PopupPanel*>(child.get()) || holdsPopup(*child)) return true;
+        return false;
+    };
+    if (tabs_.size() < 2 || PopupPanel::isOpenOnScene() || holdsPopup(*this)) return;
     int next = selectedIndex_ + (step.x > 0 || step.y < 0 ? 1 : -1);
     if (next < 0 || next >= int(tabs_.size())) return;
     selectTab(next);

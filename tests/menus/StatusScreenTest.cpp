@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commerce/MiniMarketLayer.h"
 #include "core/GameGlobals.h"
 #include "menus/MenuWidgets.h"
 #include "menus/StatusLayer.h"
@@ -93,6 +94,15 @@ TEST_F(StatusScreenTest, TabsAndArrowKeysSwitchHeroesAndBackCloses) {
     step();
     EXPECT_EQ(screen->getSelectedIndex(), 1);
     EXPECT_EQ(test::findAll(screen, byTag(StatusLayer::RightTag)).size(), 1u) << "one right side at a time";
+    // A pop-up over the screen keeps the hero shown.
+    ASSERT_NE(MiniMarketLayer::showMoney(), nullptr);
+    stepSeconds(0.3f);
+    pressKey(SDLK_UP);
+    step();
+    EXPECT_EQ(screen->getSelectedIndex(), 1);
+    pressKey(SDLK_ESCAPE);
+    stepSeconds(0.3f);
+    ASSERT_EQ(onScene<MiniMarketLayer>(), nullptr);
     pressKey(SDLK_ESCAPE);
     stepSeconds(0.3f);
     EXPECT_EQ(game->getFirstLayer(), nullptr);
