@@ -192,9 +192,9 @@ class ChapterOneScripts : public ScreenTest {
         const size_t before = panel->getChildrenCount();
         actor->stopIdle();
         actor->runAction(action);
-        // Frames of 0.25 s: the script ends at the same moment with fewer frames drawn.
-        for (int i = 0; i < 40 && !action->isDone(); ++i)
-            step(1, 0.25f);
+        // Frames of 0.5 s: the script ends at the same moment with fewer frames drawn.
+        for (int i = 0; i < 20 && !action->isDone(); ++i)
+            step(1, 0.5f);
         EXPECT_TRUE(action->isDone());
         EXPECT_NEAR(actor->getPosition().x, home.x, 0.5f) << "the actor does not come back";
         EXPECT_NEAR(actor->getPosition().y, home.y, 0.5f) << "the actor does not come back";
