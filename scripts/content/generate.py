@@ -706,17 +706,17 @@ enemy(110009, "黑风寨巫医", 9, [es(1, "毒针", 0.9, 50, attr="MagicAttack"
                                   heal_factors={"MagicAttack": 1.0}, anim="gu_heal.dat")],
       [drop(30101, 20), drop(30012, 10)], hp=0.9, magic=True)
 # The chapter boss: the 黑风双煞 brothers, fought together; whoever is left rages. Tuned with
-# winrates.py so that the fight lasts about fifty actions (a few minutes) and a prepared party at
-# level 10 mostly wins, one without medicine wins two times in three, and one of level 8 in its
-# starting gear loses; hits hard rather than long.
+# winrates.py so that the fight lasts under fifty actions (a few minutes; about sixty in hell
+# mode) and a prepared party at level 10 mostly wins, one without medicine wins two times in
+# three, and one of level 8 in its starting gear loses: they hit hard rather than last long.
 BOSS1 = [es(190001, "双煞刀", 1.2, 100, anim="twin_blade.dat"), es(190003, "猛虎下山", 0, 30, category="Assist", target="Enemy",
                                               add=[(69001, 100), (69003, 100)], anim="tiger_rage.dat"),
          es(190004, "兄弟同心", 0, 20, category="Rehabilitate", target="Enemy", all=1,
-            heal_factors={"MaxHP": 0.08}, add=[(69001, 100)], anim="brothers_heal.dat")]
+            heal_factors={"MaxHP": 0.06}, add=[(69001, 100)], anim="brothers_heal.dat")]
 enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30)],
-      hp=4.4, atk=3.3, reward=6.0, sprite=190001)
+      hp=3.8, atk=3.5, reward=6.0, sprite=190001)
 enemy(191002, "黑风二煞·小宝", 10, [dict(s) for s in BOSS1], [drop(50001, 60), drop(10402, 30)],
-      hp=3.2, atk=3.2, spd=1.2, reward=5.0, sprite=191002)
+      hp=2.8, atk=3.4, spd=1.2, reward=5.0, sprite=191002)
 # Hell mode's extra chapter-one boss: the hidden master of 黑风寨 (tuned as the twins: about sixty
 # actions; a level-14 party with medicine mostly wins, one of level 12 mostly loses).
 enemy(192001, "黑风老祖", 13, [
