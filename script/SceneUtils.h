@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Action.h"
 #include "platform/Json.h"
@@ -41,6 +42,8 @@ class SceneUtils {
     static EntityParser getEntityParser(std::string_view type);
     static bool isEntityType(std::string_view type);
     static bool isBareEntityType(std::string_view type);
+    // Every type of the table, in the order of the table (for tools that describe each type).
+    static std::vector<std::string_view> getEntityTypes();
 
     // The scene animation language. Reads each file afresh, so a script is built new every time
     // it runs.
