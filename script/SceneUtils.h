@@ -62,6 +62,8 @@ class SceneUtils {
     // "type" is reported and gives an action that ends at once.
     static Ptr<Action> parseActions(const JsonValue& node, const std::string& file = {},
                                     const std::string& path = "actions");
+    // Every node type of the language (for tools that describe each type).
+    static std::vector<std::string_view> getActionTypes();
     static Ptr<Action> parseSequenceAction(const JsonValue& node, const std::string& file,
                                            const std::string& path);
     static Ptr<Action> parseSpawnAction(const JsonValue& node, const std::string& file,

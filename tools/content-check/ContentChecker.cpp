@@ -259,68 +259,7 @@ void ContentChecker::loadScripts() {
         scripts_[path.filename().string()];
     for (const auto& path : files) {
         std::string file = "animations/combat/" + path.filename().string();
-        JsonValue root = load(file);
-        if (!root) continue;
-        std::vector<std::string> atlases;
-        JsonValue paths = root.member("paths");
-        for (size_t i = 0; i < paths.size(); ++i) {
-            std::string atlas = paths.at(i).asString();
-            atlases.push_back(atlas);
-            if (haveAtlases_ && !atlases_.count(atlas))
-                error(file, at("paths", i), "atlas " + atlas + " does not exist");
-        }
-        JsonValue actions = root.member("actions");
-        if (!actions.isObject()) {
-            error(file, "actions", "required action tree missing");
-            continue;
-        }
-        checkScriptNode(file, "actions", actions, atlases, scripts_[path.filename().string()]);
-    }
-}
-
-void ContentChecker::checkScriptNode(const std::string& file, const std::string& member, JsonValue node,
-                                     const std::vector<std::string>& atlases, Script& script) {
-    std::string type = node.getString("type");
-    auto children = [&](std::string_view key) {
-        JsonValue list = node.member(key);
-        if (!list.isArray()) {
-            error(file, dot(member, key), "required array missing");
-            return;
-        }
-        for (size_t i = 0; i < list.size(); ++i)
-            checkScriptNode(file, at(dot(member, key), i), list.at(i), atlases, script);
-    };
-    if (type == "Sequence" || type == "Spawn") {
-        children("children");
-    } else if (type == "Repeat") {
-        if (!node.member("actions").isObject())
-            error(file, dot(member, "actions"), "required action missing");
-        else
-            checkScriptNode(file, dot(member, "actions"), node.member("actions"), atlases, script);
-    } else if (type == "AddEffect") {
-        if (node.member("actions").isObject())
-            checkScriptNode(file, dot(member, "actions"), node.member("actions"), atlases, script);
-    } else if (type == "Animation") {
-        for (JsonValue frame : node.member("content"))
-            checkFrameInAtlases(file, dot(member, "content"), std::string(frame.name()), atlases);
-    } else if (type == "HMA") {
-        int index = node.getInt("index");
-        if (index < 0) error(file, dot(member, "index"), "hit index below 0");
-        script.hitMarks.insert(index);
-    } else if (type == "SoundEffect") {
-        std::string path = node.getString("path");
-        if (path.empty())
-            error(file, dot(member, "path"), "sound name missing");
-        else if (dirExists("audio") && !exists("audio/" + path + ".ogg"))
-            error(file, dot(member, "path"), "sound audio/" + path + ".ogg does not exist");
-    } else if (type == "ExternAction") {
-        std::string name = std::to_string(node.getInt("animationId")) + ".dat";
-        if (!scripts_.count(name))
-            error(file, dot(member, "animationId"), "script " + name + " does not exist");
-    } else if (type == "AddExternEffect") {
-        script.externEffect = true;
-    } else if (type != "Delay" && type != "Move" && type != "AlterZOrder") {
-        error(file, dot(member, "type"), "unknown action type \"" + type + "\"");
+        if (JsonValue root = load(file)) readScript(file, "", root, true, scripts_[path.filename().string()]);
     }
 }
 

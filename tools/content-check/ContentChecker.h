@@ -52,13 +52,15 @@ class ContentChecker {
         std::map<int, std::string> bodies;
         std::set<int> tags;
     };
-    // A script of the scene animation table or an animation a map object plays: what it names on
-    // the map it runs on, each with its place in the file ("3.actions.children[1].tag").
-    struct SceneScript {
+    // A combat script, a script of the scene animation table or an animation a map object plays:
+    // what it names, each with its place in the file ("3.actions.children[1].tag").
+    struct Script {
         std::vector<std::pair<int, std::string>> tags;
         std::vector<std::pair<int, std::string>> entryPoints;
         std::set<int> added;   // tags of the sprites it puts on the map
         bool endless = false;  // never finishes, so a "Script" step running it never reports
+        std::set<int> hitMarks;
+        bool externEffect = false;
     };
     // Where a story step runs: the map of its scene (none outside scenes) and whether its trigger
     // leaves the player walking.
@@ -70,10 +72,6 @@ class ContentChecker {
     // Whether a step, once started, hands its completion on: always, never (a map change ends the
     // chain there) or only on some paths.
     enum class Ending { Reports, Ends, MayEnd };
-    struct Script {
-        bool externEffect = false;
-        std::set<int> hitMarks;
-    };
 
     void error(std::string_view file, std::string_view member, std::string_view message);
     JsonValue load(const std::string& file);  // relative to the data folder; reports parse errors
@@ -86,8 +84,9 @@ class ContentChecker {
     // A picture loaded as a texture of its own, by its path from the asset root ("data/...").
     void checkPicture(std::string_view file, std::string_view member, const std::string& path);
     void loadScripts();
-    void checkScriptNode(const std::string& file, const std::string& member, JsonValue node,
-                         const std::vector<std::string>& atlases, Script& script);
+    // A script's "paths" and "actions"; `combat` picks the language of its nodes.
+    void readScript(const std::string& file, const std::string& member, JsonValue root, bool combat,
+                    Script& script);
     // The script an action names: animationName when set, else "<id>.dat".
     void checkAnimation(std::string_view file, std::string_view member, const std::string& name, int hits);
 
@@ -142,9 +141,9 @@ class ContentChecker {
     void loadSceneScripts();
     void checkSceneScriptUse(const std::string& file, const std::string& member, int id,
                              const StepContext& context);
-    // One cut-scene node; answers whether it never finishes. `forked` nodes run on their own.
-    bool checkAction(const std::string& file, const std::string& member, JsonValue node,
-                     const std::vector<std::string>& atlases, SceneScript& script);
+    // One node of a script; answers whether it never finishes.
+    bool checkAction(const std::string& file, const std::string& member, JsonValue node, bool combat,
+                     const std::vector<std::string>& atlases, Script& script);
     bool checkFrameInAtlases(const std::string& file, const std::string& member, const std::string& frame,
                              const std::vector<std::string>& atlases);
     void checkRegistry();
@@ -168,7 +167,7 @@ class ContentChecker {
     JsonValue defaultRoot_;
     std::map<std::string, std::string> scenes_;  // "scenes/x.dat" -> its map, relative to the data folder
     std::map<std::string, MapInfo> maps_;
-    std::map<int, SceneScript> sceneScripts_;
+    std::map<int, Script> sceneScripts_;
     bool haveSceneScripts_ = false;
     std::set<int> addedTags_;  // every tag a scene script puts on a map
     struct FlagUse {

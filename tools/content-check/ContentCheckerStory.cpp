@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "combat_ui/ActionUtils.h"
 #include "map/MapEntities.h"
 #include "map/SceneEntity.h"
 #include "models/DataContext.h"
@@ -90,16 +91,21 @@ std::string stringOf(const TMXValueMap& object, const char* key) {
 // The rules themselves.
 
 void ContentChecker::checkStepRules() {
-    // Every type the game's step factory knows has its rule here, and no rule names a type the
-    // factory does not know: a new step type cannot slip past the validator unchecked.
-    std::vector<std::string_view> types = SceneUtils::getEntityTypes();
-    for (std::string_view type : types)
-        if (!findStepRule(type))
-            error("(content-check)", std::string(type), "story step type without a rule in the validator");
-    for (const StepRule& rule : stepRules())
-        if (std::find(types.begin(), types.end(), rule.type) == types.end())
-            error("(content-check)", std::string(rule.type),
-                  "rule for a type the game's step factory does not know");
+    // Every type the game's readers know has its rule here, and no rule names a type they do not
+    // know: a new type cannot slip past the validator unchecked.
+    auto compare = [&](std::string_view what, const std::vector<std::string_view>& game, const auto& rules) {
+        for (std::string_view type : game)
+            if (std::none_of(rules.begin(), rules.end(), [&](const auto& r) { return r.type == type; }))
+                error("(content-check)", std::string(type),
+                      std::string(what) + " type without a rule in the validator");
+        for (const auto& rule : rules)
+            if (std::find(game.begin(), game.end(), rule.type) == game.end())
+                error("(content-check)", std::string(rule.type),
+                      "rule for a " + std::string(what) + " type the game does not know");
+    };
+    compare("story step", SceneUtils::getEntityTypes(), stepRules());
+    compare("cut-scene node", SceneUtils::getActionTypes(), actionRules());
+    compare("combat script node", ActionUtils::getActionTypes(), combatActionRules());
 }
 
 void ContentChecker::checkUnknownKeys(const std::string& file, const std::string& member, JsonValue json,
@@ -425,7 +431,9 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
         case KeyKind::Offset:
         case KeyKind::Frames:
         case KeyKind::Sprite:
-            break;  // cut-scene nodes only
+        case KeyKind::HitMark:
+        case KeyKind::Script:
+            break;  // action nodes only
     }
     return Ending::Reports;
 }
@@ -651,23 +659,24 @@ bool ContentChecker::checkFrameInAtlases(const std::string& file, const std::str
     return found;
 }
 
+void ContentChecker::readScript(const std::string& file, const std::string& member, JsonValue root,
+                                bool combat, Script& script) {
+    std::vector<std::string> atlases;
+    JsonValue paths = root.member("paths");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        atlases.push_back(paths.at(i).asString());
+        if (haveAtlases_ && !atlases_.count(atlases.back()))
+            error(file, at(dot(member, "paths"), i), "atlas " + atlases.back() + " does not exist");
+    }
+    JsonValue actions = root.member("actions");
+    if (!actions.isObject())
+        error(file, dot(member, "actions"), "required action tree missing");
+    else
+        script.endless = checkAction(file, dot(member, "actions"), actions, combat, atlases, script);
+}
+
 void ContentChecker::loadSceneScripts() {
     // One file of scripts by id, and the animations of map objects, one file each.
-    auto readScript = [&](const std::string& file, const std::string& member, JsonValue script,
-                          SceneScript& into) {
-        std::vector<std::string> atlases;
-        JsonValue paths = script.member("paths");
-        for (size_t i = 0; i < paths.size(); ++i) {
-            atlases.push_back(paths.at(i).asString());
-            if (haveAtlases_ && !atlases_.count(atlases.back()))
-                error(file, at(dot(member, "paths"), i), "atlas " + atlases.back() + " does not exist");
-        }
-        JsonValue actions = script.member("actions");
-        if (!actions.isObject())
-            error(file, dot(member, "actions"), "required action tree missing");
-        else
-            into.endless = checkAction(file, dot(member, "actions"), actions, atlases, into);
-    };
     if (exists(kSceneScriptFile)) {
         haveSceneScripts_ = true;
         JsonValue root = load(kSceneScriptFile);
@@ -684,7 +693,7 @@ void ContentChecker::loadSceneScripts() {
                 error(kSceneScriptFile, name, "script id used twice");
                 continue;
             }
-            readScript(kSceneScriptFile, name, script, sceneScripts_[*id]);
+            readScript(kSceneScriptFile, name, script, false, sceneScripts_[*id]);
             addedTags_.insert(sceneScripts_[*id].added.begin(), sceneScripts_[*id].added.end());
         }
     }
@@ -699,16 +708,15 @@ void ContentChecker::loadSceneScripts() {
             error(file, "", "a map animation is named by its id: <id>.dat");
             continue;
         }
-        JsonValue root = load(file);
-        SceneScript animation;  // runs on its object, for ever if it likes
-        if (root) readScript(file, "", root, animation);
+        Script animation;  // runs on its object, for ever if it likes
+        if (JsonValue root = load(file)) readScript(file, "", root, false, animation);
     }
 }
 
 bool ContentChecker::checkAction(const std::string& file, const std::string& member, JsonValue node,
-                                 const std::vector<std::string>& atlases, SceneScript& script) {
+                                 bool combat, const std::vector<std::string>& atlases, Script& script) {
     if (!node.isObject()) {
-        error(file, member, "a cut-scene node is a JSON object");
+        error(file, member, "an action node is a JSON object");
         return false;
     }
     if (!node.member("type").isString()) {
@@ -716,13 +724,14 @@ bool ContentChecker::checkAction(const std::string& file, const std::string& mem
         return false;
     }
     const std::string type = node.getString("type");
-    const ActionRule* rule = findActionRule(type);
+    const ActionRule* rule = combat ? findCombatActionRule(type) : findActionRule(type);
     if (!rule) {
-        error(file, dot(member, "type"), "unknown action type \"" + type + "\": the game leaves it out");
+        error(file, dot(member, "type"),
+              "unknown action type \"" + type + (combat ? "\"" : "\": the game leaves it out"));
         return false;
     }
     checkUnknownKeys(file, member, node, rule->keys, isTypeKey, "a " + type + " node");
-    const bool camera = type == "Move" && node.getString("relative") == "Camera";
+    const bool camera = !combat && type == "Move" && node.getString("relative") == "Camera";
     bool endless = false;
     for (const KeyRule& key : rule->keys) {
         JsonValue value = node.member(key.key);
@@ -734,12 +743,12 @@ bool ContentChecker::checkAction(const std::string& file, const std::string& mem
         }
         switch (key.kind) {
             case KeyKind::Action:
-                endless = checkAction(file, m, value, atlases, script) || endless;
+                endless = checkAction(file, m, value, combat, atlases, script) || endless;
                 break;
             case KeyKind::Actions:
                 if (!value.isArray() || value.size() == 0) error(file, m, "an array of nodes is needed");
                 for (size_t i = 0; i < value.size(); ++i)
-                    endless = checkAction(file, at(m, i), value.at(i), atlases, script) || endless;
+                    endless = checkAction(file, at(m, i), value.at(i), combat, atlases, script) || endless;
                 break;
             case KeyKind::MapTag:
                 if (!camera && !(key.key == "relativeTag" && value.asInt() == 0))
@@ -768,17 +777,27 @@ bool ContentChecker::checkAction(const std::string& file, const std::string& mem
                 else if (dirExists("audio") && !exists("audio/" + value.asString() + ".ogg"))
                     error(file, m, "sound audio/" + value.asString() + ".ogg does not exist");
                 break;
+            case KeyKind::HitMark:
+                if (value.asInt() < 0) error(file, m, "hit index below 0");
+                break;
+            case KeyKind::Script: {
+                std::string name = std::to_string(value.asInt()) + ".dat";
+                if (!scripts_.count(name)) error(file, m, "script " + name + " does not exist");
+                break;
+            }
             default:
                 break;
         }
     }
-    if (type == "Repeat") {
+    if (type == "HMA") script.hitMarks.insert(node.getInt("index"));
+    if (type == "AddExternEffect") script.externEffect = true;
+    if (!combat && type == "Repeat") {
         if (node.hasMember("forever") && node.getInt("forever") == 0)
             error(file, dot(member, "forever"), "a Repeat that is not for ever is left out of its parent");
         endless = true;
     }
     // A forked node runs on its own: the script goes on at once.
-    if (type == "MapRoleFork") endless = false;
+    if (!combat && type == "MapRoleFork") endless = false;
     return endless;
 }
 
@@ -792,7 +811,7 @@ void ContentChecker::checkSceneScriptUse(const std::string& file, const std::str
                                      : ": there is no data/config/scene_animation.dat"));
         return;
     }
-    const SceneScript& script = it->second;
+    const Script& script = it->second;
     const std::string name = "scene script " + std::to_string(id);
     if (script.endless)
         error(file, member,

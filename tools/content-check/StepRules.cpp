@@ -86,6 +86,27 @@ const std::vector<ActionRule> kActions = {
     {"Rotate", {{"tag", K::MapTag, Required}, {"duration", K::Value}, {"angle", K::Value}}},
 };
 
+// The combat animation scripts (data/animations/combat/).
+const std::vector<ActionRule> kCombatActions = {
+    {"Sequence", {{"children", K::Actions, Required}}},
+    {"Spawn", {{"children", K::Actions, Required}}},
+    {"Repeat", {{"times", K::Value}, {"actions", K::Action, Required}}},
+    {"Delay", {{"time", K::Value, Required}}},
+    {"Move", {{"content", K::Offset, Required}, {"relative", K::Value}}},
+    {"Animation", {{"content", K::Frames, Required}, {"interval", K::Value}}},
+    {"AddEffect",
+     {{"content", K::Value},
+      {"anchorPoint", K::Value},
+      {"isForever", K::Value},
+      {"relative", K::Value},
+      {"actions", K::Action, Required}}},
+    {"AlterZOrder", {{"zOrder", K::Value, Required}}},
+    {"HMA", {{"index", K::HitMark}, {"content", K::Value}}},
+    {"SoundEffect", {{"path", K::Sound, Required}}},
+    {"ExternAction", {{"animationId", K::Script, Required}}},
+    {"AddExternEffect", {}},
+};
+
 bool inList(std::string_view key, std::initializer_list<std::string_view> names) {
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return sameKey(key, n); });
 }
@@ -113,6 +134,20 @@ const ActionRule* findActionRule(std::string_view type) {
     for (const ActionRule& rule : kActions)
         if (rule.type == type) return &rule;
     return nullptr;
+}
+
+const std::vector<ActionRule>& actionRules() {
+    return kActions;
+}
+
+const ActionRule* findCombatActionRule(std::string_view type) {
+    for (const ActionRule& rule : kCombatActions)
+        if (rule.type == type) return &rule;
+    return nullptr;
+}
+
+const std::vector<ActionRule>& combatActionRules() {
+    return kCombatActions;
 }
 
 bool isCommonStepKey(std::string_view key) {

@@ -40,6 +40,8 @@ enum class KeyKind {
     Frames,       // an animation's {frame: delay units}, frames in the script's atlases
     Sprite,       // an added sprite: {"x", "y", "tag" (the new object), "frame", ...}
     Sound,        // a sound effect name under audio/
+    HitMark,      // the hit of the records a combat script marks
+    Script,       // another combat script, by id
 };
 
 struct KeyRule {
@@ -61,7 +63,7 @@ struct StepRule {
     bool actsThroughMissions = false;
 };
 
-// A node of the scene animation language.
+// A node of the scene animation language or of a combat animation script.
 struct ActionRule {
     std::string_view type;
     std::vector<KeyRule> keys;
@@ -71,6 +73,9 @@ struct ActionRule {
 const StepRule* findStepRule(std::string_view type);
 const std::vector<StepRule>& stepRules();
 const ActionRule* findActionRule(std::string_view type);
+const std::vector<ActionRule>& actionRules();
+const ActionRule* findCombatActionRule(std::string_view type);
+const std::vector<ActionRule>& combatActionRules();
 
 // The keys every step that reads its JSON shares; the keys of a trigger and of a scene file
 // besides those. Key names compare as the game reads them, letter case ignored.
