@@ -366,6 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                              kLine + "]}")),
              "data/scenes/town.dat: triggers[0].child.list[1]: never runs: the map change before it ends the "
              "chain"},
+        Case{"StepAfterABattleWhoseFollowUpChangesTheMap",
+             story(sceneWith(R"({"type": "Sequence", "list": [{"type": "Combat", "enemy": [{"id": 1001}],
+                 "child": {"type": "Transform", "targetSceneId": "town.dat"}}, )" +
+                             kLine + "]}")),
+             "data/scenes/town.dat: triggers[0].child.list[1]: runs while the follow-up of the battle before "
+             "it changes the map"},
         Case{"MapChangeFromASensor",
              story(sceneWith(R"({"type": "Transform", "targetSceneId": "town.dat"})", "Sensor")),
              "data/scenes/town.dat: triggers[0].child: a map change run by a Sensor trigger"},
@@ -428,6 +434,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{"animations/combat/x.dat",
                R"({"actions": {"type": "SoundEffect", "path": "hit", "volume": 2}})"}},
              "data/animations/combat/x.dat: actions.volume: a SoundEffect node does not read this key"},
+        Case{"CombatScriptsInARing",
+             {{"animations/combat/1.dat", R"({"actions": {"type": "ExternAction", "animationId": 2}})"},
+              {"animations/combat/2.dat", R"({"actions": {"type": "Sequence", "children": [{"type": "HMA"},
+                  {"type": "ExternAction", "animationId": 1}]}})"}},
+             "data/animations/combat/1.dat: actions: scripts play each other in a ring: 1.dat -> 2.dat -> "
+             "1.dat"},
         Case{"MapTheGameCannotRead",
              {{"maps/town.tmx", "<map width=\"4\""}, {"scenes/town.dat", R"({"path": "../maps/town.tmx"})"}},
              "data/scenes/town.dat: path: map data/maps/town.tmx does not load"},

@@ -1140,6 +1140,7 @@ const std::vector<ContentChecker::Problem>& ContentChecker::run() {
     checkStepRules();
     loadAtlases();
     loadScripts();
+    checkScriptRings();
     checkBuffs();
     checkItems();
     checkEnchantments();

@@ -61,6 +61,7 @@ class ContentChecker {
         bool endless = false;  // never finishes, so a "Script" step running it never reports
         std::set<int> hitMarks;
         bool externEffect = false;
+        std::set<std::string> externs;  // combat scripts it plays ("ExternAction")
     };
     // Where a story step runs: the map of its scene (none outside scenes) and whether its trigger
     // leaves the player walking.
@@ -70,8 +71,12 @@ class ContentChecker {
         bool sensor = false;
     };
     // Whether a step, once started, hands its completion on: always, never (a map change ends the
-    // chain there) or only on some paths.
-    enum class Ending { Reports, Ends, MayEnd };
+    // chain there) or only on some paths. A battle whose follow-up may change the map reports at
+    // once, while the map change is still to come.
+    enum class Ending { Reports, Ends, MayEnd, ReportsBeforeMapChange };
+    // Whether the map holds an object with the tag, counting the party's figures and the sprites
+    // cut-scenes add.
+    bool mapHolds(const MapInfo& map, int tag) const;
 
     void error(std::string_view file, std::string_view member, std::string_view message);
     JsonValue load(const std::string& file);  // relative to the data folder; reports parse errors
@@ -84,6 +89,8 @@ class ContentChecker {
     // A picture loaded as a texture of its own, by its path from the asset root ("data/...").
     void checkPicture(std::string_view file, std::string_view member, const std::string& path);
     void loadScripts();
+    // Combat scripts that play each other round in a ring never end (the game cuts them off).
+    void checkScriptRings();
     // A script's "paths" and "actions"; `combat` picks the language of its nodes.
     void readScript(const std::string& file, const std::string& member, JsonValue root, bool combat,
                     Script& script);

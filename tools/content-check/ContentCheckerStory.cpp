@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "combat_ui/ActionUtils.h"
 #include "map/MapEntities.h"
@@ -196,9 +197,10 @@ ContentChecker::Ending ContentChecker::checkStep(const std::string& file, const 
     if (rule->completion == Completion::EndsChain) {
         ending = Ending::Ends;
         if (context.sensor)
-            error(file, member,
-                  "a map change run by a Sensor trigger, which does not take the player's control: the "
-                  "control count is left unbalanced (use a Collision trigger)");
+            error(
+                file, member,
+                "a map change run by a Sensor trigger, which leaves the player walking while the map "
+                "changes (map changes belong to triggers that take control: Click, Collision, the opening)");
     }
     for (const KeyRule& key : rule->keys) {
         JsonValue value = step.member(key.key);
@@ -209,10 +211,13 @@ ContentChecker::Ending ContentChecker::checkStep(const std::string& file, const 
         }
         Ending inner = checkStepKey(file, m, step, value, key, context);
         // A battle starts its child after the battle, and nobody waits for the child.
-        if (rule->completion == Completion::ChildDetached) continue;
+        if (rule->completion == Completion::ChildDetached) {
+            if (inner == Ending::Ends || inner == Ending::MayEnd) ending = Ending::ReportsBeforeMapChange;
+            continue;
+        }
         if (key.kind == KeyKind::Chain || key.kind == KeyKind::Branches || key.kind == KeyKind::Options)
             ending = inner;
-        else if (inner != Ending::Reports)
+        else if (inner == Ending::Ends || inner == Ending::MayEnd)
             ending = Ending::MayEnd;  // the step may finish without running its child
     }
     return ending;
@@ -237,10 +242,14 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
                 break;
             }
             Ending ending = Ending::Reports;
+            bool battleChangesMap = false;
             for (size_t i = 0; i < value.size(); ++i) {
                 if (ending == Ending::Ends)
                     error(file, at(m, i), "never runs: the map change before it ends the chain");
+                else if (battleChangesMap)
+                    error(file, at(m, i), "runs while the follow-up of the battle before it changes the map");
                 Ending e = checkStep(file, at(m, i), value.at(i), context);
+                battleChangesMap = e == Ending::ReportsBeforeMapChange;
                 if (e == Ending::Ends || (e == Ending::MayEnd && ending == Ending::Reports)) ending = e;
             }
             return ending;
@@ -271,7 +280,7 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
                     e = checkStep(file, em, value.at(i), context);
                 }
                 ends += e == Ending::Ends;
-                mayEnd += e != Ending::Reports;
+                mayEnd += e == Ending::Ends || e == Ending::MayEnd;
             }
             if (ends == value.size()) return Ending::Ends;
             return mayEnd ? Ending::MayEnd : Ending::Reports;
@@ -388,8 +397,7 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
                           context.mapFile);
             break;
         case KeyKind::MapTag:
-            if (map && !map->tags.count(value.asInt()) && !isHeroFigure(value.asInt()) &&
-                !addedTags_.count(value.asInt()))
+            if (map && !mapHolds(*map, value.asInt()))
                 error(file, m, "no object with tag " + std::to_string(value.asInt()) + onMap());
             break;
         case KeyKind::SceneScript:
@@ -444,6 +452,10 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
 // The map a scene shows, as the game resolves it ("../maps/x.tmx" beside the scene folder).
 std::string ContentChecker::mapOfScene(const std::string& sceneFile, const std::string& path) const {
     return inDataFolder(SceneEntity::resolveMapPath("data/" + sceneFile, path));
+}
+
+bool ContentChecker::mapHolds(const MapInfo& map, int tag) const {
+    return map.tags.count(tag) || isHeroFigure(tag) || addedTags_.count(tag);
 }
 
 const ContentChecker::MapInfo* ContentChecker::readMap(const std::string& mapFile, std::string_view file,
@@ -532,7 +544,7 @@ void ContentChecker::checkTrigger(const std::string& file, const std::string& me
     }
     if (type == "Click") {
         int tag = trigger.getInt("relativeTag");
-        if (tag != 0 && map && !map->tags.count(tag) && !isHeroFigure(tag))
+        if (tag != 0 && map && !mapHolds(*map, tag))
             error(file, dot(member, "relativeTag"),
                   "no object with tag " + std::to_string(tag) + " on map " + scene.mapFile);
         int expression = trigger.getInt("expressionId");
@@ -675,6 +687,32 @@ void ContentChecker::readScript(const std::string& file, const std::string& memb
         script.endless = checkAction(file, dot(member, "actions"), actions, combat, atlases, script);
 }
 
+void ContentChecker::checkScriptRings() {
+    // Depth-first from every script; a script met again on the current path closes a ring.
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& name) {
+        auto onPath = std::find(path.begin(), path.end(), name);
+        if (onPath != path.end()) {
+            std::string ring;
+            for (auto it = onPath; it != path.end(); ++it)
+                ring += *it + " -> ";
+            error("animations/combat/" + name, "actions",
+                  "scripts play each other in a ring: " + ring + name);
+            return;
+        }
+        if (!done.insert(name).second) return;
+        path.push_back(name);
+        auto it = scripts_.find(name);
+        if (it != scripts_.end())
+            for (const std::string& next : it->second.externs)
+                visit(next);
+        path.pop_back();
+    };
+    for (const auto& [name, script] : scripts_)
+        visit(name);
+}
+
 void ContentChecker::loadSceneScripts() {
     // One file of scripts by id, and the animations of map objects, one file each.
     if (exists(kSceneScriptFile)) {
@@ -783,6 +821,7 @@ bool ContentChecker::checkAction(const std::string& file, const std::string& mem
             case KeyKind::Script: {
                 std::string name = std::to_string(value.asInt()) + ".dat";
                 if (!scripts_.count(name)) error(file, m, "script " + name + " does not exist");
+                script.externs.insert(name);
                 break;
             }
             default:
@@ -818,7 +857,7 @@ void ContentChecker::checkSceneScriptUse(const std::string& file, const std::str
               name + " never finishes (a Repeat outside a MapRoleFork), so the chain waits for ever");
     if (!context.map) return;
     for (const auto& [tag, where] : script.tags)
-        if (!context.map->tags.count(tag) && !isHeroFigure(tag) && !addedTags_.count(tag))
+        if (!mapHolds(*context.map, tag))
             error(file, member,
                   name + " addresses object tag " + std::to_string(tag) + " (" + where + "), which map " +
                       context.mapFile + " does not hold");
