@@ -405,6 +405,11 @@ INSTANTIATE_TEST_SUITE_P(
              "data/scenes/town.dat: triggers[0].child.guideId: guide 3 shows nothing"},
         Case{"PresetThatNeverRuns", story(R"({"path": "../maps/town.tmx", "preset": [)" + kLine + "]}"),
              "data/scenes/town.dat: preset[0].type: only MapObj and MapCollision steps run on entry"},
+        Case{
+            "WeatherOfAnUnknownKind",
+            story(
+                R"({"path": "../maps/town.tmx", "weather": [{"type": "rain", "lessCondition": ["10001:3"]}]})"),
+            "data/scenes/town.dat: weather[0].type: weather \"rain\" is neither \"Rain\" nor \"Snow\""},
         Case{"SceneScriptWithoutTable", story(sceneWith(R"({"type": "Script", "scriptId": 7})")),
              "data/scenes/town.dat: triggers[0].child.scriptId: no scene script 7: there is no "
              "data/config/scene_animation.dat"},

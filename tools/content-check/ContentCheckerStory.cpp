@@ -39,6 +39,9 @@ bool isTypeKey(std::string_view key) {
 bool isOptionKey(std::string_view key) {
     return isCommonStepKey(key) && !sameKey(key, "type");
 }
+bool isWeatherKey(std::string_view key) {
+    return isCommonStepKey(key) && !sameKey(key, "missions");
+}
 bool noSharedKey(std::string_view) {
     return false;
 }
@@ -598,12 +601,25 @@ void ContentChecker::checkScene(const std::string& file, JsonValue root) {
     for (size_t i = 0; i < musics.size(); ++i) {
         std::string m = at("musics", i);
         JsonValue music = musics.at(i);
+        static const std::vector<KeyRule> musicKeys = {{"path", KeyKind::Music, true}};
+        checkUnknownKeys(file, m, music, musicKeys, isCommonStepKey, "a music entry");
         checkMissionUnits(file, m, music);
         std::string path = music.getString("path");
         if (path.empty())
             error(file, dot(m, "path"), "a music entry needs its \"path\"");
         else if (dirExists("audio") && !exists("audio/" + path + ".ogg"))
             error(file, dot(m, "path"), "music audio/" + path + ".ogg does not exist");
+    }
+    JsonValue weather = root.member("weather");
+    for (size_t i = 0; i < weather.size(); ++i) {
+        std::string m = at("weather", i);
+        JsonValue entry = weather.at(i);
+        checkUnknownKeys(file, m, entry, {}, isWeatherKey, "a weather entry");
+        checkCondition(file, m, entry);
+        // Without a "type" an entry keeps the sky clear; any other word than these is a slip.
+        std::string type = entry.getString("type");
+        if (entry.hasMember("type") && type != "Rain" && type != "Snow")
+            error(file, dot(m, "type"), "weather \"" + type + "\" is neither \"Rain\" nor \"Snow\"");
     }
 }
 
