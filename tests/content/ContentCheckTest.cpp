@@ -448,6 +448,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MapTheGameCannotRead",
              {{"maps/town.tmx", "<map width=\"4\""}, {"scenes/town.dat", R"({"path": "../maps/town.tmx"})"}},
              "data/scenes/town.dat: path: map data/maps/town.tmx does not load"},
+        Case{"MapOfNoSceneThatDoesNotLoad",
+             {{"maps/later.tmx",
+               R"(<map orientation="isometric" width="4" height="4" tilewidth="32" tileheight="32"/>)"}},
+             "data/maps/later.tmx: (file): map data/maps/later.tmx does not load"},
         Case{"MapAnimationMissing",
              {{"maps/town.tmx", R"(<?xml version="1.0"?>
 <map version="1.8" orientation="orthogonal" renderorder="right-down" width="4" height="4" tilewidth="32" tileheight="32" infinite="0">

@@ -1160,6 +1160,7 @@ const std::vector<ContentChecker::Problem>& ContentChecker::run() {
     checkPictureStory();
     checkDefaultGame();
     checkScenes();
+    checkOtherMaps();
     checkStoryFlags();
     checkRegistry();
     return problems_;

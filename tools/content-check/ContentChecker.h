@@ -134,6 +134,8 @@ class ContentChecker {
     void checkPictureStory();
     void checkDefaultGame();
     void checkScenes();
+    // Maps no scene shows (yet) must load too.
+    void checkOtherMaps();
     void checkScene(const std::string& file, JsonValue root);
     void checkTrigger(const std::string& file, const std::string& member, JsonValue trigger,
                       const StepContext& context, bool onMap);

@@ -673,6 +673,15 @@ void ContentChecker::checkScenes() {
     if (!path.empty()) checkSceneLink(kDefaultFile, "scene.path", path, start.getInt("initPositionId"));
 }
 
+void ContentChecker::checkOtherMaps() {
+    if (!dirExists("maps")) return;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(dataDir_) / "maps")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".tmx") continue;
+        std::string map = fs::relative(entry.path(), dataDir_).generic_string();
+        if (!maps_.count(map)) readMap(map, map, "");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The scene animation language.
 
