@@ -372,6 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                              kLine + "]}")),
              "data/scenes/town.dat: triggers[0].child.list[1]: runs while the follow-up of the battle before "
              "it changes the map"},
+        Case{"StepAfterAChainEndingWithSuchABattle",
+             story(sceneWith(R"({"type": "Sequence", "list": [{"type": "Sequence", "list": [{"type": "Combat",
+                 "enemy": [{"id": 1001}], "child": {"type": "Transform", "targetSceneId": "town.dat"}}]}, )" +
+                             kLine + "]}")),
+             "data/scenes/town.dat: triggers[0].child.list[1]: runs while the follow-up of the battle before "
+             "it changes the map"},
         Case{"MapChangeFromASensor",
              story(sceneWith(R"({"type": "Transform", "targetSceneId": "town.dat"})", "Sensor")),
              "data/scenes/town.dat: triggers[0].child: a map change run by a Sensor trigger"},

@@ -222,6 +222,8 @@ ContentChecker::Ending ContentChecker::checkStep(const std::string& file, const 
             ending = inner;
         else if (inner == Ending::Ends || inner == Ending::MayEnd)
             ending = Ending::MayEnd;  // the step may finish without running its child
+        else if (inner == Ending::ReportsBeforeMapChange && ending == Ending::Reports)
+            ending = inner;
     }
     return ending;
 }
@@ -255,6 +257,8 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
                 battleChangesMap = e == Ending::ReportsBeforeMapChange;
                 if (e == Ending::Ends || (e == Ending::MayEnd && ending == Ending::Reports)) ending = e;
             }
+            // A chain ending with such a battle hands the same on to its own parent.
+            if (battleChangesMap && ending == Ending::Reports) return Ending::ReportsBeforeMapChange;
             return ending;
         }
         case KeyKind::Branches:
@@ -279,6 +283,9 @@ ContentChecker::Ending ContentChecker::checkStepKey(const std::string& file, con
                         error(file, dot(em, "content"), "an option needs its label");
                     if (option.hasMember("child"))
                         e = checkStep(file, dot(em, "child"), option.member("child"), context);
+                    // Every option is offered; one whose condition fails reports without its child.
+                    bool gated = option.hasMember("greaterCondition") || option.hasMember("lessCondition");
+                    if (gated && e == Ending::Ends) e = Ending::MayEnd;
                 } else {
                     e = checkStep(file, em, value.at(i), context);
                 }
