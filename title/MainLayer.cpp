@@ -20,7 +20,9 @@
 namespace lodestar {
 
 namespace {
-constexpr const char* Atlases[] = {"data/images/window_main.plist", "data/images/system_common.plist"};
+// The title's own sheet only: the boxes it may open hold the common sheet themselves, which the
+// first frame does not need.
+constexpr const char* Atlases[] = {"data/images/window_main.plist"};
 constexpr const char* Music = "bgm01";
 constexpr float CloudY = 495, CloudSeconds = 15, SecondCloudDelay = 8;
 constexpr float LogoY = 480, VersionY = 20, VersionInset = 20, VersionFontSize = 20;
