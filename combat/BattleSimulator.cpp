@@ -307,6 +307,7 @@ SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed
     }
     result.outcome = combat->getOutcome();
     result.turns = combat->getActionCount();
+    result.changedGame = combat->hasChangedGame();
     for (const auto* side : {&combat->getParty(), &combat->getDeadParty()}) {
         for (const Ptr<CombatItem>& hero : *side) {
             result.partyHp += hero->getAttribute(CharacterAttr::HP);

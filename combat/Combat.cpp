@@ -502,6 +502,7 @@ void Combat::item(const Ptr<CombatUnit>& actor, const std::vector<Ptr<CombatUnit
         roundPost(true);
         return;
     }
+    changedGame_ = true;
     const CanUseItemModel* record = used->getCanUseRecord();
     std::vector<Ptr<CombatUnit>> shown;
     for (const Ptr<CombatUnit>& target : targets) {
@@ -543,6 +544,7 @@ void Combat::playAction(std::string script, std::string externScript, const Ptr<
 void Combat::escape() {
     escaped_ = gameRand(0, 1) == 1;
     if (escaped_) {
+        changedGame_ = true;
         for (const Ptr<CombatItem>& f : party_) {
             if (auto* hero = dynamic_cast<Character*>(f->getRole().get())) {
                 for (CharacterAttr attr : {CharacterAttr::HP, CharacterAttr::MP, CharacterAttr::AP}) {

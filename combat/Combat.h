@@ -76,6 +76,9 @@ class Combat : public Ref {
     // False for a battle whose starter gave no enemy that exists: it is won without a fight and
     // without the chest offer.
     bool hasEnemiesAtStart() const { return hadEnemies_; }
+    // The battle has changed the saved game it is fought from: an item used up, or a flight's
+    // HP, MP and AP written back to the heroes.
+    bool hasChangedGame() const { return changedGame_; }
 
     CombatQueue& getQueue() const { return *queue_; }
     BattleStarter& getStarter() const { return *starter_; }
@@ -135,6 +138,7 @@ class Combat : public Ref {
     Ptr<QueueItem> turnEntry_;  // the queue entry of the turn being played
     bool escaped_ = false;
     bool hadEnemies_ = true;
+    bool changedGame_ = false;
     int actionCount_ = 0;
     StarterHandle starter_;
     Ptr<CombatPresenter> presenter_;
