@@ -213,15 +213,26 @@ void Combat::processBuffs(const Ptr<CombatItem>& fighter) {
             died = true;
         }
     }
-    presenter_->playTurnStart(unit, [this, fighter, died, losesTurn] {
-        if (died) {
+    afterTurnStart_ = died ? AfterTurnStart::Fallen : losesTurn ? AfterTurnStart::Pass : AfterTurnStart::Act;
+    // Only `this` is captured, which std::function holds without an allocation; the fighter is the
+    // turn's entry's.
+    presenter_->playTurnStart(unit, [this] { continueTurn(); });
+}
+
+void Combat::continueTurn() {
+    switch (afterTurnStart_) {
+        case AfterTurnStart::Fallen:
             roundPost(false);
-        } else if (losesTurn) {
+            break;
+        case AfterTurnStart::Pass:
             passTurn(kLostTurnCost);
-        } else {
+            break;
+        case AfterTurnStart::Act: {
+            Ptr<CombatItem> fighter = turnEntry_->getFighter();  // held: the turn ends inside
             runRound(fighter);
+            break;
         }
-    });
+    }
 }
 
 void Combat::passTurn(int cost) {

@@ -107,6 +107,9 @@ class Combat : public Ref {
     void escape();
     void playerRevive(CombatItem& fighter);
     void roundPost(bool removeFront);
+    // After the turn start has been shown: the fallen fighter's turn ends, a sleeping or paralysed
+    // one passes, any other acts.
+    void continueTurn();
     void roundEnd();
     // A summoned enemy; null when the role is not an enemy the registry holds.
     Ptr<CombatItem> addEnemy(int roleId, int position);
@@ -136,6 +139,7 @@ class Combat : public Ref {
     CombatStatus status_ = CombatStatus::Created;
     CombatOutcome outcome_ = CombatOutcome::None;
     Ptr<QueueItem> turnEntry_;  // the queue entry of the turn being played
+    enum class AfterTurnStart { Fallen, Pass, Act } afterTurnStart_ = AfterTurnStart::Act;
     bool escaped_ = false;
     bool hadEnemies_ = true;
     bool changedGame_ = false;
