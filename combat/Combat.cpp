@@ -275,9 +275,10 @@ void Combat::playChosenSkill(const Ptr<CombatUnit>& unit, const Ptr<UserSkill>& 
         return;
     }
     if (targets.empty()) {
-        for (const Ptr<CombatItem>& t : generateEnemyTarget(unit->getFighter(), *chosen)) {
+        const std::vector<Ptr<CombatItem>> chosenTargets = generateEnemyTarget(unit->getFighter(), *chosen);
+        targets.reserve(chosenTargets.size());
+        for (const Ptr<CombatItem>& t : chosenTargets)
             targets.push_back(CombatUnit::create(t));
-        }
     }
     command_ = {CombatOperation::Skill, chosen, nullptr};
     presenter_->actionChosen(unit->getFighter(), command_);
