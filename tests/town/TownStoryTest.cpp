@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/Combat.h"
+#include "combat/CombatItem.h"
 #include "combat_ui/CombatLayer.h"
 #include "commerce/ShopLayer.h"
 #include "core/Config.h"
@@ -110,7 +112,18 @@ class TownStory : public ScreenTest {
         int calm = 0;
         size_t chosen = 0;
         for (int frame = 0; frame < 5000; ++frame) {
-            if (!findAll(byType<GuideLayer>()).empty()) {
+            if (Combat* combat = gameScene() ? gameScene()->getCurrentCombat() : nullptr) {
+                // Fighting is the play-through's business: the battle, once on screen, is noted and won.
+                if (!gameScene()->getCombatLayer() || gameScene()->getNumberOfRunningActions() > 0) {
+                    step(1, 0.1f);
+                    continue;
+                }
+                std::vector<int> enemies;
+                for (const Ptr<CombatItem>& enemy : combat->getEnemies())
+                    enemies.push_back(enemy->getRoleId());
+                battles.push_back(enemies);
+                gameScene()->endCombat(true);
+            } else if (!findAll(byType<GuideLayer>()).empty()) {
                 auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
                 guides.push_back(guide->getMark()->getPositionY() < 320 ? "dialogue" : "mission");
                 // The overlay goes as the touch begins, so the touch is made where the mark is.
@@ -140,6 +153,7 @@ class TownStory : public ScreenTest {
     }
 
     std::vector<std::string> guides;
+    std::vector<std::vector<int>> battles;
 };
 
 TEST_F(TownStory, NewGameOpensAtTheAnvilWithTheGuidesAndTheErrand) {
@@ -294,8 +308,38 @@ TEST_F(TownStory, TheFluteAtNightBringsHanyanIntoTheParty) {
     EXPECT_FALSE(canFire(504)) << "the flute plays once";
 }
 
+// The longest of these (some 8 s in the sanitizer build): three battle screens come and go.
+TEST_F(TownStory, TheNightRaidIsThreeBattlesOnTheSquareAndBeforeTheSmithy) {
+    enter(Town, 3, [](Archive& a) {
+        for (int done : {10001, 10004, 10005, 10006, 10009})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10011, 1);
+        a.characterJoin(2);
+    });
+    fire(412);
+    play();
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), Town) << "nobody leaves the town while it burns";
+    fire(501);
+    play();
+    EXPECT_EQ(battles, (std::vector<std::vector<int>>{{110004, 110004, 110004}, {110005, 110004, 110004}}));
+    EXPECT_EQ(game().getItemCount(40003), 3) << "黑风令";
+    EXPECT_TRUE(figure(HanTag)) << "韩铁山 holds the smithy's door";
+    EXPECT_FALSE(canFire(501));
+
+    fire(502);
+    play();
+    EXPECT_EQ(battles.size(), 3u);
+    EXPECT_EQ(battles.back(), (std::vector<int>{110007, 110007}));
+    EXPECT_EQ(status(10011), 3);
+    EXPECT_EQ(status(10012), 1);
+    EXPECT_EQ(game().getItemCount(40003), 0) << "孙威 takes the tokens";
+    EXPECT_FALSE(figure(HanTag)) << "carried inside";
+    EXPECT_TRUE(canFire(404)) << "the mayor has questions to answer";
+}
+
 // From the letters to chapter two: the mayor owns up and the man in black takes the jade, the master
-// hands over his book in the smithy and sees the two off at the archway, and the road leads south.
+// hands over his book in the smithy and sees the two off at the archway, and the road leads south
+// (three scenes in turn, so it takes some 8 s in the sanitizer build).
 TEST_F(TownStory, TheChaptersEndLeadsFromTheMayorsGateToTheFerry) {
     enter(Town, 7, [](Archive& a) {
         for (int done :
