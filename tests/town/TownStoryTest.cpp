@@ -308,6 +308,28 @@ TEST_F(TownStory, TheFluteAtNightBringsHanyanIntoTheParty) {
     EXPECT_FALSE(canFire(504)) << "the flute plays once";
 }
 
+TEST_F(TownStory, SunWeiRewardsTheWolfKingAndPointsTheWayToTheStronghold) {
+    enter(Town, 4, [](Archive& a) {
+        for (int done : {10001, 10004, 10005, 10006, 10009, 10011, 10012, 10013, 10014, 10015})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10010, 1);
+        a.killEnemy(110006, 1);
+    });
+    EXPECT_EQ(status(10010), 2) << "the wolf king's death is counted";
+    const int coins = game().getMoney();
+    fire(107);
+    play();
+    EXPECT_EQ(status(10010), 3);
+    EXPECT_EQ(game().getMoney(), coins + 250);
+
+    fire(107);
+    play();
+    EXPECT_EQ(status(10016), 3);
+    EXPECT_EQ(status(10017), 1);
+    EXPECT_TRUE(game().getVisibleMission(10017));
+    EXPECT_FALSE(game().getVisibleMission(10016));
+}
+
 // The longest of these (some 8 s in the sanitizer build): three battle screens come and go.
 TEST_F(TownStory, TheNightRaidIsThreeBattlesOnTheSquareAndBeforeTheSmithy) {
     enter(Town, 3, [](Archive& a) {
