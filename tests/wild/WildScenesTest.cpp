@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "combat/Combat.h"
 #include "combat/CombatItem.h"
@@ -167,6 +169,37 @@ TEST_F(WildScenesTest, TheBanditsChaseEndsInABattleThatCannotBeFled) {
     EXPECT_FALSE(combat.getStarter().canEscape());
     // He fights alone; she stays out of the party until the flute at night.
     EXPECT_EQ(combat.getParty().size(), 1u);
+}
+
+TEST_F(WildScenesTest, TheGinsengIsGuardedUntilTheWolfKingFalls) {
+    // The herbalist has sent for it: the ginseng cannot be dug while the den is held. (The party
+    // is weaker than the pack, so the battle is not offered as a sweep.)
+    ASSERT_TRUE(enter("heifeng_forest_deep.dat", 2, R"("10012": 3, "10013": 1)", "", 0, 3));
+    ASSERT_TRUE(fire(201));
+    readAll(nullptr, 20);
+    EXPECT_EQ(count(40004), 0);
+    // Walking up to the den brings the wolf king out with two wolves.
+    ASSERT_TRUE(fire(501));
+    readAll([this] { return game_->getCombatLayer() != nullptr; });
+    ASSERT_TRUE(stepUntil([this] { return game_->getCombatLayer() != nullptr; }, 300));
+    const Combat& combat = dynamic_cast<CombatLayer*>(game_->getCombatLayer())->getCombat();
+    std::vector<int> enemies;
+    for (const auto& enemy : combat.getEnemies())
+        enemies.push_back(enemy->getRoleId());
+    EXPECT_EQ(enemies, std::vector<int>({110001, 110006, 110001}));
+}
+
+TEST_F(WildScenesTest, TheGinsengIsDugOnceTheDenIsWon) {
+    // Once the den has been won, the ginseng is dug once and the mission is ready to hand in.
+    ASSERT_TRUE(enter("heifeng_forest_deep.dat", 2, R"("10012": 3, "10013": 1, "89131": 3)"));
+    EXPECT_FALSE(layer()->getSceneEntity()->getTrigger(501)->canExec());
+    ASSERT_TRUE(fire(201));
+    readAll(nullptr, 20);
+    EXPECT_EQ(count(40004), 1);
+    EXPECT_EQ(status(10013), 2);
+    ASSERT_TRUE(fire(201));
+    readAll(nullptr, 20);
+    EXPECT_EQ(count(40004), 1);
 }
 
 }  // namespace
