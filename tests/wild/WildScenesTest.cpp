@@ -17,8 +17,10 @@
 #include "platform/FileUtils.h"
 #include "script/Dialog.h"
 #include "script/MyMessageBox.h"
+#include "script/RadioBox.h"
 #include "script/StoryEntities.h"
 #include "state/Archive.h"
+#include "state/UserItem.h"
 #include "support/SavedGame.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
@@ -200,6 +202,28 @@ TEST_F(WildScenesTest, TheGinsengIsDugOnceTheDenIsWon) {
     ASSERT_TRUE(fire(201));
     readAll(nullptr, 20);
     EXPECT_EQ(count(40004), 1);
+}
+
+TEST_F(WildScenesTest, TheFoxIsTendedWithTheHerbsCarriedAndFollows) {
+    // One herb is not enough: the mission is taken and waits.
+    ASSERT_TRUE(enter("qingshi_backhill.dat", 1, R"("10004": 3)", R"({"id": 40001, "amount": 1})"));
+    ASSERT_TRUE(fire(209));
+    readAll([this] { return shown<RadioBox>(); }, 20);
+    EXPECT_FALSE(shown<RadioBox>());
+    EXPECT_EQ(status(10007), 1);
+
+    // With three, the choice comes; tending the fox uses every herb carried, as the choice says.
+    Archive::getInstance()->obtainItem(*UserItem::generate(40001, 2));
+    EXPECT_EQ(status(10007), 2);
+    ASSERT_TRUE(fire(209));
+    readAll([this] { return shown<RadioBox>(); }, 20);
+    ASSERT_TRUE(shown<RadioBox>());
+    tap(find(byType<RadioBox>()).as<RadioBox>()->getOptionButton(0));
+    readAll(nullptr, 60);
+    EXPECT_EQ(status(10007), 3);
+    EXPECT_TRUE(Archive::getInstance()->hasPet(11));
+    EXPECT_EQ(count(40001), 0);
+    EXPECT_EQ(game_->getPlayCounter(), 1);
 }
 
 }  // namespace
