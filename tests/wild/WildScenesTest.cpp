@@ -277,8 +277,8 @@ TEST_F(WildScenesTest, TheBanditsChaseEndsInABattleThatCannotBeFledThenTheInnIsN
     for (const auto& enemy : combat.getEnemies())
         EXPECT_EQ(enemy->getRoleId(), 110004);
     EXPECT_FALSE(combat.getStarter().canEscape());
-    // He fights alone; she stays out of the party until the flute at night.
-    EXPECT_EQ(combat.getParty().size(), 1u);
+    // 柳含烟 fights at his side with her flute.
+    EXPECT_EQ(combat.getParty().size(), 2u);
     // The first battle of the game (none comes at random before it) shows the battle guide.
     winByAttacks();
     EXPECT_EQ(status(89003), 3);
@@ -292,7 +292,13 @@ TEST_F(WildScenesTest, TheBanditsChaseEndsInABattleThatCannotBeFledThenTheInnIsN
     for (int tag : {2002, 2003, 2004})
         EXPECT_EQ(layer()->getMap()->getMapObjByTag(tag), nullptr) << tag;
     EXPECT_EQ(game_->getPlayCounter(), 1);
+    // She leaves the party for the inn (until the flute at night) but walks behind him on this map.
     EXPECT_EQ(Archive::getInstance()->getParty().size(), 1u);
+    ASSERT_NE(layer()->getMap()->getCharacter(1), nullptr);
+    keyDown(SDLK_RIGHT);
+    step(30);
+    keyUp(SDLK_RIGHT);
+    step();
     // The hill is open for hunting now, and the chase does not come again.
     EXPECT_TRUE(layer()->getSceneEntity()->getEncounter()->canExec());
     EXPECT_FALSE(layer()->getSceneEntity()->getTrigger(501)->canExec());
