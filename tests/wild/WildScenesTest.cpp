@@ -118,10 +118,10 @@ class WildScenesTest : public ScreenTest {
         return game_ ? dynamic_cast<CombatLayer*>(game_->getCombatLayer()) : nullptr;
     }
     // Wins a battle by plain attacks on the first enemy, through the tutorial's hole and the
-    // victory screen, until the map is back. The battle runs on 20 frames a second: the same
+    // victory screen, until the map is back. The battle runs on 10 frames a second: the same
     // story in fewer frames.
     void winByAttacks() {
-        constexpr float dt = 1.0f / 20;
+        constexpr float dt = 1.0f / 10;
         auto stepUntil = [&](const std::function<bool()>& done, int frames) {
             for (int i = 0; i < frames && !done(); ++i)
                 step(1, dt);
