@@ -363,10 +363,9 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile)
-                         ? piece(one, name)
-                         : building(one, name) || nature(one, name) || furniture(one, name) ||
-                             waterTown(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
+                                                          : building(one, name) || nature(one, name) ||
+                                                                furniture(one, name) || waterTown(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1126,8 +1125,8 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
             b.inkLine(cx - hw, y1 - 13, cx + hw, y1 - 13, 0.5f);
         }
         b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - 80, 36, 8); },
-                        [=](float x, float) { return blood.mix(deep, std::fabs(x - cx) / 36); }, cx - 38, g - 90,
-                        cx + 38, g - 70);
+                        [=](float x, float) { return blood.mix(deep, std::fabs(x - cx) / 36); }, cx - 38,
+                        g - 90, cx + 38, g - 70);
         for (float side : {-1.0f, 1.0f}) {  // pillars with crimson streamers
             float px = cx + side * 74;
             b.rect(px - 6, g - 170, px + 6, g - 52, dark, 1.2f);
@@ -1135,7 +1134,8 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
         }
         b.canvas().fill([=](float x, float y) { return sdCircle(x, y, cx, g - 150, 22); },
                         [=](float x, float y) {
-                            return blood.mix(deep, std::clamp(std::hypot(x - cx, y - (g - 150)) / 22, 0.0f, 1.0f))
+                            return blood
+                                .mix(deep, std::clamp(std::hypot(x - cx, y - (g - 150)) / 22, 0.0f, 1.0f))
                                 .withAlpha(0.9f);
                         },
                         cx - 24, g - 174, cx + 24, g - 126);  // the blood moon sigil
@@ -1151,8 +1151,8 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
     } else if (n == "reed_bed") {
         Rgba reed = pal_("meadow"), stalk = pal_("grassDark");
         for (int k = 0; k < 16; ++k) {
-            float x = cx - W * 0.4f + (W * 0.8f) * tileNoise(float(k) * 7.1f, 3.3f, seed), h = H * 0.5f +
-                                                                                             H * 0.4f * tileNoise(float(k), 9.1f, seed);
+            float x = cx - W * 0.4f + (W * 0.8f) * tileNoise(float(k) * 7.1f, 3.3f, seed),
+                  h = H * 0.5f + H * 0.4f * tileNoise(float(k), 9.1f, seed);
             float lean = (tileNoise(float(k), 1.7f, seed) - 0.5f) * 14;
             b.line(x, g, x + lean, g - h, 1.6f, stalk);
             b.ellipse(x + lean, g - h - 6, 3, 8, reed, 0.6f);
@@ -1182,4 +1182,3 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
 }
 
 }  // namespace lodestar::assetgen
-
