@@ -106,6 +106,7 @@ class JiangnanStory : public ScreenTest {
                 for (const Ptr<CombatItem>& enemy : combat->getEnemies())
                     enemies.push_back(enemy->getRoleId());
                 battles.push_back(enemies);
+                moonAtBattle.push_back(status(20022));
                 gameScene()->endCombat(true);
             } else if (!findAll(byType<GuideLayer>()).empty()) {
                 auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
@@ -127,6 +128,7 @@ class JiangnanStory : public ScreenTest {
     }
 
     std::vector<Battle> battles;
+    std::vector<int> moonAtBattle;  // the blood moon's mission as each battle began
 };
 
 TEST_F(JiangnanStory, TheTownOpensTheChapterAndTheWharfFightLeadsToTheMarsh) {
@@ -178,7 +180,9 @@ TEST_F(JiangnanStory, TheTurtleJoinsAndTheEmptyBoatHoldsTheRedCloth) {
     EXPECT_EQ(status(20009), 1);
 }
 
-TEST_F(JiangnanStory, TheRiteRaisesTheBloodMoonBeforeBaiWuchangFights) {
+// 白无常 fights before the moon turns red: with the blood moon the pair of the chapter's levels
+// never beats him without a spirit beast.
+TEST_F(JiangnanStory, BaiWuchangFightsBeforeHisDeathRaisesTheBloodMoon) {
     enter(Altar, 2, {20016, 20017, 20018}, {20020});
     play();
     ASSERT_TRUE(figure(BaiWuchangTag));
@@ -186,6 +190,7 @@ TEST_F(JiangnanStory, TheRiteRaisesTheBloodMoonBeforeBaiWuchangFights) {
     play();
     EXPECT_EQ(status(20022), 3);
     EXPECT_EQ(battles, std::vector<Battle>{{291001}});
+    EXPECT_EQ(moonAtBattle, std::vector<int>{0});
     EXPECT_EQ(status(20023), 3);
     EXPECT_EQ(status(20024), 3);
     EXPECT_FALSE(figure(BaiWuchangTag)->isVisible());
