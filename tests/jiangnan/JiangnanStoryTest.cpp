@@ -1,7 +1,8 @@
 // Chapter two's scenes on the shipped data: a saved game at one point of the story enters the
 // water town, the marsh or the altar, a trigger runs as the player's touch would run it, every box
 // is answered, and each battle, once on screen, is noted and won. The walks to the triggers are the
-// maps' own test.
+// maps' own test. Each test takes several seconds in the sanitizer build because every
+// shipped line goes through the real dialogue box: that is what it checks.
 
 #include <gtest/gtest.h>
 
