@@ -407,7 +407,7 @@ void Monkey::stop(const char* why) {
     director->end();
     if (!why || !failure_.empty()) return;
     failure_ = why;
-    char text[96];
+    char text[256];
     std::snprintf(text, sizeof text, "%s after %.1f s of game time", why, double(frames_) / FrameRate);
     printReport(text);
 }
