@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "combat/BattleFiles.h"
@@ -12,10 +13,12 @@
 #include "core/EngineDemo.h"
 #include "core/InstallationSettings.h"
 #include "core/MapPreview.h"
+#include "core/Monkey.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
 #include "menus/MenuCatalog.h"
 #include "platform/Director.h"
+#include "platform/Entropy.h"
 #include "platform/FileUtils.h"
 #include "platform/InstantActions.h"
 #include "platform/RenderView.h"
@@ -34,6 +37,7 @@ constexpr const char* Usage =
     "       lodestar --map FILE [--scale S] [--collision] ...\n"
     "       lodestar --menu NAME [--scene FILE] [--slot N] ...\n"
     "       lodestar --headless [--frames N] [--screenshot FILE] [--size WxH] ...\n"
+    "       lodestar --headless --monkey SECONDS [--seed N] ...\n"
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
     "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
@@ -46,6 +50,11 @@ constexpr const char* Usage =
     "                    fights one battle (the files lodestar-sim reads) and ends with it\n"
     "  --headless        runs without a window: N frames of 1/60 s (default 1), the last one\n"
     "                    written to FILE as PNG\n"
+    "  --monkey SECONDS  plays the game from the title with random taps, drags and keys for\n"
+    "                    SECONDS of game time, as fast as it can; fails (with the seed and the\n"
+    "                    last hundred inputs) on a crash, lost control or memory growth\n"
+    "  --seed N          ... the monkey's seed (default: a random one, printed); the same seed\n"
+    "                    plays the same inputs\n"
     "  --scene FILE      starts on a scene file (data/scenes/X.dat) with the new game's party\n"
     "  --entry N         ... at the map's entry point N (default: the first one)\n"
     "  --slot N          ... with the party of save slot N instead\n"
@@ -76,6 +85,8 @@ struct CommandLine {
     std::string map;  // a designer's preview of a whole tile map
     float mapScale = 1;
     bool mapCollision = false;
+    long monkeySeconds = 0;  // a soak of random input (0: none)
+    std::optional<long> seed;
 };
 
 bool parseNumber(const char* text, long low, long& out) {
@@ -182,6 +193,19 @@ bool parse(int argc, char** argv, CommandLine& cl) {
                 return false;
             }
             (arg[2] == 'b' ? cl.battle : cl.party) = v;
+        } else if (std::strcmp(arg, "--monkey") == 0) {
+            if (!parseNumber(value(), 1, cl.monkeySeconds)) {
+                std::fprintf(stderr,
+                             "lodestar: --monkey needs the seconds of game time to play (1 or more)\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            long seed = 0;
+            if (!parseNumber(value(), 0, seed)) {
+                std::fprintf(stderr, "lodestar: --seed needs a number from 0 to 1000000\n");
+                return false;
+            }
+            cl.seed = seed;
         } else if (std::strcmp(arg, "--slot") == 0) {
             if (!parseNumber(value(), 0, cl.slot)) {
                 std::fprintf(stderr, "lodestar: --slot needs a save slot number (0 or more)\n");
@@ -208,7 +232,25 @@ bool parse(int argc, char** argv, CommandLine& cl) {
         std::fprintf(stderr, "lodestar: --battle needs either --party GAME.json or --slot N\n");
         return false;
     }
-    if (cl.headless && cl.frames < 0) cl.frames = 1;  // a headless run always ends
+    if (cl.seed && !cl.monkeySeconds) {
+        std::fprintf(stderr, "lodestar: --seed goes with --monkey\n");
+        return false;
+    }
+    if (cl.monkeySeconds) {
+        // The monkey plays the whole game from the title, as fast as the machine allows.
+        if (!cl.headless) {
+            std::fprintf(stderr, "lodestar: --monkey runs with --headless\n");
+            return false;
+        }
+        if (cl.demo || cl.frames >= 0 || !cl.screenshot.empty() || !cl.script.empty() || !cl.scene.empty() ||
+            !cl.battle.empty() || !cl.menu.empty() || !cl.map.empty()) {
+            std::fprintf(stderr,
+                         "lodestar: --monkey starts on the title: it goes with --data, --home, --size "
+                         "and --seed only\n");
+            return false;
+        }
+    }
+    if (cl.headless && cl.frames < 0 && !cl.monkeySeconds) cl.frames = 1;  // a headless run always ends
     if (cl.map.empty() && (cl.mapScale != 1 || cl.mapCollision)) {
         std::fprintf(stderr, "lodestar: --scale and --collision go with --map\n");
         return false;
@@ -351,6 +393,10 @@ int main(int argc, char** argv) {
     if (cl.demo) {
         lodestar::EngineDemo demo;
         code = demo.run(options);
+    } else if (cl.monkeySeconds) {
+        lodestar::Monkey monkey(double(cl.monkeySeconds),
+                                cl.seed ? uint32_t(*cl.seed) : lodestar::platformEntropy32() % 1000000);
+        code = monkey.run(game);
     } else {
         code = game.run(options);
     }

@@ -31,7 +31,7 @@ int Application::run(const RunOptions& options) {
         std::fprintf(stderr, "lodestar: the launch step failed\n");
         return 1;
     }
-    director->run(options.frames);
+    director->run(options.frames, options.beforeFrame);
     int code = 0;
     if (!options.screenshot.empty()) {
         std::string error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace lodestar {
@@ -16,8 +17,9 @@ struct GLContextAttrs {
 class Application {
   public:
     struct RunOptions {
-        long frames = -1;        // stop after this many frames (-1: until the window closes)
-        std::string screenshot;  // PNG of the last frame, when not empty
+        long frames = -1;                   // stop after this many frames (-1: until the window closes)
+        std::string screenshot;             // PNG of the last frame, when not empty
+        std::function<void()> beforeFrame;  // see Director::run
     };
 
     Application();

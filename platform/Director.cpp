@@ -280,12 +280,13 @@ void Director::handleTouch(TouchPhase phase, int touchId, const Vec2& location) 
     eventDispatcher_.dispatchTouch(phase, touchId, location);
 }
 
-void Director::run(long maxFrames) {
+void Director::run(long maxFrames, const std::function<void()>& beforeFrame) {
     ending_ = false;
     bool headless = !view_ || view_->isHeadless();
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     for (long n = 0; !ending_ && (maxFrames < 0 || n < maxFrames); ++n) {
+        if (beforeFrame) beforeFrame();
         pollEvents();  // headless too: Ctrl-C arrives as a quit event
         if (ending_) break;
         if (headless) {

@@ -50,6 +50,8 @@ class Director {
     void replaceScene(Ptr<Scene> scene, float fadeSeconds = 0);
     Scene* getRunningScene() const { return running_.get(); }
     bool isInTransition() const { return fade_.active; }
+    // A scene change is under way: fading, or waiting for the next frame to take its place.
+    bool isChangingScene() const { return fade_.active || next_; }
 
     void setAnimationInterval(float seconds) { interval_ = seconds > 0 ? seconds : 1.0f / 60; }
     float getAnimationInterval() const { return interval_; }
@@ -65,8 +67,9 @@ class Director {
     // One frame with a time step of `dt` seconds.
     void mainLoop(float dt);
     // Runs frames at the animation interval until end(); headless views run without waiting.
-    // maxFrames >= 0 stops after that many frames.
-    void run(long maxFrames = -1);
+    // maxFrames >= 0 stops after that many frames. `beforeFrame`, when given, is called before
+    // each frame reads the platform's events (a tool that plays the game puts its input there).
+    void run(long maxFrames = -1, const std::function<void()>& beforeFrame = {});
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
     // Drops the scenes, actions, timers, listeners and caches and the view (tests start afresh).

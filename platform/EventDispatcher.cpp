@@ -182,6 +182,19 @@ void EventDispatcher::cancelAllTouches() {
         dispatchTouch(TouchPhase::Cancelled, id, loc);
 }
 
+bool EventDispatcher::canHearInput() const {
+    if (!enabled_) return false;
+    for (auto type :
+         {EventListener::Type::TouchOneByOne, EventListener::Type::Keyboard, EventListener::Type::Input})
+        for (auto& l : orderedListeners(type)) {
+            if (!l->registered_ || !l->enabled_ || (l->node_ && !isShown(l->node_))) continue;
+            if (type != EventListener::Type::TouchOneByOne ||
+                static_cast<EventListenerTouchOneByOne*>(l.get())->onTouchBegan)
+                return true;
+        }
+    return false;
+}
+
 std::vector<EventListenerTouchOneByOne*> EventDispatcher::getTouchClaimants(int touchId) const {
     std::vector<EventListenerTouchOneByOne*> out;
     if (auto it = touches_.find(touchId); it != touches_.end())

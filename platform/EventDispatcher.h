@@ -49,6 +49,9 @@ class EventDispatcher {
     void releaseAllKeys() { keysDown_.clear(); }
     // Cancels every touch in progress (a scene change).
     void cancelAllTouches();
+    // Whether a touch, a key or an input action would reach some listener now: an enabled one of
+    // the dispatcher's own priority, or of a node that is in the running scene and shown.
+    bool canHearInput() const;
     // The listeners that took a touch in progress (empty when none did or it is over).
     std::vector<EventListenerTouchOneByOne*> getTouchClaimants(int touchId) const;
 

@@ -56,6 +56,11 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     if (!updating_) compact();
 }
 
+size_t Scheduler::getNumberOfActiveTimers() const {
+    return size_t(std::count_if(timers_.begin(), timers_.end(),
+                                [](const Timer& t) { return !t.removed && !t.paused; }));
+}
+
 void Scheduler::unscheduleAll() {
     for (auto& t : timers_)
         t.removed = true;

@@ -31,6 +31,8 @@ class Scheduler {
     bool isScheduled(const std::string& key, const void* target) const;
 
     void unscheduleAll();
+    // Timers that will still fire (scheduled, not paused); per-frame updates are not counted.
+    size_t getNumberOfActiveTimers() const;
 
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);

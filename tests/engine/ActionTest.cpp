@@ -302,6 +302,22 @@ TEST_F(ActionTest, TimersHonourIntervalRepeatAndDelay) {
     EXPECT_EQ(b, 4);
 }
 
+TEST_F(ActionTest, TimersThatWillStillFireAreCountedButNotUpdatesOrPausedOnes) {
+    Scheduler* scheduler = director()->getScheduler();
+    const size_t before = scheduler->getNumberOfActiveTimers();
+    node->scheduleUpdate();
+    node->scheduleOnce([](float) {}, 0.1f, "once");
+    node->schedule([](float) {}, "every frame");
+    EXPECT_EQ(scheduler->getNumberOfActiveTimers(), before + 2);
+    step(10);
+    EXPECT_EQ(scheduler->getNumberOfActiveTimers(), before + 1) << "the one-shot has fired";
+    node->pause();
+    EXPECT_EQ(scheduler->getNumberOfActiveTimers(), before);
+    node->resume();
+    node->unschedule("every frame");
+    EXPECT_EQ(scheduler->getNumberOfActiveTimers(), before);
+}
+
 TEST_F(ActionTest, CustomIntervalActionDrivesALateBoundNode) {
     // Finds its node on the first step and forwards its progress, like a map figure's action.
     class FollowLater : public ActionInterval {

@@ -140,3 +140,29 @@ TEST_F(InputTest, KeyListenerHearsTheBackKeyAsCodeSix) {
 }
 
 }  // namespace
+
+// What a soak asks before it calls the game deaf: could any touch, key or action be heard now?
+TEST_F(InputTest, InputCanBeHeardOnlyByEnabledListenersOfShownNodesOnStage) {
+    boot();
+    EXPECT_FALSE(events()->canHearInput());
+    auto holder = addNode(scene(), 0);
+    auto node = addNode(holder.get(), 0);
+    auto touch = listen(node.get(), "n", true, true);
+    EXPECT_TRUE(events()->canHearInput());
+    holder->setVisible(false);
+    EXPECT_FALSE(events()->canHearInput()) << "a listener inside a hidden node";
+    holder->setVisible(true);
+    touch->setEnabled(false);
+    EXPECT_FALSE(events()->canHearInput()) << "a disabled listener";
+    auto input = EventListenerInput::addTo(node.get());
+    EXPECT_TRUE(events()->canHearInput()) << "an action listener";
+    node->removeFromParent();
+    EXPECT_FALSE(events()->canHearInput()) << "listeners of a node off stage";
+    auto keys = EventListenerKeyboard::create();
+    ASSERT_TRUE(events()->addEventListenerWithFixedPriority(keys, -1));
+    EXPECT_TRUE(events()->canHearInput()) << "a listener of the dispatcher's own priority";
+    events()->setEnabled(false);
+    EXPECT_FALSE(events()->canHearInput()) << "a disabled dispatcher";
+    events()->setEnabled(true);
+    events()->removeEventListener(keys.get());
+}

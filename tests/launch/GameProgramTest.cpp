@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
+#include <filesystem>
 
 #include <SDL_image.h>
 
@@ -73,6 +77,47 @@ TEST(GameProgramTest, TheDemoRunsHeadlessAtAGivenSizeAndBadOptionsAreRefused) {
                                          {"--headless", "--frames"},
                                          {"--headless", "--bogus"}})
         EXPECT_EQ(runGame(home, bad), 2) << bad.back();
+}
+
+// A soak that crashes names its seed and the inputs that led there; its own options are checked.
+TEST(GameProgramTest, ACrashedMonkeyPrintsItsSeedAndItsLastInputs) {
+    useLaunchDirs();
+    TempDir home;
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--headless", "--seed", "3"},
+                                         {"--monkey", "10"},
+                                         {"--headless", "--monkey", "0"},
+                                         {"--headless", "--monkey", "10", "--frames", "3"},
+                                         {"--headless", "--monkey", "10", "--menu", "save"}})
+        EXPECT_EQ(runGame(home, bad), 2) << bad[1] << " " << bad[2];
+
+    std::string program = buildDir() + "/lodestar";
+    std::string log = home.file("monkey.log");
+    std::vector<std::string> args = {program,      "--home",   home.path(), "--data", assetRoot(),
+                                     "--headless", "--monkey", "600",       "--seed", "3"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    // The launch writes the store; from then on the monkey plays. Some inputs later, a fault.
+    std::string store = home.file(KeyValueStore::kFileName);
+    for (int i = 0; i < 300 && !std::filesystem::exists(store); ++i)
+        usleep(20000);
+    usleep(500000);
+    kill(pid, SIGSEGV);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string text = FileUtils::readFile(log).value_or("");
+    size_t header = text.find("lodestar: the monkey (--monkey 600 --seed 3) stopped on ");
+    ASSERT_NE(header, std::string::npos) << text;
+    EXPECT_NE(text.find("the last inputs, oldest first:\n", header), std::string::npos) << text;
+    EXPECT_NE(text.find(" s  ", header), std::string::npos) << "no input listed:\n" << text;
 }
 
 // The designer's map preview: the whole map at the chosen scale, its tile objects over the tile
