@@ -21,7 +21,11 @@ std::filesystem::path root;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    root = std::filesystem::temp_directory_path() / ("lodestar-fuzz-scene-" + std::to_string(getpid()));
+    // In memory where there is a tmpfs: rewriting a file on a disk's file system flushes it at
+    // every close, which took half of each run.
+    std::filesystem::path tmp =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    root = tmp / ("lodestar-fuzz-scene-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "data/scenes");
     std::filesystem::copy(LODESTAR_FUZZ_SOURCE_DIR "/tests/fixtures/tower/data/config", root / "data/config",
                           std::filesystem::copy_options::recursive);
