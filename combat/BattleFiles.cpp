@@ -88,24 +88,21 @@ bool BattleFiles::loadPartyFile(const std::string& path, std::string& error) {
         error = path + ": the game's data has no " + joined(unknown);
         return false;
     }
+    if (!Archive::hasParty(doc->root(), Config::getInstance())) {
+        error = path + ": the saved game has nobody in the party";
+        return false;
+    }
     Ptr<Archive> game = make<Archive>();
     if (!game->init(doc->root()) || !game->save(0) || !Archive::load(0)) {
         error = "not a saved game: " + path;
-        return false;
-    }
-    if (Archive::getInstance()->getParty().empty()) {
-        error = "the saved game has nobody in the party";
         return false;
     }
     return true;
 }
 
 bool BattleFiles::loadSlot(int slot, std::string& error) {
-    if (Archive::load(slot)) {
-        if (!Archive::getInstance()->getParty().empty()) return true;
-        error = "the saved game has nobody in the party";
-        return false;
-    }
+    if (Archive::load(slot)) return true;
+    // A game without a party is damaged, so it is not loaded.
     error = "save slot " + std::to_string(slot) + " is empty or damaged";
     return false;
 }

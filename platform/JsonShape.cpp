@@ -51,11 +51,16 @@ JsonShape JsonShape::array(JsonShape element, size_t maxSize) {
     return s;
 }
 
-JsonShape JsonShape::object(std::vector<Member> members, std::optional<JsonShape> others) {
+JsonShape JsonShape::object(std::vector<Member> members) {
     JsonShape s;
     s.kind = Kind::Object;
     s.members = std::move(members);
-    if (others) s.element.push_back(std::move(*others));
+    return s;
+}
+
+JsonShape JsonShape::object(std::vector<Member> members, JsonShape others) {
+    JsonShape s = object(std::move(members));
+    s.element.push_back(std::move(others));
     return s;
 }
 

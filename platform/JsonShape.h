@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,8 @@ struct JsonShape {
     // A string of at most `maxBytes` or a number (times, stored either way).
     static JsonShape stringOrNumber(size_t maxBytes);
     static JsonShape array(JsonShape element, size_t maxSize);
-    static JsonShape object(std::vector<Member> members, std::optional<JsonShape> others = std::nullopt);
+    static JsonShape object(std::vector<Member> members);
+    static JsonShape object(std::vector<Member> members, JsonShape others);
 
     // "" when `value` fits; otherwise "PATH: what is wrong" (the root's path is `path`).
     std::string check(const JsonValue& value, const std::string& path = {}) const;

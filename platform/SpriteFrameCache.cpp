@@ -45,36 +45,77 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     return loadFrames(plist, *xml, &textureFile, error);
 }
 
-bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& xml,
-                                  const std::string* textureFile, std::string* error) {
+std::optional<SpriteFrameCache::Atlas> SpriteFrameCache::parseAtlas(const std::string& plist,
+                                                                    const std::string& xml,
+                                                                    std::string* error) {
     std::string parseError;
     auto root = parsePlist(xml, &parseError);
     if (!root || root->type != PlistValue::Type::Dict) {
         if (error) *error = plist + ": " + (root ? "not a dictionary" : parseError);
-        return false;
+        return std::nullopt;
     }
     const PlistValue* frames = root->find("frames");
     if (!frames || frames->type != PlistValue::Type::Dict) {
         if (error) *error = plist + ": no frames";
-        return false;
+        return std::nullopt;
     }
+    Atlas atlas;
     double formatNumber = 0;
-    std::string picture;
     const PlistValue* meta = root->find("metadata");
     if (meta) {
         formatNumber = meta->getNumber("format", 0);
-        picture = meta->getString("realTextureFileName", meta->getString("textureFileName"));
+        atlas.picture = meta->getString("realTextureFileName", meta->getString("textureFileName"));
     }
     // Checked as a number first: a value outside int's range cannot be converted.
     if (!(formatNumber >= 0 && formatNumber <= 3 && formatNumber == std::floor(formatNumber))) {
         if (error) *error = plist + ": unsupported atlas format " + meta->getString("format");
-        return false;
+        return std::nullopt;
     }
-    int format = static_cast<int>(formatNumber);
+    const int format = static_cast<int>(formatNumber);
+    for (const auto& [name, f] : frames->dict) {
+        AtlasFrame frame;
+        frame.name = name;
+        if (format == 0) {
+            frame.rect = Rect(float(f.getNumber("x")), float(f.getNumber("y")), float(f.getNumber("width")),
+                              float(f.getNumber("height")));
+            frame.offset = Vec2(float(f.getNumber("offsetX")), float(f.getNumber("offsetY")));
+            frame.original = Size(float(f.getNumber("originalWidth")), float(f.getNumber("originalHeight")));
+        } else if (format == 3) {
+            frame.rect = parsePlistRect(f.getString("textureRect"));
+            frame.rotated = f.getBool("textureRotated");
+            frame.offset = parsePlistPoint(f.getString("spriteOffset"));
+            frame.original = parsePlistSize(f.getString("spriteSourceSize"));
+            if (const PlistValue* a = f.find("aliases"))
+                for (auto& alias : a->array)
+                    frame.aliases.push_back(alias.text);
+        } else {
+            frame.rect = parsePlistRect(f.getString("frame"));
+            frame.rotated = format == 2 && f.getBool("rotated");
+            frame.offset = parsePlistPoint(f.getString("offset"));
+            frame.original = parsePlistSize(f.getString("sourceSize"));
+        }
+        const Rect& r = frame.rect;
+        if (!(r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
+              std::isfinite(r.size.width) && std::isfinite(r.size.height) && std::isfinite(r.origin.x) &&
+              std::isfinite(r.origin.y)))
+            continue;
+        if (!(std::isfinite(frame.offset.x) && std::isfinite(frame.offset.y) &&
+              std::isfinite(frame.original.width) && std::isfinite(frame.original.height)))
+            continue;
+        atlas.frames.push_back(std::move(frame));
+    }
+    return atlas;
+}
+
+bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& xml,
+                                  const std::string* textureFile, std::string* error) {
+    std::optional<Atlas> atlas = parseAtlas(plist, xml, error);
+    if (!atlas) return false;
     std::optional<std::string> texturePath;
     if (textureFile) {
         texturePath = *textureFile;
     } else {
+        std::string picture = atlas->picture;
         if (picture.empty()) {
             std::string base = plist.substr(plist.rfind('/') + 1);
             size_t dot = base.rfind('.');
@@ -91,46 +132,19 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
     }
     File file;
     file.texturePath = *texturePath;
-    for (const auto& [name, f] : frames->dict) {
-        Rect rect;
-        Vec2 offset;
-        Size original;
-        bool rotated = false;
-        std::vector<std::string> aliases;
-        if (format == 0) {
-            rect = Rect(float(f.getNumber("x")), float(f.getNumber("y")), float(f.getNumber("width")),
-                        float(f.getNumber("height")));
-            offset = Vec2(float(f.getNumber("offsetX")), float(f.getNumber("offsetY")));
-            original = Size(float(f.getNumber("originalWidth")), float(f.getNumber("originalHeight")));
-        } else if (format == 3) {
-            rect = parsePlistRect(f.getString("textureRect"));
-            rotated = f.getBool("textureRotated");
-            offset = parsePlistPoint(f.getString("spriteOffset"));
-            original = parsePlistSize(f.getString("spriteSourceSize"));
-            if (const PlistValue* a = f.find("aliases"))
-                for (auto& alias : a->array)
-                    aliases.push_back(alias.text);
-        } else {
-            rect = parsePlistRect(f.getString("frame"));
-            rotated = format == 2 && f.getBool("rotated");
-            offset = parsePlistPoint(f.getString("offset"));
-            original = parsePlistSize(f.getString("sourceSize"));
-        }
-        // A damaged entry (empty, absurd or outside the picture) is skipped.
-        if (!(rect.size.width > 0 && rect.size.height > 0 && rect.origin.x >= 0 && rect.origin.y >= 0))
-            continue;
-        float right = rect.origin.x + (rotated ? rect.size.height : rect.size.width);
-        float bottom = rect.origin.y + (rotated ? rect.size.width : rect.size.height);
+    for (const AtlasFrame& entry : atlas->frames) {
+        // An entry outside the picture is skipped.
+        const Rect& rect = entry.rect;
+        float right = rect.origin.x + (entry.rotated ? rect.size.height : rect.size.width);
+        float bottom = rect.origin.y + (entry.rotated ? rect.size.width : rect.size.height);
         if (!(right <= float(texture->getPixelsWide()) && bottom <= float(texture->getPixelsHigh())))
             continue;
-        if (!(std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(original.width) &&
-              std::isfinite(original.height)))
-            continue;
-        auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
-        frame->setName(name);
-        frames_[name] = frame;
-        file.frames.emplace_back(name, frame);
-        for (auto& alias : aliases) {
+        auto frame =
+            SpriteFrame::createWithTexture(texture, rect, entry.rotated, entry.offset, entry.original);
+        frame->setName(entry.name);
+        frames_[entry.name] = frame;
+        file.frames.emplace_back(entry.name, frame);
+        for (const std::string& alias : entry.aliases) {
             frames_[alias] = frame;
             file.frames.emplace_back(alias, frame);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,25 @@ namespace lodestar {
 // rotated flags, original sizes, aliases). Frames are shared; a sprite holds its own reference.
 class SpriteFrameCache {
   public:
+    // One frame as an atlas's text describes it.
+    struct AtlasFrame {
+        std::string name;
+        Rect rect;
+        bool rotated = false;
+        Vec2 offset;
+        Size original;
+        std::vector<std::string> aliases;
+    };
+    struct Atlas {
+        std::string picture;  // as the metadata names it; empty when it names none
+        std::vector<AtlasFrame> frames;
+    };
+    // Reads an atlas's text (`plist` names it in the error). Entries that are empty, absurd or
+    // not finite are left out; whether a frame lies inside its picture is checked on loading.
+    // Nothing when the text is not an atlas of a known format.
+    static std::optional<Atlas> parseAtlas(const std::string& plist, const std::string& xml,
+                                           std::string* error = nullptr);
+
     static SpriteFrameCache* getInstance();
 
     // Loads an atlas; its picture is named in the atlas's metadata, beside the atlas file.

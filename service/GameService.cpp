@@ -64,28 +64,15 @@ Ptr<GameService> GameService::create(const Options& options, std::string* error)
     service->options_ = options;
     service->database_ = ServiceDatabase::open(options.database, error);
     if (!service->database_) return nullptr;
-    if (!options.certFile.empty() || !options.keyFile.empty()) {
-        if (options.certFile.empty() || options.keyFile.empty()) {
-            if (error) *error = "https needs both a certificate and a private key";
-            return nullptr;
-        }
-        auto ssl = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-        if (!ssl->is_valid()) {
-            if (error)
-                *error =
-                    "cannot use the certificate " + options.certFile + " with the key " + options.keyFile;
-            return nullptr;
-        }
-        service->server_ = std::move(ssl);
-    } else {
-        service->server_ = std::make_unique<httplib::Server>();
-    }
+    service->server_ =
+        GatedServer::create(options.certFile, options.keyFile, kWorkers, kMaxConnectionsPerAddress, error);
+    if (!service->server_) return nullptr;
     service->route();
     return service;
 }
 
 void GameService::route() {
-    httplib::Server& s = *server_;
+    httplib::Server& s = server_->routes();
     s.set_payload_max_length(kMaxBodyBytes);
     // A request is a few hundred bytes: a client that pauses longer than this within it is dropped,
     // so slow clients free their worker soon.
@@ -94,11 +81,6 @@ void GameService::route() {
     // Idle connections are dropped soon: the game asks rarely, and stopping waits for them.
     s.set_keep_alive_timeout(1);
     s.set_keep_alive_max_count(kKeepAliveMaxRequests);
-    // Every connection holds a worker while its request trickles in: enough workers that a
-    // handful of slow clients leave plenty for everyone else. The server owns the queue.
-    s.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(kWorkers).release(); };
-    // Answers are small and written in pieces: do not let them wait for the client's ACKs.
-    s.set_tcp_nodelay(true);
     // Address reuse for quick restarts, but no port sharing: a second service on the same port
     // (with another database) must fail to start instead of taking half the requests.
     s.set_socket_options([](socket_t sock) {
@@ -134,10 +116,10 @@ void GameService::route() {
 
 bool GameService::bind(std::string* error) {
     if (options_.port == 0) {
-        port_ = server_->bind_to_any_port(options_.address);
+        port_ = server_->routes().bind_to_any_port(options_.address);
         if (port_ > 0) return true;
     } else if (options_.port > 0 && options_.port < 65536 &&
-               server_->bind_to_port(options_.address, options_.port)) {
+               server_->routes().bind_to_port(options_.address, options_.port)) {
         port_ = options_.port;
         return true;
     }
@@ -145,12 +127,16 @@ bool GameService::bind(std::string* error) {
     return false;
 }
 
+std::string GameService::answerText(const std::string& request, const std::string& remoteAddress) {
+    return server_->answerText(request, remoteAddress);
+}
+
 bool GameService::run() {
-    return server_->listen_after_bind();
+    return server_->run();
 }
 
 bool GameService::isRunning() const {
-    return server_ && server_->is_running();
+    return server_ && server_->isRunning();
 }
 
 void GameService::stop() {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/Ref.h"
+#include "service/GatedServer.h"
 #include "service/ServiceDatabase.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -35,7 +35,11 @@ class GameService : public Ref {
     static constexpr size_t kMaxBodyBytes = 16 * 1024;
     static constexpr int kReadTimeoutSeconds = 2;
     static constexpr size_t kKeepAliveMaxRequests = 5;
+    // Every connection holds a worker while its request trickles in: enough workers, and few
+    // enough connections per address, that slow clients from a handful of addresses leave
+    // plenty for everyone else (one game asks one thing at a time).
     static constexpr size_t kWorkers = 64;
+    static constexpr size_t kMaxConnectionsPerAddress = 16;
 
     // Opens the database and prepares the server; null with `error` when either fails. The
     // storage key must be set up before (CryptoUtils).
@@ -44,6 +48,9 @@ class GameService : public Ref {
     // Binds the address and port; false with `error` when it is taken or invalid.
     bool bind(std::string* error);
     int port() const { return port_; }
+    // The answer text to one request text from `remoteAddress`, handled as if it came over the
+    // network (the service need not be bound or running).
+    std::string answerText(const std::string& request, const std::string& remoteAddress = "127.0.0.1");
     // Serves until stop() (from any thread).
     bool run();
     void stop();
@@ -67,7 +74,7 @@ class GameService : public Ref {
 
     Options options_;
     Ptr<ServiceDatabase> database_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GatedServer> server_;
     std::function<int64_t()> clock_;
     int port_ = 0;
 };

@@ -119,6 +119,14 @@ const JsonShape& Archive::shape() {
     return shape;
 }
 
+bool Archive::hasParty(const JsonValue& json, const Config* heroes) {
+    for (JsonValue role : json.member("roles")) {
+        if (!role.isObject() || role.getInt("inTeam", 1) == 0) continue;
+        if (!heroes || dynamicPtrCast<CharacterModel>(heroes->getRole(role.getInt("id")))) return true;
+    }
+    return false;
+}
+
 SlotContents Archive::readSlot(int slot) {
     SlotContents contents;
     bool failed = false;
@@ -131,7 +139,7 @@ SlotContents Archive::readSlot(int slot) {
     if (!value || value->empty()) return contents;
     contents.state = SlotContents::State::Damaged;
     Ptr<JsonDocument> document = parseJsonQuietly(CryptoUtils::decodeWithBase64(*value));
-    if (document && document->root().isObject()) {
+    if (document && document->root().isObject() && hasParty(document->root(), Config::getInstance())) {
         contents.state = SlotContents::State::Valid;
         contents.document = document;
     }
@@ -141,6 +149,11 @@ SlotContents Archive::readSlot(int slot) {
 bool Archive::init(int slot, GameMode mode) {
     Ptr<JsonDocument> document = JsonDocument::parseAsset(kDefaultGame);
     if (!document || !document->root().isObject()) return false;
+    if (!hasParty(document->root(), Config::getInstance())) {
+        std::fprintf(stderr, "lodestar: %s: no hero in the party; no new game is made from it\n",
+                     kDefaultGame);
+        return false;
+    }
     makeCurrent(make<Archive>());
     Archive* archive = getInstance();
     archive->init(document->root());
@@ -183,6 +196,10 @@ bool Archive::remove(int slot) {
 }
 
 bool Archive::init(const JsonValue& json) {
+    if (!hasParty(json, Config::getInstance())) {
+        std::fprintf(stderr, "lodestar: saved game: no hero in the party; it is damaged\n");
+        return false;
+    }
     attributes_[ArchiveAttr::ForgeSuccessRate] = 0;
     attributes_[ArchiveAttr::ForgeSynthesisCost] = 3;
     attributes_[ArchiveAttr::PetMaxInWar] = 1;

@@ -19,6 +19,8 @@
 
 namespace lodestar {
 
+class Config;
+
 // The leader's position and facing when the game was saved.
 struct SavedPosition {
     float x = 0.f;
@@ -58,12 +60,16 @@ class Archive : public Ref, public MissionStatusSource {
     // What a saved game must look like for load to take it as it is: lodestar-save refuses an
     // import that does not fit.
     static const JsonShape& shape();
+    // Whether a saved game has a party: a hero of "roles" that is in the team and, unless
+    // `heroes` is null (a tool without the game's data), is a hero of that registry. A game
+    // without one is damaged: nothing could be played or fought with it.
+    static bool hasParty(const JsonValue& json, const Config* heroes);
     static SlotContents readSlot(int slot);
     // Makes the saved game `json` (as a slot holds it, decoded) the current game of `slot`: what a
     // load does once the slot is read, for callers that start the same game many times.
     static void loadFrom(const JsonValue& json, int slot);
 
-    // Reads a game into this fresh archive.
+    // Reads a game into this fresh archive; false, reading nothing, when it has no party.
     bool init(const JsonValue& json);
     std::string toJsonString() const;
 

@@ -94,6 +94,11 @@ TEST(SimulatorTool, UnknownIdsAreNamed) {
     run = runSim(dataDir + "--party '" + party + "' --battle '" + fixture() + "sim_battle.json' 2>&1");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("hero 77"), std::string::npos) << run.out;
+    const std::string absent = dir.write("absent.json", R"({"roles": [{"id": 1, "inTeam": 0}]})");
+    run = runSim(dataDir + "--party '" + absent + "' --battle '" + fixture() + "sim_battle.json' 2>&1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("absent.json: the saved game has nobody in the party"), std::string::npos)
+        << run.out;
 }
 
 TEST(SimulatorTool, ReadsASlotWrittenBySaveTool) {

@@ -145,14 +145,15 @@ TEST_F(SaveToolTest, ImportStoresCompactJsonUnderTheInstallationKey) {
 
     // An installation with its own key: the tool encodes with it.
     const char* key = "00112233445566778899aabbccddeeff";
-    std::string game = home.write("game.json", R"({"roles": [], "scene": {"name": "村口"}, "money": 7})");
+    std::string game =
+        home.write("game.json", R"({"roles": [{"id": 1}], "scene": {"name": "村口"}, "money": 7})");
     r = run({"import", "2", game}, {std::string("LODESTAR_STORAGE_KEY=") + key});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(EncodedStore::read(*store, "2"), std::nullopt);  // not under the built-in key
     CryptoUtils::Key chosen;
     ASSERT_TRUE(CryptoUtils::parseKey(key, chosen, nullptr));
     CryptoUtils::setKey(chosen);
-    EXPECT_EQ(EncodedStore::read(*store, "2"), R"({"roles":[],"scene":{"name":"村口"},"money":7})");
+    EXPECT_EQ(EncodedStore::read(*store, "2"), R"({"roles":[{"id":1}],"scene":{"name":"村口"},"money":7})");
 }
 
 TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
@@ -167,7 +168,9 @@ TEST_F(SaveToolTest, RefusedImportsChangeNothing) {
         {"", {}, "offset"},
         {"[1, 2]", {}, "not a JSON object"},
         {"{\"a\":" + std::string(200000, '['), {}, "nested deeper"},
-        {R"({"roles": [], "scene": {}, "money": 9})", {"LODESTAR_STORAGE_KEY=0011"}, "32 hexadecimal digits"},
+        {R"({"roles": [{"id": 1}], "scene": {}, "money": 9})",
+         {"LODESTAR_STORAGE_KEY=0011"},
+         "32 hexadecimal digits"},
     };
     for (const auto& c : cases) {
         std::string file = home.write("bad.json", c.contents);
@@ -202,6 +205,8 @@ TEST_F(SaveToolTest, ImportIsCheckedAsTheGameReadsIt) {
         {"3", "{" + game + R"(, "money": -5})", "money: -5 is outside 0"},
         {"3", R"({"scene": {}, "money": 1})", "roles: missing"},
         {"3", R"({"roles": []})", "money: missing"},
+        {"3", R"({"roles": [], "money": 1})", "roles: no hero in the party"},
+        {"3", R"({"roles": [{"id": 1, "inTeam": 0}], "money": 1})", "roles: no hero in the party"},
         {"3", "{" + game + R"(, "money": 1, "mode": 2})", "mode: 2 is outside 0 to 1"},
         {"3", R"({"roles": [{"id": 1, "attributes": {"HP": 1.5}}], "scene": {}, "money": 1})",
          "roles[0].attributes.HP: not a whole number"},
@@ -226,7 +231,7 @@ TEST_F(SaveToolTest, ImportIsCheckedAsTheGameReadsIt) {
 
 TEST_F(SaveToolTest, ReplacingAnEntryNeedsForceAndKeepsABackupToRestore) {
     const std::string before = snapshot();
-    std::string file = home.write("game.json", R"({"roles": [], "scene": {}, "money": 50})");
+    std::string file = home.write("game.json", R"({"roles": [{"id": 1}], "scene": {}, "money": 50})");
     // Standard input is not a terminal here: without --force an existing slot is left alone.
     ToolRun r = run({"import", "1", file});
     EXPECT_EQ(r.status, 1);
@@ -236,11 +241,11 @@ TEST_F(SaveToolTest, ReplacingAnEntryNeedsForceAndKeepsABackupToRestore) {
     r = run({"import", "1", file, "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     store = KeyValueStore::open(storePath());
-    EXPECT_EQ(EncodedStore::read(*store, "1"), R"({"roles":[],"scene":{},"money":50})");
+    EXPECT_EQ(EncodedStore::read(*store, "1"), R"({"roles":[{"id":1}],"scene":{},"money":50})");
     EXPECT_EQ(EncodedStore::read(*store, "1.backup"), R"({"name":"侠客","level":3,"items":[1,2]})");
     store.reset();
     ToolRun listed = run({"list"});
-    EXPECT_EQ(listed.out, "slot 1\t34 bytes\nslot 1 backup\t41 bytes\naccount\t24 bytes\n") << listed.err;
+    EXPECT_EQ(listed.out, "slot 1\t42 bytes\nslot 1 backup\t41 bytes\naccount\t24 bytes\n") << listed.err;
 
     // Restoring swaps them back; the imported game becomes the backup.
     EXPECT_EQ(run({"import", "1", "--restore"}).status, 1);
@@ -248,7 +253,7 @@ TEST_F(SaveToolTest, ReplacingAnEntryNeedsForceAndKeepsABackupToRestore) {
     ASSERT_EQ(r.status, 0) << r.err;
     store = KeyValueStore::open(storePath());
     EXPECT_EQ(EncodedStore::read(*store, "1"), R"({"name":"侠客","level":3,"items":[1,2]})");
-    EXPECT_EQ(EncodedStore::read(*store, "1.backup"), R"({"roles":[],"scene":{},"money":50})");
+    EXPECT_EQ(EncodedStore::read(*store, "1.backup"), R"({"roles":[{"id":1}],"scene":{},"money":50})");
     store.reset();
     r = run({"import", "4", "--restore"});
     EXPECT_EQ(r.status, 1);

@@ -215,6 +215,26 @@ TEST_F(DrawTest, DamagedAtlasesAreRefused) {
     EXPECT_NE(cache->getSpriteFrameByName("turned.png"), nullptr);
 }
 
+// The text alone, as tools and the fuzzer read it: frames as written, the picture as named, and
+// entries a sprite could not be made of left out (here before any picture is known).
+TEST(AtlasText, IsReadWithoutItsPicture) {
+    std::string text = kAtlas;
+    text.replace(text.find("{{1,1},{1,1}}"), 13, "{{1,1},{1e99,1}}");  // infinite as a float
+    std::string error;
+    auto atlas = SpriteFrameCache::parseAtlas("a.plist", text, &error);
+    ASSERT_TRUE(atlas) << error;
+    EXPECT_EQ(atlas->picture, "atlas.png");
+    ASSERT_EQ(atlas->frames.size(), 2u);
+    for (const auto& frame : atlas->frames) {
+        SCOPED_TRACE(frame.name);
+        EXPECT_TRUE(frame.name == "plain.png" || frame.name == "turned.png");
+        EXPECT_EQ(frame.rotated, frame.name == "turned.png");
+        EXPECT_EQ(frame.rect.size, Size(2, 1));
+    }
+    EXPECT_FALSE(SpriteFrameCache::parseAtlas("b.plist", "<plist><array/></plist>", &error));
+    EXPECT_EQ(error, "b.plist: not a dictionary");
+}
+
 TEST_F(DrawTest, GreyDrawingUsesLuminance) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas));
     auto s = place("plain.png", 0, 0);

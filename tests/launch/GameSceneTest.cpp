@@ -364,7 +364,8 @@ class SceneSwitchTest : public LaunchScreenTest {
   protected:
     // Makes slot 0 the current game at `path`, entry 4, and takes it out of the store again.
     void currentGameAt(const std::string& path) {
-        ASSERT_NO_FATAL_FAILURE(loadGame(R"({"scene": {"path": ")" + path + R"(", "initPositionId": 4}})"));
+        ASSERT_NO_FATAL_FAILURE(
+            loadGame(R"({"roles": [{"id": 1}], "scene": {"path": ")" + path + R"(", "initPositionId": 4}})"));
         Archive::getInstance()->setInitPositionId(4);
         KeyValueStore::getInstance().remove(Archive::slotKey(0));
         ASSERT_FALSE(KeyValueStore::getInstance().get(Archive::slotKey(0)));

@@ -38,6 +38,8 @@ struct LaunchDirs {
         assets.write("data/audio/click.ogg", makeOggTone(0.05f));
         assets.write("data/audio/theme.ogg", makeOggTone(0.2f, 220));
         assets.write("data/images/icons.plist", kAtlas);
+        // One hero, for the games the scene tests load.
+        assets.write("data/config/role.dat", R"([{"id": 1, "name": "侠客", "type": "Player"}])");
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(picture, nullptr, 0xffffffff);
         IMG_SavePNG(picture, (assets.path() + "/data/images/icons.png").c_str());

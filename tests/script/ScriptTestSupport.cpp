@@ -67,7 +67,7 @@ void ScriptEnvironment::SetUp() {
 }
 
 void startGame(const std::string& missionStatuses) {
-    loadGame(R"({"mission": )" + missionStatuses + "}");
+    loadGame(R"({"roles": [{"id": 3}], "mission": )" + missionStatuses + "}");
 }
 
 int missionStatus(int missionId) {

@@ -70,6 +70,25 @@ TEST_F(GameServiceTest, RegisterAnswersTheTimeAndRecordsTheDevice) {
     EXPECT_EQ(CryptoUtils::decodeWithBase64(res->body), R"({"time":1766400500})");
 }
 
+// A request given as text is handled as one from the network: same routes, same refusals, the
+// address given recorded.
+TEST_F(GameServiceTest, RequestTextIsAnsweredAsOverTheNetwork) {
+    const std::string body = CryptoUtils::encodeWithBase64(R"({"idfa":"device-9"})");
+    std::string answer = server->service->answerText(
+        std::string("POST ") + kRegister + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body,
+        "10.1.2.3");
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_EQ(CryptoUtils::decodeWithBase64(answer.substr(answer.find("\r\n\r\n") + 4)),
+              R"({"time":1766400000})");
+    EXPECT_NE(test::dumpDatabase(database()).find("devices:10.1.2.3|1|"), std::string::npos);
+    for (const std::string& refused :
+         {std::string("POST ") + kRegister + " HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+          std::string("POST ") + kRegister + " HTTP/1.1\r\nContent-Length: 99999\r\n\r\n",
+          std::string("GET /elsewhere HTTP/1.1\r\n\r\n"), std::string("\x01\x02 not a request\r\n\r\n")})
+        EXPECT_EQ(server->service->answerText(refused).rfind("HTTP/1.1 4", 0), 0u) << refused;
+}
+
 TEST_F(GameServiceTest, TowerAnswersCodeAndTimeAsText) {
     server->now = 1766450000;
     EXPECT_EQ(get(kTower), std::make_pair(200, std::string(R"({"code":100,"time":"1766450000"})")));

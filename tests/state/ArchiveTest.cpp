@@ -241,9 +241,8 @@ TEST(ArchiveSave, HooksStoreThePositionBeforeSaving) {
 
 TEST(ArchiveLoad, StartPositionAndAlwaysListedMaterials) {
     newGame();
-    storeGame(
-        0,
-        R"({"scene":{"initPositionId":3,"position":{"x":5,"y":6,"direction":2}},"package":[{"id":50001,"amount":2}]})");
+    storeGame(0, R"({"roles":[{"id":1}],"scene":{"initPositionId":3,"position":{"x":5,"y":6,"direction":2}},)"
+                 R"("package":[{"id":50001,"amount":2}]})");
     ASSERT_TRUE(Archive::load(0));
     Archive* game = Archive::getInstance();
     EXPECT_EQ(game->getInitPositionId(), 3);
@@ -255,7 +254,7 @@ TEST(ArchiveLoad, StartPositionAndAlwaysListedMaterials) {
     storeGame(
         0,
         R"({"scene":{"position":{"x":5.5,"y":6,"direction":2}},"package":[{"id":31337,"amount":1}],)"
-        R"("VisibleMission":[{"id":4444},{"id":2002}],"pets":[{"id":900},{"id":12}],"roles":[{"id":77}]})");
+        R"("VisibleMission":[{"id":4444},{"id":2002}],"pets":[{"id":900},{"id":12}],"roles":[{"id":77},{"id":1}]})");
     ASSERT_TRUE(Archive::load(0));
     game = Archive::getInstance();
     EXPECT_EQ(game->getInitPositionId(), 0);
@@ -264,7 +263,8 @@ TEST(ArchiveLoad, StartPositionAndAlwaysListedMaterials) {
     EXPECT_EQ(game->getSavedPosition()->direction, 2);
     EXPECT_EQ(game->getVisibleMissions().size(), 1u);  // mission 4444 has no record
     EXPECT_EQ(game->getPets().size(), 1u);
-    EXPECT_TRUE(game->getParty().empty());
+    ASSERT_EQ(game->getParty().size(), 1u);  // hero 77 has no record
+    EXPECT_EQ(game->getParty()[0]->getId(), 1);
     EXPECT_EQ(game->getOtherItems().size(), 0u);
 
     // Saved without any place: no saved position (not the map's corner).
@@ -322,6 +322,11 @@ TEST(ArchiveSlots, DamagedSlotIsRefusedAndSurvives) {
         {"truncated by a few characters", good.substr(0, good.size() - 3)},
         {"encoded text that is not JSON", CryptoUtils::encodeWithBase64("not a saved game")},
         {"encoded JSON that is not an object", CryptoUtils::encodeWithBase64("[1,2,3]")},
+        {"an empty object", CryptoUtils::encodeWithBase64("{}")},
+        {"wrongly typed members", CryptoUtils::encodeWithBase64(R"({"roles":"x","money":"abc"})")},
+        {"only absent heroes", CryptoUtils::encodeWithBase64(R"({"roles":[{"id":1,"inTeam":0}]})")},
+        {"a hero the game does not know", CryptoUtils::encodeWithBase64(R"({"roles":[{"id":777}]})")},
+        {"a pet listed as a hero", CryptoUtils::encodeWithBase64(R"({"roles":[{"id":11}]})")},
     };
     for (const auto& [what, value] : damaged) {
         SCOPED_TRACE(what);

@@ -152,6 +152,9 @@ std::optional<std::string> readImport(const std::string& file, const std::string
                                                             : nullptr;
     if (shape) {
         std::string problem = shape->check(doc->root());
+        // The tool has no game data: any id in the team counts as a hero here.
+        if (problem.empty() && shape == &Archive::shape() && !Archive::hasParty(doc->root(), nullptr))
+            problem = "roles: no hero in the party";
         if (!problem.empty()) {
             fail(file + ": " + problem + "; nothing was imported");
             return std::nullopt;
