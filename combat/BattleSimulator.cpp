@@ -24,7 +24,8 @@ namespace {
 float expectedDamage(const UserSkill& skill, const CombatItem& actor, const CombatItem& target,
                      size_t enemies) {
     const SkillModel* record = skill.getRecord();
-    const auto* level = dynamic_cast<const ValueSkillLevelModel*>(skill.getLevelModel());
+    const SkillLevelModel* model = skill.getLevelModel();
+    const auto* level = model ? model->asValueLevel() : nullptr;
     if (!record || !level || level->getEffects().empty()) return 0.f;
     const AttrEffect& effect = *level->getEffects().front();
     const float perHit = std::fabs(effect.calculateValue(effect.isFromTarget() ? target : actor));
@@ -186,7 +187,7 @@ void SimulationPresenter::commandNeeded(Combat& combat, const Ptr<CombatItem>& a
         if (e->getAttribute(CharacterAttr::HP) < weakest->getAttribute(CharacterAttr::HP)) weakest = e;
     }
     CombatCommand command{CombatOperation::Attack, nullptr, nullptr};
-    const auto* hero = dynamic_cast<const Character*>(actor->getRole().get());
+    const auto* hero = actor->getCharacter();
     if (policy_ == PartyPolicy::Careful && hero) {
         if (Ptr<CombatItem> low = heroInDanger(combat)) {
             if (Ptr<UserSkill> heal = bestHealingSkill(*hero, *actor, *low)) {

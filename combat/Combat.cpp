@@ -51,7 +51,8 @@ std::string scriptOfId(int id) {
 
 // The first effect of a skill's current level, or null (a level without effect deals base 0).
 const AttrEffect* firstEffect(const UserSkill& skill) {
-    const auto* level = dynamic_cast<const ValueSkillLevelModel*>(skill.getLevelModel());
+    const SkillLevelModel* model = skill.getLevelModel();
+    const auto* level = model ? model->asValueLevel() : nullptr;
     if (!level || level->getEffects().empty()) return nullptr;
     return level->getEffects().front().get();
 }
@@ -313,7 +314,7 @@ void Combat::processRound(const Ptr<CombatUnit>& actor, const std::vector<Ptr<Co
 
     Ptr<UserSkill> chosen = command_.skill;
     if (command_.operation == CombatOperation::Attack) {
-        const auto* hero = dynamic_cast<const Character*>(fighter->getRole().get());
+        const auto* hero = fighter->getCharacter();
         chosen = hero ? Ptr<UserSkill>(hero->getBasicAttack()) : nullptr;
     }
     switch (command_.operation) {
@@ -558,14 +559,14 @@ void Combat::escape() {
     if (escaped_) {
         changedGame_ = true;
         for (const Ptr<CombatItem>& f : party_) {
-            if (auto* hero = dynamic_cast<Character*>(f->getRole().get())) {
+            if (auto* hero = f->getCharacter()) {
                 for (CharacterAttr attr : {CharacterAttr::HP, CharacterAttr::MP, CharacterAttr::AP}) {
                     hero->setAttribute(attr, f->getAttribute(attr));
                 }
             }
         }
         for (const Ptr<CombatItem>& f : deadParty_) {
-            if (auto* hero = dynamic_cast<Character*>(f->getRole().get())) {
+            if (auto* hero = f->getCharacter()) {
                 hero->setAttribute(CharacterAttr::HP, 1);
                 hero->setAttribute(CharacterAttr::MP, f->getAttribute(CharacterAttr::MP));
                 hero->setAttribute(CharacterAttr::AP, 0);

@@ -15,6 +15,14 @@
 
 namespace lodestar {
 
+Character* CombatItem::getCharacter() const {
+    return role_ ? role_->asCharacter() : nullptr;
+}
+
+Pet* CombatItem::getPet() const {
+    return role_ ? role_->asPet() : nullptr;
+}
+
 Ptr<CombatItem> CombatItem::create(Ptr<CombatRole> role, int position) {
     if (!role) return nullptr;
     Ptr<CombatItem> item = make<CombatItem>();
@@ -24,9 +32,9 @@ Ptr<CombatItem> CombatItem::create(Ptr<CombatRole> role, int position) {
     // A role without a record (a damaged save) still fights on its own side.
     if (model) {
         item->roleType_ = model->getRoleType();
-    } else if (dynamic_cast<const Character*>(item->role_.get())) {
+    } else if (item->getCharacter()) {
         item->roleType_ = RoleType::Player;
-    } else if (dynamic_cast<const Pet*>(item->role_.get())) {
+    } else if (item->getPet()) {
         item->roleType_ = RoleType::Pet;
     }
     if (item->isPet()) {

@@ -11,7 +11,9 @@
 namespace lodestar {
 
 class BuffModel;
+class Character;
 class CombatRole;
+class Pet;
 class UserSkill;
 
 // One fighter for the whole battle: a party member, a pet in war, an enemy or a summoned enemy.
@@ -44,6 +46,9 @@ class CombatItem : public Ref, public HasAttributes {
     std::vector<int> getBuffKeys() const;
 
     const Ptr<CombatRole>& getRole() const { return role_; }
+    // The role as a hero or a pet, else null.
+    Character* getCharacter() const;
+    Pet* getPet() const;
     // The id of the role's record, 0 when it has none.
     int getRoleId() const;
     RoleType getRoleType() const { return roleType_; }

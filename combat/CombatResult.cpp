@@ -149,7 +149,7 @@ bool CombatResult::init(Combat& combat, bool store) {
     std::vector<Character*> living;
     std::vector<const CombatItem*> fighters;
     for (const Ptr<CombatItem>& member : combat.getParty()) {
-        if (auto* hero = dynamic_cast<Character*>(member->getRole().get())) {
+        if (auto* hero = member->getCharacter()) {
             living.push_back(hero);
             fighters.push_back(member.get());
         }
@@ -162,7 +162,7 @@ bool CombatResult::init(Combat& combat, bool store) {
         living[i]->gainExp(gained[living[i]]);
     }
     for (const Ptr<CombatItem>& member : combat.getDeadParty()) {
-        if (auto* hero = dynamic_cast<Character*>(member->getRole().get())) {
+        if (auto* hero = member->getCharacter()) {
             hero->setAttribute(CharacterAttr::HP, 1);
             hero->setAttribute(CharacterAttr::MP, member->getAttribute(CharacterAttr::MP));
             hero->setAttribute(CharacterAttr::AP, 0);

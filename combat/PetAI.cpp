@@ -15,7 +15,7 @@ namespace {
 
 // The pet's skill when it has learnt it and the player left it switched on.
 Ptr<UserSkill> switchedOn(const CombatUnit& pet, int skillId) {
-    const auto* role = dynamic_cast<const Pet*>(pet.getFighter().getRole().get());
+    const auto* role = pet.getFighter().getPet();
     PetSkill* skill = role ? role->getSkill(skillId) : nullptr;
     return skill && skill->isInUse() ? Ptr<UserSkill>(skill) : nullptr;
 }

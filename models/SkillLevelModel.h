@@ -9,6 +9,8 @@
 
 namespace lodestar {
 
+class ValueSkillLevelModel;
+
 // One level of a skill (one member of the skill's "list"; index 0 is level 1).
 class SkillLevelModel : public Ref {
   public:
@@ -22,6 +24,9 @@ class SkillLevelModel : public Ref {
     int getLevelRequirement() const { return levelRequirement_; }
     int getTimes() const { return times_; }  // strikes per target in one use
     int getST() const { return st_; }        // time units until the user's next turn
+    // This level when it strikes with effects, else null: a battle asks at every strike, where a
+    // dynamic_cast cost more than the strike's own arithmetic.
+    virtual const ValueSkillLevelModel* asValueLevel() const { return nullptr; }
 
   protected:
     std::map<CharacterAttr, int> consume_;
@@ -38,6 +43,7 @@ class ValueSkillLevelModel : public SkillLevelModel, public HasEffects {
     static Ptr<ValueSkillLevelModel> createAttack();
 
     bool init(const JsonValue& json) override;
+    const ValueSkillLevelModel* asValueLevel() const override { return this; }
 };
 
 // A level that calls a role into the battle ("summonRoleId").

@@ -57,8 +57,9 @@ const std::string& SkillModel::getDescription() const {
     return description_ ? *description_ : empty;
 }
 
-Ptr<SkillLevelModel> SkillModel::getLevel(int level) const {
-    if (level < 1 || level > getLevelCount()) return nullptr;
+const Ptr<SkillLevelModel>& SkillModel::getLevel(int level) const {
+    static const Ptr<SkillLevelModel> none;
+    if (level < 1 || level > getLevelCount()) return none;
     return levels_[level - 1];
 }
 

@@ -36,8 +36,9 @@ class SkillModel : public CanUseModel, public HasTargetBuff, public Ref {
     bool canDodge() const { return canDodge_; }
     const std::string& getAnimationName() const { return animationName_; }
 
-    // Levels start at 1; null for 0 or a level above the last one.
-    Ptr<SkillLevelModel> getLevel(int level) const;
+    // Levels start at 1; null for 0 or a level above the last one. A reference, not a copy: a
+    // battle asks at every strike.
+    const Ptr<SkillLevelModel>& getLevel(int level) const;
     int getLevelCount() const { return static_cast<int>(levels_.size()); }
     const std::vector<Ptr<SkillLevelModel>>& getLevels() const { return levels_; }
 

@@ -28,6 +28,8 @@ class Character : public CombatRole, public HasOwnBuff, public HasAttributes {
 
     // Null when "id" does not name a hero record.
     static Ptr<Character> parse(const JsonValue& json);
+    using CombatRole::asCharacter;
+    Character* asCharacter() override { return this; }
     bool init(const JsonValue& json) override;
     std::string toJsonString() const;
 

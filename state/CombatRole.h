@@ -9,6 +9,9 @@
 
 namespace lodestar {
 
+class Character;
+class Pet;
+
 // A role that can fight: a hero, a pet or an enemy, bound to its combat role record.
 class CombatRole : public Ref {
   public:
@@ -18,6 +21,12 @@ class CombatRole : public Ref {
     virtual std::vector<int> getOwnBuffList() const = 0;
     // Binds the record named by "id"; a record that is not a combat role binds nothing.
     virtual bool init(const JsonValue& json);
+    // The role as a hero or a pet, else null: a battle asks at every turn, where a dynamic_cast
+    // cost more than the turn's own choice.
+    virtual Character* asCharacter() { return nullptr; }
+    virtual Pet* asPet() { return nullptr; }
+    const Character* asCharacter() const { return const_cast<CombatRole*>(this)->asCharacter(); }
+    const Pet* asPet() const { return const_cast<CombatRole*>(this)->asPet(); }
 
     CombatRoleModel* getRoleModel() const { return roleModel_.get(); }
     int getRoleId() const { return roleId_; }

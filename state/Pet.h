@@ -17,6 +17,8 @@ class Pet : public CombatRole, public HasAttributes {
     static Ptr<Pet> create(int roleId);
     // Null when "id" is not a pet record.
     static Ptr<Pet> parse(const JsonValue& json);
+    using CombatRole::asPet;
+    Pet* asPet() override { return this; }
     bool init(const JsonValue& json) override;
     std::string toJsonString() const;
 
