@@ -9,6 +9,7 @@
 #include "core/CryptoUtils.h"
 #include "core/EncodedStore.h"
 #include "core/GlobalData.h"
+#include "core/LoadManager.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestSupport.h"
@@ -86,11 +87,12 @@ TEST_F(SaveToolTest, ListsAndExportsReadableJson) {
         auto s = KeyValueStore::open(storePath());
         s->setString("not-encoded", "x");
         EncodedStore::write(*s, "10", "{}");
+        EncodedStore::write(*s, LoadManager::kFontVersionKey, "1.3.0");
     }
     ToolRun listed = run({"list"});
     ASSERT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out,
-              "slot 1\t41 bytes\nslot 10\t2 bytes\naccount\t24 bytes\n"
+              "slot 1\t41 bytes\nslot 10\t2 bytes\naccount\t24 bytes\nfonts installed for 1.3.0\n"
               "1 entries do not decode with this key\n");
 
     ToolRun exported = run({"export", "1"});

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "core/EncodedStore.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
+#include "core/LoadManager.h"
 #include "core/ProgramOptions.h"
 #include "platform/FileUtils.h"
 #include "platform/Json.h"
@@ -86,6 +88,15 @@ std::string write(const JsonValue& value) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// "1.3.0": digits and single dots. Noise decoded under another key is almost never one.
+bool isVersion(const std::string& text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (text[i] == '.' && text[i - 1] != '.')))
+            return false;
+    return true;
+}
+
 int list(KeyValueStore& store) {
     std::vector<std::string> slots, others;
     size_t unreadable = 0;
@@ -94,7 +105,13 @@ int list(KeyValueStore& store) {
         // JSON is shown.
         std::string key = CryptoUtils::decodeWithBase64(raw);
         std::string value = EncodedStore::read(store, key).value_or("");
-        if (key.empty() || CryptoUtils::encodeWithBase64(key) != raw || !parseJsonQuietly(value)) {
+        bool decoded = !key.empty() && CryptoUtils::encodeWithBase64(key) == raw;
+        if (decoded && key == LoadManager::kFontVersionKey && isVersion(value)) {
+            // The one plain entry: the release whose fonts the launch has installed.
+            others.push_back("fonts installed for " + value);
+            continue;
+        }
+        if (!decoded || !parseJsonQuietly(value)) {
             ++unreadable;
             continue;
         }
