@@ -174,12 +174,12 @@ for mission, level, mode in [(20002, 14, 0), (20006, 16, 0), (20007, 18, 0), (20
     CASES.append((fight_name(mission, CH2[mission]), "pair level %d, gear, 3 金创药%s" % (level, ", hell" if mode else ""),
                   tower_party(level, 3, 2, mode), CH2[mission]))
 # Chapter two's boss: prepared at level 26, the same pair swinging plain attacks, and a prepared pair
-# that skipped the marsh's training and came at level 22.
+# two levels short of the chapter's end (level 24).
 BOSS2 = CH2[20023]
 CASES.append((fight_name(20023, BOSS2), "prepared: pair level 26, gear, 5 金创药", tower_party(26, 5, 2), BOSS2))
 CASES.append((fight_name(20023, BOSS2), "unprepared: same pair, plain attacks, no medicine",
               tower_party(26, 0, 2), BOSS2, "attack"))
-CASES.append((fight_name(20023, BOSS2), "low level: pair level 22, gear, 5 金创药", tower_party(22, 5, 2), BOSS2))
+CASES.append((fight_name(20023, BOSS2), "low level: pair level 24, gear, 5 金创药", tower_party(24, 5, 2), BOSS2))
 
 
 for f in tower:
