@@ -101,7 +101,7 @@ buff(100010, "悲愤", "Unique", -1, [], can_immunity=0, can_remove=0)
 buff(100011, "破绽", "Unique", 2, ["Round"], can_immunity=0)
 buff(100012, "碎甲", "Unique", 2, ["Round"])
 buff(100013, "催命符", "Unique", 3, ["Round", "HPUp"])
-buff(100014, "回天", "Unique", 3, ["Round"], can_immunity=0)
+buff(100014, "回天", "Unique", 1, ["Round"], can_immunity=0)
 buff(100015, "血蛊", "Unique", 3, ["Round"])
 buff(100016, "聚灵", "Unique", -1, ["Round"], can_immunity=0, can_remove=0)
 buff(100017, "夺魄", "Unique", 6, ["Round"])
@@ -748,10 +748,13 @@ for ch, area, lo, hi, names in CHAPTERS:
 
 # The later bosses: tuned with winrates.py so that a prepared party at the level its chapter ends on
 # wins about 70-90 % and one swinging plain attacks without medicine loses.
+# 白无常 is tuned as the twins: thin life and a heavy hand, so the fight lasts under sixty actions;
+# 回天术 is drawn one time in ten once he is below four fifths and gives back a single fifth (回天
+# lasts one round), enough to be worth a burst without dragging the fight out.
 enemy(291001, "血月教主使·白无常", 26, [
     es(291001, "勾魂索", 1.2, 60), es(291002, "无常夜哭", 0.7, 40, attr="MagicAttack", all=1, add=[(11014, 40)]),
-    es(291003, "回天术", 0, 0, category="Assist", target="Enemy", add=[(100014, 100)])],
-    [drop(50002, 60), drop(10232, 30)], hp=30, atk=5.5, magic=True, reward=8)
+    es(291003, "回天术", 0, 10, category="Assist", target="Enemy", add=[(100014, 100)])],
+    [drop(50002, 60), drop(10232, 30)], hp=10, atk=6.5, magic=True, reward=8)
 enemy(390001, "金刀可汗", 36, [
     es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
     es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,

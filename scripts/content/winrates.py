@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Win rates of chapter one's battles, the tower floors and the later bosses, fought by the game's
+"""Win rates of chapter one's and chapter two's battles, the tower floors and the later bosses, fought by the game's
 own combat engine.
 
 Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
@@ -25,6 +25,7 @@ CFG = os.path.join(ROOT, "data", "config")
 tower = json.load(open(os.path.join(CFG, "tower.dat"), encoding="utf-8"))
 enemies = {e["id"]: e for e in json.load(open(os.path.join(CFG, "enemy.dat"), encoding="utf-8"))}
 roles = {r["id"]: r for r in json.load(open(os.path.join(CFG, "role.dat"), encoding="utf-8"))}
+missions = json.load(open(os.path.join(CFG, "mission.dat"), encoding="utf-8"))
 
 START_GEAR = {1: [10001, 10301], 2: [10102, 10402], 3: [10221, 10321, 10521]}
 # Weapon, clothes (by hero), shoes: kinds 0-2 weapons, 3 men's and 4 women's clothes, 5 shoes.
@@ -135,6 +136,52 @@ def tower_party(level, medicines=5, heroes=None, mode=0):
     return game(members, [(medicine, medicines)] if medicines else [], [(11, min(40, level))], mode)
 
 
+def scene_fights(*names):
+    """The fixed (not random) mission fights of the given scenes, by mission id, as the scenes start them."""
+    found = {}
+
+    def walk(node):
+        if isinstance(node, dict):
+            if node.get("type") == "Combat" and node.get("missions") and not node.get("random"):
+                found.setdefault(node["missions"][0]["id"],
+                                 {k: v for k, v in node.items() if k in ("enemy", "canEscape", "canLose", "bossIndex")})
+            for v in node.values():
+                walk(v)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v)
+    for name in names:
+        walk(json.load(open(os.path.join(ROOT, "data", "scenes", name + ".dat"), encoding="utf-8")))
+    return found
+
+
+def fight_name(mission, step):
+    """"20007 空船 (蛇蝎女 + 河妖 ×2)": the mission and its enemies, the first one's kind first."""
+    kinds = []
+    for e in step["enemy"]:
+        if e["id"] not in kinds:
+            kinds.append(e["id"])
+    count = lambda k: sum(1 for e in step["enemy"] if e["id"] == k)
+    who = " + ".join(enemies[k]["name"] + (" ×%d" % count(k) if count(k) > 1 else "") for k in kinds)
+    return "%d %s (%s)" % (mission, missions[str(mission)]["name"], who)
+
+
+# Chapter two's fixed fights at the level the story brings the pair to each (docs/story.md), with
+# the tower's party of two and three medicines; 20021 is hell mode's alone.
+CH2 = scene_fights("jiangnan_town", "jiangnan_marsh", "jiangnan_altar")
+for mission, level, mode in [(20002, 14, 0), (20006, 16, 0), (20007, 18, 0), (20011, 20, 0), (20016, 22, 0),
+                             (20018, 24, 0), (20021, 24, 1)]:
+    CASES.append((fight_name(mission, CH2[mission]), "pair level %d, gear, 3 金创药%s" % (level, ", hell" if mode else ""),
+                  tower_party(level, 3, 2, mode), CH2[mission]))
+# Chapter two's boss: prepared at level 26, the same pair swinging plain attacks, and a prepared pair
+# two levels short of the chapter's end (level 24).
+BOSS2 = CH2[20023]
+CASES.append((fight_name(20023, BOSS2), "prepared: pair level 26, gear, 5 金创药", tower_party(26, 5, 2), BOSS2))
+CASES.append((fight_name(20023, BOSS2), "unprepared: same pair, plain attacks, no medicine",
+              tower_party(26, 0, 2), BOSS2, "attack"))
+CASES.append((fight_name(20023, BOSS2), "low level: pair level 24, gear, 5 金创药", tower_party(24, 5, 2), BOSS2))
+
+
 for f in tower:
     lead = max(f["combat"]["enemy"], key=lambda e: enemies[e["id"]]["attributes"]["MaxHP"])
     level = enemies[lead["id"]]["attributes"]["Level"]
@@ -146,7 +193,7 @@ for f in tower:
 
 # The later chapters' bosses at the level their chapter ends on (docs/story.md): a prepared party
 # (careful player, medicine) against one that only swings plain attacks and carries nothing.
-LATER_BOSSES = [("291001 白无常", 291001, 26, 2, 0), ("390001 金刀可汗", 390001, 36, 3, 0),
+LATER_BOSSES = [("390001 金刀可汗", 390001, 36, 3, 0),
                 ("491001 万蛊婆婆", 491001, 46, 3, 0), ("590001 噬魂子", 590001, 56, 3, 0),
                 ("690001 厉天行", 690001, 66, 3, 0), ("691001 天魔·厉天行 (hell)", 691001, 66, 3, 1)]
 for name, boss, level, count, mode in LATER_BOSSES:
@@ -158,7 +205,6 @@ for name, boss, level, count, mode in LATER_BOSSES:
 
 def level_curve():
     """How chapter one's experience reaches the boss level (the battle rewards are the engine's)."""
-    missions = json.load(open(os.path.join(CFG, "mission.dat"), encoding="utf-8"))
     max_exp = lambda L: int(2.7485 * L * L + 28.68 * L + 47.8)
     need = sum(max_exp(L) for L in range(1, 10))
     before_boss = [m for k, m in missions.items() if 10001 <= int(k) <= 10017]
