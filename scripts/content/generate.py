@@ -880,7 +880,8 @@ mission(10011, True, "夜袭", "黑风寨夜袭青石镇，击退来犯的山贼
 mission(10012, True, "韩铁山负伤", "韩铁山为护镇民被黑风寨刀手所伤。", {"exp": 60})
 mission(10013, True, "赤血参", "药婆婆说，只有黑风林深处的赤血参能救韩铁山。", {"exp": 180, "money": 200, "energy": 60},
         items_req=[(40004, 1)])
-mission(10014, True, "炉火未冷", "韩铁山伤愈，要把锻造的手艺传给云帆，先去寻三块粗铁。",
+# Kept as a side mission so that its status follows the iron in the pack: the forge asks for status 2.
+mission(10014, False, "炉火未冷", "韩铁山伤愈，要把锻造的手艺传给云帆，先去寻三块粗铁。",
         {"exp": 80, "money": 100}, items_req=[(20001, 3)])
 mission(10015, True, "重燃炉火", "在韩铁山指点下打出第一把刀。铁匠铺的锻造从此开放。",
         {"exp": 120, "money": 300, "items": [{"id": 50001, "amount": 5}, {"id": 50006, "amount": 1}]})

@@ -1,4 +1,4 @@
-// Chapter one's tile maps as the game reads them: every map loads, its "collision" group holds the
+// Chapter one's tile maps (and chapter two's first) as the game reads them: every map loads, its "collision" group holds the
 // entry points and trigger areas the scenes refer to, walls never share an id with a trigger, the
 // camera border fits the map, and every entry point can walk to every trigger area of its map.
 
@@ -83,6 +83,7 @@ const std::map<std::string, Required>& requiredIds() {
            {502, "hall_bosses"}}}},
         {"heifeng_secret",
          {{1, 2}, {{101, "heifeng_laozu"}, {201, "secret_chest"}, {202, "secret_desk"}, {401, "door_out"}}}},
+        {"jiangnan_ferry", {{1}, {{101, "boatman"}}}},
     };
     return table;
 }
