@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* Smithy = "data/scenes/qingshi_smithy.dat";
 constexpr const char* Town = "data/scenes/qingshi_town.dat";
+constexpr const char* BackHill = "data/scenes/qingshi_backhill.dat";
 
 class ChapterOneTest : public PlayThroughTest {
   protected:
@@ -26,25 +27,36 @@ class ChapterOneTest : public PlayThroughTest {
     }
 };
 
-// Title -> new game -> picture story -> the smithy; 韩铁山 sends 云帆 to the store: 10001 taken,
-// then done at 钱掌柜, who sells the first medicine; the game is saved and loaded once.
-TEST_F(ChapterOneTest, Stage1FromTheTitleToTheFirstErrand) {
+// Title -> new game -> picture story -> the smithy; 韩铁山 sends 云帆 to the store (10001), the
+// store opens and sells the first medicine; the game is saved and loaded once; the bandits on the
+// back hill (10004), 柳含烟 to the inn (10005) and the flute at night, when she joins (10006).
+TEST_F(ChapterOneTest, Stage1FromTheTitleToHanyanJoining) {
     launch();
     ASSERT_TRUE(newGame(0));
-    expectMilestone("the smithy after the story", {}, {1}, 0, Smithy);
+    expectMilestone("the smithy after the story", {{10001, 0}}, {1}, 300, Smithy);
     EXPECT_EQ(Archive::getInstance()->getMode(), GameMode::Normal);
-    if (scripted(101, "韩铁山")) {
-        ASSERT_TRUE(talkTo(101));
-    }
-    if (missionStatus(10001) != 1)
-        std::printf("[ skipped ] 10001 is not taken in the smithy (status %d)\n", missionStatus(10001));
-    ASSERT_TRUE(travelTo("qingshi_town"));
-    expectMilestone("the town", {}, {1}, 0, Town);
-    ASSERT_TRUE(saveAndReload());
-    if (!scripted(101, "钱掌柜 (10001)")) return;
-    shopping = {{30001, 3}};
     ASSERT_TRUE(talkTo(101));
-    expectMilestone("the errand done", {{10001, 3}}, {1}, 0, Town);
+    expectMilestone("10001 taken", {{10001, 1}}, {1}, 300, Smithy);
+
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    ASSERT_TRUE(talkTo(101));
+    expectMilestone("10001 done", {{10001, 3}}, {1}, 300, Town);
+    shopping = {{30001, 5}};
+    ASSERT_TRUE(talkTo(101));
+    EXPECT_TRUE(shopping.empty()) << "the store did not open";
+    expectMilestone("medicine bought", {{10001, 3}}, {1}, 200, Town);
+    EXPECT_EQ(Archive::getInstance()->getItemCount(30001), 10);
+    ASSERT_TRUE(saveAndReload());
+
+    ASSERT_TRUE(travelTo("qingshi_backhill"));
+    ASSERT_TRUE(enter(501));
+    expectMilestone("10004 the bandits beaten", {{10004, 3}, {10005, 1}}, {1}, 0, BackHill);
+
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    ASSERT_TRUE(enter(402));
+    expectMilestone("10005 at the inn", {{10005, 3}}, {1}, 0, Town);
+    ASSERT_TRUE(enter(504));
+    expectMilestone("10006 柳含烟 joins", {{10006, 3}, {10009, 1}}, {1, 2}, 0, Town);
     writeStageSave("stage1");
 }
 

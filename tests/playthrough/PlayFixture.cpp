@@ -1,5 +1,6 @@
 #include "playthrough/PlayFixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,11 +69,13 @@ constexpr const char* SilentHost = "http://127.0.0.1:9";
 constexpr int SteadyFrames = 6;
 // Below this share of its life a member is healed.
 constexpr int HealPercent = 40;
-// Within this many pixels of a turn the walk takes the next one.
-constexpr float TurnReach = 2;
-// While nothing is walked the game runs in frames of this length, three at once: the rules of the
-// game keep time by the frame's length, and the line plays three times as fast.
-constexpr float LongFrameSeconds = 0.05f;
+// Walking runs in frames of this length (the leader makes 7-point steps), and takes the next turn
+// within this many points of one.
+constexpr float WalkFrameSeconds = 1.0f / 30;
+constexpr float TurnReach = 4;
+// While nothing is walked the game runs in frames of this length, six at once: the rules of the
+// game keep time by the frame's length, and the line plays six times as fast.
+constexpr float LongFrameSeconds = 0.1f;
 
 TempDir& home() {
     static TempDir dir;
@@ -88,13 +91,16 @@ int hpPercent(const CombatItem& f) {
     return most > 0 ? f.getAttribute(CharacterAttr::HP) * 100 / most : 100;
 }
 
+// The front-most of the scene's own children of that type: boxes, guides and offers go on the
+// running scene itself, above everything.
 template <class T>
 T* topmost(Scene* scene) {
     if (!scene) return nullptr;
-    T* found = nullptr;
-    for (Node* n : test::findAll(scene, byType<T>()))
-        if (n->isVisible()) found = static_cast<T*>(n);
-    return found;
+    scene->sortAllChildren();
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto* t = dynamic_cast<T*>(it->get()); t && t->isVisible()) return t;
+    return nullptr;
 }
 
 // Points of life a medicine gives back.
@@ -143,6 +149,7 @@ void PlayThroughTest::launch() {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(HttpUtils::getInstance()->setHost(SilentHost));
     startFrame_ = director()->getTotalFrames();
+    realStart_ = std::chrono::steady_clock::now();
     step(2);
     if (auto* notice = topmost<NoticeWidget>(scene())) tap(notice->getChildByTag(NoticeWidget::CloseTag));
     step(2);
@@ -168,12 +175,16 @@ std::string PlayThroughTest::mapName() const {
 
 float PlayThroughTest::playedSeconds() const {
     unsigned long frames = Director::getInstance()->getTotalFrames() - startFrame_;
-    return float(frames - longFrames_) * FrameSeconds + float(longFrames_) * LongFrameSeconds;
+    return float(frames) * FrameSeconds + longerBy_;
 }
 
-void PlayThroughTest::wait() {
-    step(1, LongFrameSeconds);
-    ++longFrames_;
+float PlayThroughTest::realSeconds() const {
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - realStart_).count();
+}
+
+void PlayThroughTest::wait(float seconds) {
+    step(1, seconds);
+    longerBy_ += seconds - FrameSeconds;
 }
 
 // ---- title, saves
@@ -333,7 +344,7 @@ bool PlayThroughTest::playOn(float seconds) {
             continue;
         }
         steady = 0;
-        if (!react()) wait();
+        if (!react()) wait(LongFrameSeconds);
         if (HasFailure()) return false;
     }
     ADD_FAILURE() << "the map did not come back into the player's hands in " << seconds << " s; the scene:\n"
@@ -392,7 +403,9 @@ bool PlayThroughTest::react() {
     }
     GameScene* g = game();
     if (!g) return false;
-    if (auto* battle = dynamic_cast<CombatLayer*>(g->getCombatLayer())) return reactToBattle(*battle);
+    // The battle screen may leave during the reaction.
+    if (Ptr<CombatLayer> battle{dynamic_cast<CombatLayer*>(g->getCombatLayer())})
+        return reactToBattle(*battle);
     if (Layer* menu = g->getFirstLayer()) {
         if (menu->getNumberOfRunningActions()) return false;
         if (auto* shop = dynamic_cast<ShopLayer*>(menu); shop && reactToShop(*shop)) return true;
@@ -419,14 +432,15 @@ bool PlayThroughTest::reactToBattle(CombatLayer& battle) {
             ADD_FAILURE() << "the battle was lost on " << mapName() << " at level " << leaderLevel();
             return true;
         }
-        if (auto* won = dynamic_cast<WinLayer*>(result)) {
-            stepSeconds(0.5f);
-            if (battle.getResultLayer() == won) {
+        if (dynamic_cast<WinLayer*>(result)) {
+            if (wonBattle_ != countedBattle_) {
+                wonBattle_ = countedBattle_;
                 ++battlesWon;
-                won->continueGame();
-                stepSeconds(0.1f);
-                if (battle.getResultLayer() == won) pressKey(SDLK_RETURN);
             }
+            // The member panels count up first; "confirm" then leaves.
+            if (result->getNumberOfRunningActions()) return false;
+            pressKey(SDLK_RETURN);
+            wait(LongFrameSeconds);
             return true;
         }
         return false;
@@ -590,8 +604,10 @@ MapPoint PlayThroughTest::foot() const {
 
 PlayThroughTest::LiveCollision PlayThroughTest::liveCollision() const {
     LiveCollision c;
+    const std::string& path = layer()->getSceneEntity()->getMapPath();
+    Ptr<TMXMapInfo>& info = mapInfos_[path];
     std::string error;
-    Ptr<TMXMapInfo> info = TMXMapInfo::parse(layer()->getSceneEntity()->getMapPath(), &error);
+    if (!info) info = TMXMapInfo::parse(path, &error);
     if (!info) {
         ADD_FAILURE() << error;
         return c;
@@ -627,6 +643,7 @@ void PlayThroughTest::holdKeys(const std::set<SDL_Keycode>& keys) {
 
 bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
     const std::string where = mapName();
+    bool left = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!playOn() || mapName() != where) {
             if (!HasFailure()) ADD_FAILURE() << "left " << where << " on the way to " << id;
@@ -644,9 +661,16 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
             if (other != id && area.sensor) avoid.push_back(area.box);
         WalkGrid grid(c.width, c.height, c.solid);
         MapPoint from = foot();
+        // An area fires as the party steps in: standing in it already, the party steps out first.
+        WalkGrid::Goal leg = goal;
+        if (goal == WalkGrid::Goal::Enter && distanceToBox(from.x, from.y, box) < WalkGrid::FootRadius &&
+            !left) {
+            leg = WalkGrid::Goal::Leave;
+            left = true;
+        }
         bool found = false;
-        std::vector<MapPoint> turns = grid.route(from.x, from.y, box, goal, avoid, &found);
-        if (!found) turns = grid.route(from.x, from.y, box, goal, {}, &found);
+        std::vector<MapPoint> turns = grid.route(from.x, from.y, box, leg, avoid, &found);
+        if (!found) turns = grid.route(from.x, from.y, box, leg, {}, &found);
         if (!found) {
             std::string inside;
             for (const auto& [other, area] : c.triggers)
@@ -676,7 +700,7 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
                 if (dy > TurnReach) keys.insert(SDLK_DOWN);
                 if (dy < -TurnReach) keys.insert(SDLK_UP);
                 holdKeys(keys);
-                step();
+                wait(WalkFrameSeconds);
                 MapPoint moved = foot();
                 still = std::hypot(moved.x - last.x, moved.y - last.y) < 0.5f ? still + 1 : 0;
                 last = moved;
@@ -687,6 +711,7 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
         holdKeys({});
         MapPoint at = foot();
         float d = distanceToBox(at.x, at.y, box);
+        if (leg == WalkGrid::Goal::Leave) continue;
         if (goal == WalkGrid::Goal::Enter) {
             if (d < WalkGrid::FootRadius) return true;  // in the area: its script may be running
             continue;                                   // a battle on the way, or pushed off
@@ -703,7 +728,7 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
             if (now.x < box.x0 || now.x > box.x1) keys.insert(dx > 0 ? SDLK_RIGHT : SDLK_LEFT);
             if (now.y < box.y0 || now.y > box.y1) keys.insert(dy > 0 ? SDLK_DOWN : SDLK_UP);
             holdKeys(keys);
-            step();
+            wait(WalkFrameSeconds);
         }
         holdKeys({});
         step();
@@ -761,7 +786,7 @@ bool PlayThroughTest::trainTo(int level, float maxSeconds) {
             if (!playOn()) return false;
             continue;
         }
-        wait();
+        wait(LongFrameSeconds);
     }
     if (leaderLevel() < level)
         ADD_FAILURE() << "the leader is at level " << leaderLevel() << ", not " << level << ", after "
@@ -790,7 +815,8 @@ void PlayThroughTest::expectMilestone(const std::string& name, const std::map<in
         ids.push_back(m->getRoleId());
         levels += " " + std::to_string(m->getAttribute(CharacterAttr::Level));
     }
-    std::printf("[milestone] %-28s at %7.1f s: %s, money %d, levels%s\n", name.c_str(), playedSeconds(),
+    std::printf("[milestone] %-28s at %7.1f s (%5.1f s real): %s, money %d, levels%s\n", name.c_str(),
+                playedSeconds(), realSeconds(),
                 layer() ? layer()->getSceneEntity()->getFilePath().c_str() : "(no map)", a->getMoney(),
                 levels.c_str());
     for (const auto& [id, status] : missions)

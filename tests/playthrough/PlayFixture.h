@@ -10,6 +10,7 @@
 // ends at a milestone. With LODESTAR_PLAY_SAVES=<folder> in the environment every stage writes the
 // game it ends with to <folder>/<stage>.json, the start of the next stage (see saves/README.md).
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "core/MainScene.h"
 #include "map/GameLayer.h"
 #include "map/TMXMap.h"
+#include "platform/TMXMapInfo.h"
 #include "support/ScreenTest.h"
 #include "support/WalkGrid.h"
 
@@ -97,12 +99,14 @@ class PlayThroughTest : public ScreenTest {
     int leaderLevel() const;
     // Game time played by this test so far, in seconds of 1/60 frames.
     float playedSeconds() const;
+    // Time on the clock since the launch.
+    float realSeconds() const;
     int battlesFought = 0;
     int battlesWon = 0;
 
   private:
-    // Lets the game run for a long frame.
-    void wait();
+    // Lets the game run one frame of that length.
+    void wait(float seconds);
     // One thing the player does about what is on screen; false when nothing asked.
     bool react();
     bool reactToBattle(CombatLayer& battle);
@@ -125,14 +129,17 @@ class PlayThroughTest : public ScreenTest {
     // bodies left out).
     LiveCollision liveCollision() const;
 
+    mutable std::map<std::string, Ptr<TMXMapInfo>> mapInfos_;  // by path, read once
     std::set<SDL_Keycode> held_;
     unsigned long startFrame_ = 0;
-    unsigned long longFrames_ = 0;
+    float longerBy_ = 0;  // game time the frames longer than 1/60 s added
+    std::chrono::steady_clock::time_point realStart_;
     CombatItem* intendedTarget_ = nullptr;  // for the target choice of the command being given
     int intendedSkill_ = 0;
     int intendedItem_ = 0;
     bool intendedHeal_ = false;
     const void* countedBattle_ = nullptr;
+    const void* wonBattle_ = nullptr;
 };
 
 }  // namespace lodestar::test

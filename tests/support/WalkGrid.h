@@ -34,9 +34,9 @@ class WalkGrid {
     static constexpr float Step = 8;
     static constexpr float FootRadius = 15;  // the figures' foot circle
 
-    // What a walk is for: to touch a solid box (a person, a pickup), or to step into an area
-    // (a door, a story spot) well enough that the foot circle overlaps it.
-    enum class Goal { Touch, Enter };
+    // What a walk is for: to touch a solid box (a person, a pickup), to step into an area (a
+    // door, a story spot) well enough that the foot circle overlaps it, or to step out of one.
+    enum class Goal { Touch, Enter, Leave };
 
     WalkGrid(float width, float height, const std::vector<MapBox>& solid)
         : w_(std::max(1, int(width / Step))),
@@ -93,7 +93,15 @@ class WalkGrid {
         nearestOpen(open, si, sj);
         auto isGoal = [&](int i, int j) {
             float d = distanceToBox((i + 0.5f) * Step, (j + 0.5f) * Step, target);
-            return goal == Goal::Touch ? d <= FootRadius + Step / 2 : d < FootRadius - 4;
+            switch (goal) {
+                case Goal::Touch:
+                    return d <= FootRadius + Step / 2;
+                case Goal::Enter:
+                    return d < FootRadius - 4;
+                case Goal::Leave:
+                    return d >= FootRadius + Step;
+            }
+            return false;
         };
         // The target's own cells are open to an entering walk, whatever avoided them.
         if (goal == Goal::Enter)
@@ -107,6 +115,7 @@ class WalkGrid {
         using Item = std::pair<float, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> todo;
         auto estimate = [&](int i, int j) {
+            if (goal == Goal::Leave) return 0.0f;
             float cx = (i + 0.5f) * Step, cy = (j + 0.5f) * Step;
             return std::max(0.0f, distanceToBox(cx, cy, target) - FootRadius) / Step;
         };
