@@ -14,6 +14,10 @@ namespace {
 constexpr const char* Smithy = "data/scenes/qingshi_smithy.dat";
 constexpr const char* Town = "data/scenes/qingshi_town.dat";
 constexpr const char* BackHill = "data/scenes/qingshi_backhill.dat";
+constexpr const char* Forest = "data/scenes/heifeng_forest.dat";
+constexpr const char* DeepForest = "data/scenes/heifeng_forest_deep.dat";
+constexpr const char* Stronghold = "data/scenes/heifeng_stronghold.dat";
+constexpr const char* Ferry = "data/scenes/jiangnan_ferry.dat";
 
 class ChapterOneTest : public PlayThroughTest {
   protected:
@@ -58,6 +62,82 @@ TEST_F(ChapterOneTest, Stage1FromTheTitleToHanyanJoining) {
     ASSERT_TRUE(enter(504));
     expectMilestone("10006 柳含烟 joins", {{10006, 3}, {10009, 1}}, {1, 2}, 0, Town);
     writeStageSave("stage1");
+}
+
+// From stage 1's game: the bandits' tracks in the forest (10009), training there, and the night
+// raid on the town (10011: the square's two battles, the smithy's) and the mayor (10012).
+TEST_F(ChapterOneTest, Stage2FromTheForestToTheNightRaid) {
+    ASSERT_TRUE(storeStageSave("stage1", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 1's game loaded", {{10006, 3}, {10009, 1}}, {1, 2}, 0, Town);
+
+    ASSERT_TRUE(travelTo("heifeng_forest"));
+    ASSERT_TRUE(enter(501));
+    expectMilestone("10009 the tracks", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
+    ASSERT_TRUE(trainTo(6));
+    ASSERT_TRUE(rest());
+
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    ASSERT_TRUE(enter(501));
+    expectMilestone("10011 the square held", {{10011, 2}}, {1, 2}, 0, Town);
+    ASSERT_TRUE(enter(502));
+    expectMilestone("10011 the smithy held", {{10011, 3}, {10012, 1}}, {1, 2}, 0, Town);
+    ASSERT_TRUE(enter(404));
+    expectMilestone("10012 the mayor", {{10012, 3}, {10013, 1}}, {1, 2}, 0, Town);
+    writeStageSave("stage2");
+}
+
+// From stage 2's game: the wolf king and the ginseng (10013), the forge relit (10014, 10015) and
+// 孙威's news of the stronghold (10016).
+TEST_F(ChapterOneTest, Stage3FromTheGinsengToTheForge) {
+    ASSERT_TRUE(storeStageSave("stage2", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 2's game loaded", {{10012, 3}, {10013, 1}}, {1, 2}, 0, Town);
+    ASSERT_TRUE(rest());
+
+    ASSERT_TRUE(travelTo("heifeng_forest_deep"));
+    ASSERT_TRUE(enter(501));
+    ASSERT_TRUE(talkTo(201));
+    expectMilestone("10013 the ginseng", {{10013, 2}}, {1, 2}, 0, DeepForest);
+    EXPECT_EQ(Archive::getInstance()->getItemCount(40004), 1);
+
+    ASSERT_TRUE(travelTo("qingshi_smithy"));
+    ASSERT_TRUE(enter(203));
+    expectMilestone("10013 韩铁山 healed", {{10013, 3}, {10014, 1}}, {1, 2}, 0, Smithy);
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    const int iron = Archive::getInstance()->getItemCount(20001);
+    if (iron < 3) shopping[20001] = 3 - iron;
+    shopping[30002] = 4;
+    ASSERT_TRUE(talkTo(101));
+    EXPECT_TRUE(shopping.empty()) << "the store did not sell everything";
+    ASSERT_TRUE(travelTo("qingshi_smithy"));
+    ASSERT_TRUE(enter(201));
+    expectMilestone("10014 the iron at the forge", {{10014, 3}, {10015, 1}}, {1, 2}, 0, Smithy);
+    preferredChoices = {"等它褪成橘黄"};
+    ASSERT_TRUE(enter(202));
+    expectMilestone("10015 the first blade", {{10015, 3}}, {1, 2}, 0, Smithy);
+
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    ASSERT_TRUE(talkTo(107));
+    expectMilestone("10016 the way to the stronghold", {{10016, 3}, {10017, 1}}, {1, 2}, 0, Town);
+    writeStageSave("stage3");
+}
+
+// From stage 3's game: the stronghold's gate (10017) and training up to the hall.
+TEST_F(ChapterOneTest, Stage4TheStrongholdGate) {
+    ASSERT_TRUE(storeStageSave("stage3", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 3's game loaded", {{10016, 3}, {10017, 1}}, {1, 2}, 0, Town);
+    ASSERT_TRUE(rest());
+    ASSERT_TRUE(travelTo("heifeng_stronghold"));
+    ASSERT_TRUE(enter(501));
+    expectMilestone("10017 the gate taken", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
+    ASSERT_TRUE(trainTo(9));
+    ASSERT_TRUE(rest());
+    writeStageSave("stage4");
 }
 
 }  // namespace

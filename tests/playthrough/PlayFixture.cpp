@@ -67,15 +67,19 @@ namespace fs = std::filesystem;
 constexpr const char* SilentHost = "http://127.0.0.1:9";
 // How long the map must stay in hand before a walk starts (a scene's opening runs first).
 constexpr int SteadyFrames = 6;
-// Below this share of its life a member is healed.
+// Below this share of its life a member is healed in battle; below the other the party goes to
+// the recovery stone between battles.
 constexpr int HealPercent = 40;
+constexpr int RestPercent = 60;
+constexpr int RecoveryStone = 301;  // the trigger id of every map's recovery stone
 // Walking runs in frames of this length (the leader makes 7-point steps), and takes the next turn
 // within this many points of one.
 constexpr float WalkFrameSeconds = 1.0f / 30;
 constexpr float TurnReach = 4;
-// While nothing is walked the game runs in frames of this length, six at once: the rules of the
-// game keep time by the frame's length, and the line plays six times as fast.
-constexpr float LongFrameSeconds = 0.1f;
+// While nothing is walked the game runs in frames of this length, fifteen at once: the rules of the
+// game keep time by the frame's length (actions, timers, typing), and the line plays that much
+// faster.
+constexpr float LongFrameSeconds = 0.25f;
 
 TempDir& home() {
     static TempDir dir;
@@ -133,6 +137,7 @@ void PlayThroughTest::TearDown() {
     holdKeys({});
     std::printf("[ played ] %.1f s of game time (%.2f min), %d battles, %d won\n", playedSeconds(),
                 playedSeconds() / 60, battlesFought, battlesWon);
+    std::fflush(stdout);
     ScreenTest::TearDown();
     clearDeterministicEntropy();
     SceneFactories::get() = SceneFactories{};
@@ -266,6 +271,7 @@ void PlayThroughTest::writeStageSave(const std::string& stage) {
     std::string path = std::string(folder) + "/" + stage + ".json";
     std::ofstream(path) << current->toJsonString() << "\n";
     std::printf("[ saved  ] %s\n", path.c_str());
+    std::fflush(stdout);
 }
 
 bool PlayThroughTest::saveAndReload() {
@@ -418,9 +424,18 @@ bool PlayThroughTest::react() {
 }
 
 bool PlayThroughTest::reactToBattle(CombatLayer& battle) {
-    if (countedBattle_ != &battle.getCombat()) {
-        countedBattle_ = &battle.getCombat();
+    if (battle_.get() != &battle.getCombat()) {
+        battle_ = Ptr<Combat>(&battle.getCombat());
         ++battlesFought;
+        battleStart_ = playedSeconds();
+        battleWon_ = false;
+        std::string enemies;
+        for (const Ptr<CombatItem>& e : battle_->getEnemies())
+            enemies += " " + std::to_string(e->getRoleId()) + "/" +
+                       std::to_string(e->getAttribute(CharacterAttr::Level));
+        std::printf("[ battle ] %s at %.1f s, levels %d: enemies (id/level)%s\n", mapName().c_str(),
+                    battleStart_, leaderLevel(), enemies.c_str());
+        std::fflush(stdout);
     }
     if (battle.getChildByTag(CombatLayer::MessageTag)) {
         pressKey(SDLK_RETURN);
@@ -429,13 +444,18 @@ bool PlayThroughTest::reactToBattle(CombatLayer& battle) {
     }
     if (Node* result = battle.getResultLayer()) {
         if (dynamic_cast<DefeatLayer*>(result)) {
-            ADD_FAILURE() << "the battle was lost on " << mapName() << " at level " << leaderLevel();
+            ADD_FAILURE() << "the battle was lost on " << mapName() << " at level " << leaderLevel()
+                          << " after " << battle_->getActionCount() << " actions, "
+                          << playedSeconds() - battleStart_ << " s";
             return true;
         }
         if (dynamic_cast<WinLayer*>(result)) {
-            if (wonBattle_ != countedBattle_) {
-                wonBattle_ = countedBattle_;
+            if (!battleWon_) {
+                battleWon_ = true;
                 ++battlesWon;
+                std::printf("[ battle ] won in %d actions, %.1f s\n", battle_->getActionCount(),
+                            playedSeconds() - battleStart_);
+                std::fflush(stdout);
             }
             // The member panels count up first; "confirm" then leaves.
             if (result->getNumberOfRunningActions()) return false;
@@ -643,12 +663,13 @@ void PlayThroughTest::holdKeys(const std::set<SDL_Keycode>& keys) {
 
 bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
     const std::string where = mapName();
-    bool left = false;
+    bool left = false, stepOut = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!playOn() || mapName() != where) {
             if (!HasFailure()) ADD_FAILURE() << "left " << where << " on the way to " << id;
             return false;
         }
+        GameLayer* walkingOn = layer();
         LiveCollision c = liveCollision();
         auto target = c.triggers.find(id);
         if (target == c.triggers.end()) {
@@ -662,11 +683,15 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
         WalkGrid grid(c.width, c.height, c.solid);
         MapPoint from = foot();
         // An area fires as the party steps in: standing in it already, the party steps out first.
+        // So does a person the party leant on while it had no control: the touch was not taken.
         WalkGrid::Goal leg = goal;
         if (goal == WalkGrid::Goal::Enter && distanceToBox(from.x, from.y, box) < WalkGrid::FootRadius &&
-            !left) {
+            !left)
+            stepOut = true;
+        if (stepOut) {
             leg = WalkGrid::Goal::Leave;
             left = true;
+            stepOut = false;
         }
         bool found = false;
         std::vector<MapPoint> turns = grid.route(from.x, from.y, box, leg, avoid, &found);
@@ -687,7 +712,7 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
             MapPoint last = foot();
             int still = 0;
             while (!interrupted) {
-                if (!inHand()) {
+                if (!inHand() || layer() != walkingOn) {
                     interrupted = true;
                     break;
                 }
@@ -709,12 +734,18 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
             if (interrupted || still > 30) break;
         }
         holdKeys({});
-        MapPoint at = foot();
-        float d = distanceToBox(at.x, at.y, box);
+        float d = layer() == walkingOn ? distanceToBox(foot().x, foot().y, box) : 0;
+        // What took control may be the way out itself: then the party is on the next map.
+        if (interrupted && !playOn()) return false;
+        if (layer() != walkingOn) {
+            if (goal == WalkGrid::Goal::Enter) return true;
+            ADD_FAILURE() << "the map changed on the way to " << id << " on " << where;
+            return false;
+        }
         if (leg == WalkGrid::Goal::Leave) continue;
         if (goal == WalkGrid::Goal::Enter) {
-            if (d < WalkGrid::FootRadius) return true;  // in the area: its script may be running
-            continue;                                   // a battle on the way, or pushed off
+            if (d < WalkGrid::FootRadius + 1) return true;  // in the area: its script has run
+            continue;                                       // a battle on the way, or pushed off
         }
         if (interrupted) continue;
         if (d > WalkGrid::FootRadius + WalkGrid::Step) continue;
@@ -734,6 +765,7 @@ bool PlayThroughTest::walkTo(int id, WalkGrid::Goal goal) {
         step();
         ClickEntityUnit* current = map()->getCurrentClickTrigger();
         if (current && current->getId() == id) return true;
+        stepOut = true;
     }
     ADD_FAILURE() << "could not get to the trigger area " << id << " on " << where;
     return false;
@@ -784,6 +816,7 @@ bool PlayThroughTest::trainTo(int level, float maxSeconds) {
     while (playedSeconds() < until && leaderLevel() < level) {
         if (!inHand()) {
             if (!playOn()) return false;
+            if (weakestHpPercent() < RestPercent && !rest()) return false;
             continue;
         }
         wait(LongFrameSeconds);
@@ -792,6 +825,24 @@ bool PlayThroughTest::trainTo(int level, float maxSeconds) {
         ADD_FAILURE() << "the leader is at level " << leaderLevel() << ", not " << level << ", after "
                       << maxSeconds << " s on " << mapName();
     return leaderLevel() >= level;
+}
+
+int PlayThroughTest::weakestHpPercent() const {
+    int weakest = 100;
+    if (Archive* a = Archive::getInstance())
+        for (const Ptr<Character>& m : a->getParty()) {
+            int most = m->getAttribute(CharacterAttr::MaxHP);
+            if (most > 0) weakest = std::min(weakest, m->getAttribute(CharacterAttr::HP) * 100 / most);
+        }
+    return weakest;
+}
+
+bool PlayThroughTest::rest() {
+    if (!playOn()) return false;
+    if (!layer()->getSceneEntity()->getTrigger(RecoveryStone)) return true;
+    if (!talkTo(RecoveryStone)) return false;
+    EXPECT_EQ(weakestHpPercent(), 100) << "the recovery stone on " << mapName() << " did not heal the party";
+    return true;
 }
 
 // ---- milestones
@@ -819,6 +870,7 @@ void PlayThroughTest::expectMilestone(const std::string& name, const std::map<in
                 playedSeconds(), realSeconds(),
                 layer() ? layer()->getSceneEntity()->getFilePath().c_str() : "(no map)", a->getMoney(),
                 levels.c_str());
+    std::fflush(stdout);
     for (const auto& [id, status] : missions)
         EXPECT_EQ(a->getMissionStatus(id), status) << name << ": mission " << id;
     EXPECT_EQ(ids, party) << name << ": the party";

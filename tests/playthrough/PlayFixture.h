@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/Combat.h"
 #include "core/GameScene.h"
 #include "core/MainScene.h"
 #include "map/GameLayer.h"
@@ -26,6 +27,7 @@
 #include "support/WalkGrid.h"
 
 namespace lodestar {
+class Combat;
 class CombatItem;
 class CombatLayer;
 class ShopLayer;
@@ -80,7 +82,12 @@ class PlayThroughTest : public ScreenTest {
     bool enter(int id);
     // Walks through the ways out to the map of that name.
     bool travelTo(const std::string& mapName);
-    // Stands on the map, fighting the encounters that come, until the leader reaches `level`.
+    // Goes to the map's recovery stone and touches it (nothing on a map without one).
+    bool rest();
+    // The lowest share of life, in percent, among the party.
+    int weakestHpPercent() const;
+    // Stands on the map, fighting the encounters that come and resting at the map's recovery stone
+    // when the party is low, until the leader reaches `level`.
     bool trainTo(int level, float maxSeconds = 1200);
 
     // What the shop buys when it opens (item id -> how many); emptied as it is bought.
@@ -138,8 +145,9 @@ class PlayThroughTest : public ScreenTest {
     int intendedSkill_ = 0;
     int intendedItem_ = 0;
     bool intendedHeal_ = false;
-    const void* countedBattle_ = nullptr;
-    const void* wonBattle_ = nullptr;
+    Ptr<Combat> battle_;  // the battle being fought or last fought
+    float battleStart_ = 0;
+    bool battleWon_ = false;
 };
 
 }  // namespace lodestar::test
