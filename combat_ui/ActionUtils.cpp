@@ -102,21 +102,44 @@ Ptr<FiniteTimeAction> ActionUtils::parseAction(const std::string& name, Scope sc
     return Sequence::create(std::move(steps));
 }
 
+const std::vector<std::pair<std::string_view, ActionUtils::NodeParser>>& ActionUtils::nodeParsers() {
+    using Scope = ActionUtils::Scope;
+    static const std::vector<std::pair<std::string_view, NodeParser>> table = {
+        {"Sequence", parseSequenceAction},
+        {"Spawn", parseSpawnAction},
+        {"Repeat", parseRepeatAction},
+        {"Delay", [](const JsonValue& n, const Scope&, const std::string&) { return parseDelayAction(n); }},
+        {"Move",
+         [](const JsonValue& n, const Scope& s, const std::string&) { return parseMoveAction(n, s); }},
+        {"Animation",
+         [](const JsonValue& n, const Scope&, const std::string&) { return parseAnimationAction(n); }},
+        {"AddEffect", parseAddEffectAction},
+        {"AlterZOrder",
+         [](const JsonValue& n, const Scope&, const std::string&) { return parseAlterZOrderAction(n); }},
+        {"HMA", [](const JsonValue& n, const Scope& s, const std::string&) { return parseHMAAction(n, s); }},
+        {"SoundEffect",
+         [](const JsonValue& n, const Scope&, const std::string&) { return parseSoundEffectAction(n); }},
+        {"ExternAction", parseExternAction},
+        {"AddExternEffect",
+         [](const JsonValue&, const Scope& s, const std::string&) {
+             return s.externAction ? s.externAction : emptyAction();
+         }},
+    };
+    return table;
+}
+
+std::vector<std::string_view> ActionUtils::getActionTypes() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, parser] : nodeParsers())
+        names.push_back(name);
+    return names;
+}
+
 Ptr<FiniteTimeAction> ActionUtils::parseAction(const JsonValue& node, const Scope& scope,
                                                const std::string& path) {
     const std::string type = node.getString("type");
-    if (type == "Sequence") return parseSequenceAction(node, scope, path);
-    if (type == "Spawn") return parseSpawnAction(node, scope, path);
-    if (type == "Repeat") return parseRepeatAction(node, scope, path);
-    if (type == "Delay") return parseDelayAction(node);
-    if (type == "Move") return parseMoveAction(node, scope);
-    if (type == "Animation") return parseAnimationAction(node);
-    if (type == "AddEffect") return parseAddEffectAction(node, scope, path);
-    if (type == "AlterZOrder") return parseAlterZOrderAction(node);
-    if (type == "HMA") return parseHMAAction(node, scope);
-    if (type == "SoundEffect") return parseSoundEffectAction(node);
-    if (type == "ExternAction") return parseExternAction(node, scope, path);
-    if (type == "AddExternEffect") return scope.externAction ? scope.externAction : emptyAction();
+    for (const auto& [name, parser] : nodeParsers())
+        if (name == type) return parser(node, scope, path);
     report(scope, path, node.isNull() ? "action missing" : "unknown action type \"" + type + "\"");
     return emptyAction();
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Action.h"
@@ -63,8 +65,14 @@ class ActionUtils {
 
     // The action of a data fault: nothing, finished at once.
     static Ptr<FiniteTimeAction> emptyAction();
+    // Every node type a script may use (for tools that describe each type).
+    static std::vector<std::string_view> getActionTypes();
 
   private:
+    using NodeParser = Ptr<FiniteTimeAction> (*)(const JsonValue& node, const Scope& scope,
+                                                 const std::string& path);
+    // The parser of each node type, compared exactly.
+    static const std::vector<std::pair<std::string_view, NodeParser>>& nodeParsers();
     static CombatSprite* spriteOf(const Scope& scope, const Ptr<CombatUnit>& unit);
     // The actor's sprite for no "relative" or "Self", else every target's sprite.
     static std::vector<CombatSprite*> placesOf(const JsonValue& node, const Scope& scope);

@@ -33,23 +33,42 @@ CombatRushLayer* CombatRushLayer::show(Ptr<Combat> combat, std::function<void()>
 }
 
 bool CombatRushLayer::init(Ptr<Combat> combat, std::function<void()> closed) {
+    if (!combat) return false;
+    static const Look AutoCombatLook{AutoCombatLayer::Atlas,
+                                     "autoBattle_rush_bg.png",
+                                     "autoBattle_button_close.png",
+                                     "autoBattle_Expbar_bg.png",
+                                     "autoBattle_Expbar.png",
+                                     "autoBattle_item_box.png",
+                                     SweepRules::getAutoCombatCharacterHead};
+    BattleStarter& starter = combat->getStarter();
+    return initWindow(starter, AutoCombatLook, [combat, closed] {
+        // The starter goes on as after a won fight: its success path, then its post step.
+        auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+        if (auto* step = dynamic_cast<CombatStep*>(&combat->getStarter()); step && scene) {
+            step->execEnd(scene);
+            step->execPost(scene);
+        }
+        if (closed) closed();
+    });
+}
+
+bool CombatRushLayer::initWindow(BattleStarter& starter, const Look& look, std::function<void()> closed) {
     Archive* archive = Archive::getInstance();
-    if (!combat || !archive || !PopupPanel::init(true) || !useImage(AutoCombatLayer::Atlas)) return false;
+    if (!archive || !PopupPanel::init(true) || !useImage(look.atlas)) return false;
     useImage(offer_view::IconAtlas);
-    combat_ = std::move(combat);
     afterClose_ = std::move(closed);
     // The bars start from where the party stood before the rewards.
     int position = 0;
     for (const Ptr<Character>& hero : archive->getParty())
         if (Ptr<CombatItem> snapshot = CombatItem::create(hero, position++)) snapshots_.push_back(snapshot);
-    result_ = CombatResult::create(combat_->getStarter());
+    result_ = CombatResult::create(starter);
     if (!result_) return false;
 
-    Ptr<Sprite> window = menu::sprite("autoBattle_rush_bg.png");
+    Ptr<Sprite> window = menu::sprite(look.window);
     const Size size = window->getContentSize();
     const Vec2 centre(size.width / 2, size.height / 2);
-    if (Ptr<Button> close = menu::button("autoBattle_button_close.png", menu::CloseSound,
-                                         [this](Button*) { closeWindow(); })) {
+    if (Ptr<Button> close = menu::button(look.close, menu::CloseSound, [this](Button*) { closeWindow(); })) {
         const Size cs = close->getContentSize();
         close->setPosition(size.width - menu::CloseInset - cs.width / 2,
                            size.height - menu::CloseInset - cs.height / 2);
@@ -58,14 +77,14 @@ bool CombatRushLayer::init(Ptr<Combat> combat, std::function<void()> closed) {
     for (size_t i = 0; i < snapshots_.size(); ++i) {
         const Ptr<CombatItem>& member = snapshots_[i];
         const Vec2 at = centre + Vec2(HeadX + HeadStep * float(i), HeadY);
-        Ptr<Sprite> head = menu::sprite(SweepRules::getAutoCombatCharacterHead(member->getRoleId()), at);
+        Ptr<Sprite> head = menu::sprite(look.head(member->getRoleId()), at);
         window->addChild(head, 1, FirstMemberTag + int(i));
         Ptr<Label> level = menu::label("Lv." + std::to_string(member->getAttribute(CharacterAttr::Level)), 18,
                                        menu::TextBrown, at - Vec2(0, LevelDrop));
         window->addChild(level, 1);
         const Vec2 barAt = at + Vec2(BarRight, 0);
-        window->addChild(menu::sprite("autoBattle_Expbar_bg.png", barAt), 1);
-        if (Ptr<StatusBar> bar = StatusBar::create("autoBattle_Expbar.png", BarWidth)) {
+        window->addChild(menu::sprite(look.barBackground, barAt), 1);
+        if (Ptr<StatusBar> bar = StatusBar::create(look.bar, BarWidth)) {
             bar->setPosition(barAt.x - BarWidth / 2, barAt.y - bar->getContentSize().height / 2);
             bar->setVisibleWidth(bar->widthFor(member->getAttribute(CharacterAttr::Exp),
                                                member->getAttribute(CharacterAttr::MaxExp)));
@@ -78,7 +97,7 @@ bool CombatRushLayer::init(Ptr<Combat> combat, std::function<void()> closed) {
     float x = ItemX;
     int n = 0;
     for (const Ptr<UserItem>& stack : result_->getItems()) {
-        Ptr<Sprite> box = menu::sprite("autoBattle_item_box.png", centre + Vec2(x, ItemY));
+        Ptr<Sprite> box = menu::sprite(look.itemBox, centre + Vec2(x, ItemY));
         const Size bs = box->getContentSize();
         box->addChild(menu::sprite(stack->getRecord()->getImagePath(), Vec2(bs.width / 2, bs.height / 2)));
         window->addChild(box, 1, FirstItemTag + n++);
@@ -113,17 +132,7 @@ void CombatRushLayer::closeWindow() {
     if (closing_) return;
     closing_ = true;
     if (input_) input_->setEnabled(false);
-    Ptr<Combat> combat = combat_;
-    std::function<void()> after = afterClose_;
-    AutoCombatLayer::closeWindow(*this, WindowTag, [combat, after] {
-        // The starter goes on as after a won fight: its success path, then its post step.
-        auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
-        if (auto* step = dynamic_cast<CombatStep*>(&combat->getStarter()); step && scene) {
-            step->execEnd(scene);
-            step->execPost(scene);
-        }
-        if (after) after();
-    });
+    AutoCombatLayer::closeWindow(*this, WindowTag, afterClose_);
 }
 
 }  // namespace lodestar

@@ -12,6 +12,7 @@
 #include "core/GameScene.h"
 #include "core/GlobalData.h"
 #include "core/GlobalSettings.h"
+#include "core/InstallationSettings.h"
 #include "core/LoadManager.h"
 #include "core/MainScene.h"
 #include "core/SceneLayers.h"
@@ -97,7 +98,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Director* director = Director::getInstance();
     if (!director->getRenderView()) {
-        Ptr<RenderView> view = RenderView::create(kViewName);
+        // The window as the player left it on the settings screen.
+        InstallationSettings::Display display = InstallationSettings::readDisplay(&error);
+        if (!error.empty()) std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        Ptr<RenderView> view =
+            RenderView::createWithSize(kViewName, display.width, display.height, display.fullScreen);
         if (!view) {
             std::fprintf(stderr, "lodestar: cannot create the window\n");
             return false;

@@ -10,6 +10,7 @@
 #include "combat_ui/ScreenPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/EngineDemo.h"
+#include "core/InstallationSettings.h"
 #include "core/MapPreview.h"
 #include "core/ProgramOptions.h"
 #include "core/SceneLayers.h"
@@ -36,7 +37,8 @@ constexpr const char* Usage =
     "Plays Lodestar in a window (mouse, keys or a gamepad).\n"
     "  --data DIR        the folder that holds data/ (or data/ itself); default beside the program\n"
     "  --home DIR        where the saved games and settings live; default $XDG_DATA_HOME/lodestar\n"
-    "  --size WxH        the window's size (for example 1136x640)\n"
+    "  --size WxH        the window's size (for example 1136x640); default the size chosen on\n"
+    "                    the settings screen, kept in settings.json in the --home folder\n"
     "  --engine-demo     shows the engine at work instead of the game (F11: full screen)\n"
     "  --script FILE     runs the story step of a JSON file (a dialogue, a choice...) over an\n"
     "                    empty scene, on a new game; ends when the step has finished\n"
@@ -51,8 +53,8 @@ constexpr const char* Usage =
     "                    as large as the map at scale S (default 1); --collision draws its\n"
     "                    walls, trigger areas and entry points over it\n"
     "  --menu NAME       opens a menu screen (acupoint, daily, exchange, forge, item, load, market,\n"
-    "                    mission, pet, recharge, save, settings, shop, talent) over the game scene\n"
-    "                    (of the new game, or of --slot N, or on --scene FILE)\n"
+    "                    mission, pet, recharge, save, settings, shop, status, talent, tower) over\n"
+    "                    the game scene (of the new game, or of --slot N, or on --scene FILE)\n"
     "  --help, --version\n";
 
 struct CommandLine {
@@ -323,6 +325,14 @@ int main(int argc, char** argv) {
         cl.width = std::min(cl.width, 8192);
         cl.height = std::min(cl.height, 8192);
         cl.sizeGiven = true;
+    }
+    // Without --size a headless run draws the frame of the window the player chose.
+    if (cl.headless && !cl.sizeGiven) {
+        std::string error;
+        lodestar::InstallationSettings::Display display = lodestar::InstallationSettings::readDisplay(&error);
+        if (!error.empty()) std::fprintf(stderr, "lodestar: %s\n", error.c_str());
+        cl.width = display.width;
+        cl.height = display.height;
     }
     if (cl.headless || cl.sizeGiven) {
         auto view = cl.headless ? lodestar::RenderView::createHeadless(cl.width, cl.height)

@@ -111,6 +111,65 @@ Ptr<Action> SceneUtils::parseCommonAnimation(int id) {
     return WrapperAction::create(std::move(loaded), timed);
 }
 
+namespace {
+
+using ActionParser = Ptr<Action> (*)(const JsonValue& node, const std::string& file, const std::string& path);
+
+// Every node type of the language, compared exactly.
+const std::vector<std::pair<std::string_view, ActionParser>>& actionParsers() {
+    static const std::vector<std::pair<std::string_view, ActionParser>> table = {
+        {"Sequence", SceneUtils::parseSequenceAction},
+        {"Spawn", SceneUtils::parseSpawnAction},
+        {"Move", [](const JsonValue& n, const std::string&,
+                    const std::string&) { return SceneUtils::parseMoveAction(n); }},
+        {"CameraFollowMove", [](const JsonValue& n, const std::string&,
+                                const std::string&) { return SceneUtils::parseCameraFollowMoveAction(n); }},
+        {"Animation", [](const JsonValue& n, const std::string&,
+                         const std::string&) { return Ptr<Action>(ActionUtils::parseAnimationAction(n)); }},
+        {"Delay", [](const JsonValue& n, const std::string&,
+                     const std::string&) { return Ptr<Action>(ActionUtils::parseDelayAction(n)); }},
+        {"SoundEffect",
+         [](const JsonValue& n, const std::string&, const std::string&) {
+             return Ptr<Action>(ActionUtils::parseSoundEffectAction(n));
+         }},
+        {"AdjustCamera", [](const JsonValue& n, const std::string&,
+                            const std::string&) { return SceneUtils::parseAdjustCameraAction(n); }},
+        {"SplashScreen", SceneUtils::parseSplashScreenAction},
+        {"AddChild", SceneUtils::parseMapAddChildAction},
+        {"RemoveChild", [](const JsonValue& n, const std::string&,
+                           const std::string&) { return SceneUtils::parseRemoveChildAction(n); }},
+        {"AdjustRolePosition",
+         [](const JsonValue& n, const std::string&, const std::string&) {
+             return SceneUtils::parseAdjustRolePositionAction(n);
+         }},
+        {"Repeat", SceneUtils::parseRepeatAction},
+        {"MapRoleFork", SceneUtils::parseMapRoleForkAction},
+        {"MapRoleInterval", SceneUtils::parseMapRoleIntervalAction},
+        {"AlterVisible", [](const JsonValue& n, const std::string&,
+                            const std::string&) { return SceneUtils::parseMapAlterVisibleAction(n); }},
+        {"AlterOpacity", [](const JsonValue& n, const std::string&,
+                            const std::string&) { return SceneUtils::parseMapAlterOpacityAction(n); }},
+        {"Shake", [](const JsonValue& n, const std::string&,
+                     const std::string&) { return SceneUtils::parseShakeAction(n); }},
+        {"FadeOut", [](const JsonValue& n, const std::string&,
+                       const std::string&) { return SceneUtils::parseFadeOutAction(n); }},
+        {"FadeIn", [](const JsonValue& n, const std::string&,
+                      const std::string&) { return SceneUtils::parseFadeInAction(n); }},
+        {"Rotate", [](const JsonValue& n, const std::string&,
+                      const std::string&) { return SceneUtils::parseRotateAction(n); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SceneUtils::getActionTypes() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, parser] : actionParsers())
+        names.push_back(name);
+    return names;
+}
+
 Ptr<Action> SceneUtils::parseActions(const JsonValue& node, const std::string& file,
                                      const std::string& path) {
     if (!node.member("type").isString()) {
@@ -118,27 +177,8 @@ Ptr<Action> SceneUtils::parseActions(const JsonValue& node, const std::string& f
         return ActionUtils::emptyAction();
     }
     const std::string type = node.getString("type");
-    if (type == "Sequence") return parseSequenceAction(node, file, path);
-    if (type == "Spawn") return parseSpawnAction(node, file, path);
-    if (type == "Move") return parseMoveAction(node);
-    if (type == "CameraFollowMove") return parseCameraFollowMoveAction(node);
-    if (type == "Animation") return ActionUtils::parseAnimationAction(node);
-    if (type == "Delay") return ActionUtils::parseDelayAction(node);
-    if (type == "SoundEffect") return ActionUtils::parseSoundEffectAction(node);
-    if (type == "AdjustCamera") return parseAdjustCameraAction(node);
-    if (type == "SplashScreen") return parseSplashScreenAction(node, file, path);
-    if (type == "AddChild") return parseMapAddChildAction(node, file, path);
-    if (type == "RemoveChild") return parseRemoveChildAction(node);
-    if (type == "AdjustRolePosition") return parseAdjustRolePositionAction(node);
-    if (type == "Repeat") return parseRepeatAction(node, file, path);
-    if (type == "MapRoleFork") return parseMapRoleForkAction(node, file, path);
-    if (type == "MapRoleInterval") return parseMapRoleIntervalAction(node, file, path);
-    if (type == "AlterVisible") return parseMapAlterVisibleAction(node);
-    if (type == "AlterOpacity") return parseMapAlterOpacityAction(node);
-    if (type == "Shake") return parseShakeAction(node);
-    if (type == "FadeOut") return parseFadeOutAction(node);
-    if (type == "FadeIn") return parseFadeInAction(node);
-    if (type == "Rotate") return parseRotateAction(node);
+    for (const auto& [name, parser] : actionParsers())
+        if (name == type) return parser(node, file, path);
     return nullptr;
 }
 

@@ -1,6 +1,11 @@
 #include "menus/CharacterListLayer.h"
 
+#include <functional>
+
 #include "menus/MenuWidgets.h"
+#include "menus/PopupPanel.h"
+#include "platform/Director.h"
+#include "platform/EventDispatcher.h"
 #include "state/Archive.h"
 
 namespace lodestar {
@@ -76,6 +81,10 @@ void CharacterListLayer::onTouchEnded(Touch* touch, Event*) {
     int touched = touchedIndex_;
     touchedIndex_ = -1;
     if (touched < 0 || tabAt(touch->getLocation()) != touched) return;
+    selectTab(touched);
+}
+
+void CharacterListLayer::selectTab(int touched) {
     // The party is the one the tabs were built for unless something changed it meanwhile.
     const auto& party = Archive::getInstance()->getParty();
     if (party.size() != tabs_.size()) return rebuild();
@@ -90,6 +99,31 @@ void CharacterListLayer::onTouchEnded(Touch* touch, Event*) {
 
 void CharacterListLayer::onTouchCancelled(Touch*, Event*) {
     touchedIndex_ = -1;
+}
+
+void CharacterListLayer::stepTab(Vec2 step) {
+    // A pop-up on the screen has the keys; so has one on the scene above it.
+    std::function<bool(const Node&)> holdsPopup = [&](const Node& node) {
+        for (const auto& child : node.getChildren())
+            if (dynamic_cast<PopupPanel*>(child.get()) || holdsPopup(*child)) return true;
+        return false;
+    };
+    if (tabs_.size() < 2 || PopupPanel::isOpenOnScene() || holdsPopup(*this)) return;
+    int next = selectedIndex_ + (step.x > 0 || step.y < 0 ? 1 : -1);
+    if (next < 0 || next >= int(tabs_.size())) return;
+    selectTab(next);
+}
+
+void CharacterListLayer::onEnter() {
+    CommonLayer::onEnter();
+    arrows_ = EventListenerInput::addTo(this);
+    arrows_->onMove = [this](Vec2 step, Event*) { stepTab(step); };
+}
+
+void CharacterListLayer::onExit() {
+    if (arrows_) Director::getInstance()->getEventDispatcher()->removeEventListener(arrows_.get());
+    arrows_ = nullptr;
+    CommonLayer::onExit();
 }
 
 }  // namespace lodestar

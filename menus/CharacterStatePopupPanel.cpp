@@ -1,7 +1,5 @@
 #include "menus/CharacterStatePopupPanel.h"
 
-#include <algorithm>
-
 #include "menus/MenuWidgets.h"
 
 namespace lodestar {
@@ -10,23 +8,11 @@ namespace {
 // From the card's centre.
 constexpr float NameX = -190, NameY = 66, StateX = 120, LabelX = -190, BarX = 40, FirstBarY = 32,
                 BarStep = 30;
-constexpr float BarWidth = 312, ExpBarWidth = 369, MinBarWidth = 10, LineY = -52, ExpY = -72;
+constexpr float BarWidth = 312, ExpBarWidth = 369, LineY = -52, ExpY = -72;
 // The experience bar is drawn narrower to leave room for its word on the card.
 constexpr float ExpBarX = 45, ExpRowScale = 0.8f;
 const Color4B LevelBrown(108, 85, 62, 255);
 
-// A bar of `width` at full, filled in proportion (never under the minimum), with its figures.
-void addBar(Node& card, const char* back, const char* fill, float full, Vec2 at, int value, int maximum,
-            int tag) {
-    card.addChild(menu::sprite(back, at), 1);
-    Ptr<Sprite> bar = menu::sprite(fill, at - Vec2(full / 2, 0));
-    bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-    float width = maximum > 0 ? full * float(value) / float(maximum) : 0;
-    bar->setScaleX(std::clamp(width, MinBarWidth, full) / full);
-    card.addChild(bar, 2);
-    card.addChild(menu::label(std::to_string(value) + "/" + std::to_string(maximum), 14, Color4B::WHITE, at),
-                  3, tag);
-}
 }  // namespace
 
 Ptr<CharacterStatePopupPanel> CharacterStatePopupPanel::create(Ptr<Character> member) {
@@ -62,8 +48,8 @@ void CharacterStatePopupPanel::rebuild() {
     float y = FirstBarY;
     for (const Line& line : lines) {
         addChild(menu::label(line.name, 16, menu::TextBrown, Vec2(LabelX, y), Vec2::ANCHOR_MIDDLE_LEFT), 1);
-        addBar(*this, "system_Bar_background.png", line.fill, BarWidth, Vec2(BarX, y),
-               m.getAttribute(line.value), m.getAttribute(line.maximum), line.tag);
+        menu::addBar(*this, "system_Bar_background.png", line.fill, BarWidth, Vec2(BarX, y),
+                     m.getAttribute(line.value), m.getAttribute(line.maximum), line.tag);
         y -= BarStep;
     }
     addChild(menu::sprite("system_bar1.png", Vec2(0, LineY)), 1);
@@ -71,8 +57,8 @@ void CharacterStatePopupPanel::rebuild() {
     Ptr<Node> expRow = Node::create();
     expRow->setPosition(ExpBarX, ExpY);
     expRow->setScaleX(ExpRowScale);
-    addBar(*expRow, "system_Bar_background2.png", "system_Bar_Exp.png", ExpBarWidth, Vec2::ZERO,
-           m.getAttribute(CharacterAttr::Exp), m.getAttribute(CharacterAttr::MaxExp), ExpTag);
+    menu::addBar(*expRow, "system_Bar_background2.png", "system_Bar_Exp.png", ExpBarWidth, Vec2::ZERO,
+                 m.getAttribute(CharacterAttr::Exp), m.getAttribute(CharacterAttr::MaxExp), ExpTag);
     addChild(expRow, 1);
 }
 

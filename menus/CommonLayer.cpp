@@ -12,6 +12,7 @@ namespace lodestar {
 CommonLayer::~CommonLayer() {
     for (const std::string& plist : images_)
         LoadManager::getInstance()->unloadImage(plist);
+    usePhoto("");
 }
 
 bool CommonLayer::init() {
@@ -112,6 +113,13 @@ bool CommonLayer::useImage(const std::string& plist) {
     if (!LoadManager::getInstance()->loadImage(plist)) return false;
     images_.push_back(plist);
     return true;
+}
+
+bool CommonLayer::usePhoto(const std::string& path) {
+    if (path == photo_) return !path.empty();
+    if (!photo_.empty()) LoadManager::getInstance()->unloadTexture(photo_);
+    photo_ = !path.empty() && LoadManager::getInstance()->loadTexture(path) ? path : "";
+    return !photo_.empty();
 }
 
 }  // namespace lodestar

@@ -62,12 +62,16 @@ class CommonLayer : public Layer {
   protected:
     // Loads an atlas for the life of the screen; false when it cannot be loaded.
     bool useImage(const std::string& plist);
+    // Holds one picture loaded as a texture (a hero's or pet's photo) for the screen, releasing
+    // the one held before; an empty path releases it. False when the picture cannot be loaded.
+    bool usePhoto(const std::string& path);
     // The window "system_window.png" with the close button in its top-right corner and the title
     // plate (carrying the `title` picture, if any) above the centre.
     void addWindow(const std::string& title = "");
 
   private:
     std::vector<std::string> images_;
+    std::string photo_;  // the picture held, empty for none
     Ptr<EventListenerTouchOneByOne> touchListener_;
     Ptr<EventListenerInput> backListener_;
     bool closing_ = false;

@@ -77,16 +77,9 @@ bool EquipmentPanel::init(Ptr<Character> hero, Handlers handlers) {
         addChild(box, 1, FirstSlotTag + slot);
     }
 
-    struct Line {
-        const char* name;
-        CharacterAttr attr;
-    } lines[] = {{"物理伤害", CharacterAttr::PhysicalAttack}, {"物理防御", CharacterAttr::PhysicalDefense},
-                 {"法术伤害", CharacterAttr::MagicAttack},    {"法术防御", CharacterAttr::MagicDefense},
-                 {"暴    击", CharacterAttr::Crit},           {"闪    避", CharacterAttr::Dodge},
-                 {"速    度", CharacterAttr::Speed}};
     float y = AttrTop;
     int i = 0;
-    for (const Line& line : lines) {
+    for (const menu::FigureLine& line : menu::FightingFigures) {
         addChild(menu::label(line.name, 20, menu::TextBrown, Vec2(AttrNameX, y), Vec2::ANCHOR_MIDDLE_LEFT),
                  1);
         addChild(menu::label(std::to_string(hero_->getAttribute(line.attr)), 20, ValueGrey,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commerce/ChargeRewardLayer.h"
 #include "core/GameEnums.h"
 #include "core/GameScene.h"
 #include "core/GlobalData.h"
@@ -11,13 +12,18 @@
 #include "menus/MenuCatalog.h"
 #include "platform/Director.h"
 #include "script/MyMessageBox.h"
+#include "script/OptionBox.h"
 #include "state/Archive.h"
+#include "state/ModeUpgrade.h"
 
 namespace lodestar {
 
 namespace {
 
 constexpr int ForgeMission = 10015;
+// Done once the first-recharge gift pack has been bought.
+constexpr int FirstRechargeMission = 89006;
+constexpr int FirstRechargeKind = 0;
 const Color3B Grey(110, 110, 110);
 
 // A button opening the menu screen of that name, after its sound (if any).
@@ -43,8 +49,10 @@ bool MenuButtonGroup::init() {
     Archive* archive = Archive::getInstance();
     bool hasPet = archive && !archive->getPets().empty();
     bool forgeOpen = archive && archive->getMissionStatus(ForgeMission) == MissionDone;
-    // The status screen has no button until it exists.
+    bool firstRechargeOffered = archive && archive->getMissionStatus(FirstRechargeMission) != MissionDone;
+    bool normalMode = archive && archive->getMode() == GameMode::Normal;
     buttons_ = {
+        menu("system_button_state.png", "status"),
         {"system_button_item.png",
          [](MenuButtonGroup&, GameScene& game) { game.showSystemLayer(ItemLayer::create(false)); }},
         menu("system_button_equipment.png", "item"),
@@ -58,8 +66,22 @@ bool MenuButtonGroup::init() {
         menu("system_button_shop.png", "market", "sound41"),
         menu("system_button_recharge.png", "recharge", "sound41"),
         menu("system_button_tower.png", "tower"),
-        menu("system_button_present.png", "daily"),
     };
+    if (firstRechargeOffered)
+        buttons_.push_back({"button_shouchong.png", [](MenuButtonGroup&, GameScene& game) {
+                                game.showSystemLayer(ChargeRewardLayer::create(FirstRechargeKind));
+                            }});
+    buttons_.push_back(menu("system_button_present.png", "daily"));
+    if (normalMode)
+        buttons_.push_back({"system_button_upGDS.png", [](MenuButtonGroup&, GameScene& game) {
+                                LoadManager::getInstance()->playSoundEffect("sound41");
+                                // The box takes the controls, this bar with them: it asks for the scene.
+                                Ptr<GameScene> hold(&game);
+                                OptionBox::confirm([hold] { upgrade(*hold); })->showUpgradeGameMode();
+                            }});
+    buttons_.push_back({"system_button_help.png", [](MenuButtonGroup&, GameScene&) {
+                            LoadManager::getInstance()->playSoundEffect("sound41");
+                        }});
     for (size_t i = 0; i < buttons_.size(); ++i) {
         Ptr<Sprite> sprite = Sprite::createWithSpriteFrameName(buttons_[i].frame);
         if (!sprite) {
@@ -159,6 +181,10 @@ void MenuButtonGroup::openMenu(GameScene& game, const std::string& name) {
         return;
     }
     game.showSystemLayer(screen);
+}
+
+void MenuButtonGroup::upgrade(GameScene& game) {
+    if (ModeUpgrade::upgrade() == ModeUpgrade::Result::TooFewDiamonds) game.showChargeLayer();
 }
 
 void MenuButtonGroup::saveGame(GameScene& game) {

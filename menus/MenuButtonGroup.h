@@ -17,7 +17,7 @@ class GameScene;
 // action runs when the finger is lifted on it.
 class MenuButtonGroup : public Node {
   public:
-    static constexpr float ButtonSize = 86, Spacing = 92, Columns = 7, Margin = 12;
+    static constexpr float ButtonSize = 86, Spacing = 92, Columns = 9, Margin = 12;
     static constexpr float PressedScale = 1.15f;
     static constexpr const char* SavedText = "存档成功";
 
@@ -38,6 +38,9 @@ class MenuButtonGroup : public Node {
     void press(const std::string& frame);
     // Saves the game with play paused, and says so in a message box.
     void saveGame(GameScene& game);
+    // The confirmed mode upgrade: the game turns to hell mode for diamonds, or, with too few, the
+    // recharge screen opens.
+    static void upgrade(GameScene& game);
     // Opens the menu screen of that name from the designer's table.
     void openMenu(GameScene& game, const std::string& name);
 

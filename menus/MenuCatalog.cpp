@@ -10,6 +10,7 @@
 #include "menus/MissionLayer.h"
 #include "menus/PetLayer.h"
 #include "menus/SettingLayer.h"
+#include "menus/StatusLayer.h"
 #include "menus/TalentLayer.h"
 #include "platform/Json.h"
 #include "title/ArchiveLayer.h"
@@ -44,6 +45,7 @@ const std::map<std::string, MenuCatalog::Maker>& MenuCatalog::entries() {
         {"save", [] { return Ptr<Layer>(ArchiveLayer::create()); }},
         {"settings", [] { return Ptr<Layer>(SettingLayer::create()); }},
         {"shop", designerShop},
+        {"status", [] { return Ptr<Layer>(StatusLayer::create()); }},
         {"talent", [] { return Ptr<Layer>(TalentLayer::create()); }},
         {"tower", [] { return Ptr<Layer>(TowerLayer::create()); }},
     };

@@ -1,5 +1,7 @@
 #include "menus/MenuWidgets.h"
 
+#include <algorithm>
+
 #include "core/GameGlobals.h"
 #include "core/GameRand.h"
 #include "core/LoadManager.h"
@@ -37,6 +39,19 @@ void playSound(const char* sound) {
 Ptr<Label> hintLine() {
     std::string tip = Hints.empty() ? std::string() : Hints[size_t(gameRand(0, int(Hints.size()) - 1))];
     return label(tip, 20, HintColour, Vec2(HintX, HintY), Vec2::ANCHOR_MIDDLE_LEFT);
+}
+
+void addBar(Node& parent, const std::string& background, const std::string& fill, float full, Vec2 at,
+            int value, int maximum, int tag, float figureSize) {
+    constexpr float MinWidth = 10;
+    parent.addChild(sprite(background, at), 1);
+    Ptr<Sprite> bar = sprite(fill, at - Vec2(full / 2, 0));
+    bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+    float width = maximum > 0 ? full * float(value) / float(maximum) : 0;
+    bar->setScaleX(std::clamp(width, MinWidth, full) / full);
+    parent.addChild(bar, 2);
+    parent.addChild(
+        label(std::to_string(value) + "/" + std::to_string(maximum), figureSize, Color4B::WHITE, at), 3, tag);
 }
 
 Vec2 closeButtonPosition(const Node& button) {

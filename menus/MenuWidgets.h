@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameEnums.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
@@ -35,6 +36,17 @@ inline const Color4B TextRed(209, 24, 24, 255);
 inline const Color4B AmountBrown(81, 62, 47, 255);
 inline const Color4B HintColour(159, 130, 101, 255);
 
+// The fighting figures of a hero as the menus list them, in this order.
+struct FigureLine {
+    const char* name;
+    CharacterAttr attr;
+};
+inline constexpr FigureLine FightingFigures[] = {
+    {"物理伤害", CharacterAttr::PhysicalAttack}, {"物理防御", CharacterAttr::PhysicalDefense},
+    {"法术伤害", CharacterAttr::MagicAttack},    {"法术防御", CharacterAttr::MagicDefense},
+    {"暴    击", CharacterAttr::Crit},           {"闪    避", CharacterAttr::Dodge},
+    {"速    度", CharacterAttr::Speed}};
+
 // A sprite of an atlas frame; an empty sprite (drawing nothing) when the frame is not loaded.
 Ptr<Sprite> sprite(const std::string& frame, Vec2 position = Vec2::ZERO);
 // A button of an atlas frame with its sound; null when the frame is not loaded.
@@ -48,6 +60,10 @@ void playSound(const char* sound);
 // The hint line at the foot of a screen: one of the loading tips, picked afresh at every call.
 constexpr float HintX = -450, HintY = -270;
 Ptr<Label> hintLine();
+// A bar `full` wide when full on its background at `at` in `parent`, filled in proportion to
+// value / maximum but never narrower than 10, with "value/maximum" over it as the label `tag`.
+void addBar(Node& parent, const std::string& background, const std::string& fill, float full, Vec2 at,
+            int value, int maximum, int tag, float figureSize = 14);
 // The close button in the top-right corner of the full-screen window.
 Vec2 closeButtonPosition(const Node& button);
 

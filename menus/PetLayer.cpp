@@ -47,16 +47,6 @@ Ptr<PetLayer> PetLayer::create() {
     return createWithInit<PetLayer>();
 }
 
-PetLayer::~PetLayer() {
-    usePhoto("");
-}
-
-void PetLayer::usePhoto(const std::string& path) {
-    if (path == photo_) return;
-    if (!photo_.empty()) LoadManager::getInstance()->unloadTexture(photo_);
-    photo_ = !path.empty() && LoadManager::getInstance()->loadTexture(path) ? path : "";
-}
-
 bool PetLayer::init() {
     if (!CommonLayer::init() || !Archive::getInstance()) return false;
     for (const char* atlas : Atlases)

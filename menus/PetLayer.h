@@ -47,7 +47,6 @@ class PetLayer : public CommonLayer {
         "data/images/itemIcon.plist", "data/images/system_pet.plist", "data/images/skill_icon.plist"};
 
     static Ptr<PetLayer> create();
-    ~PetLayer() override;
     bool init() override;
     void rebuild() override;
 
@@ -70,13 +69,10 @@ class PetLayer : public CommonLayer {
     void buildFood();
     void showPanel(Ptr<CommonLayer> panel);
     void openFoodChooser();
-    // Holds the shown pet's picture in the texture cache, letting go of the previous one.
-    void usePhoto(const std::string& path);
 
     int index_ = 0;
     Ptr<Pet> pet_;
     Ptr<UserItem> food_;
-    std::string photo_;  // the picture held, empty for none
 };
 
 }  // namespace lodestar

@@ -127,6 +127,12 @@ void RenderView::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
+void RenderView::setWindowSize(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    if (!fullscreen_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 bool RenderView::saveFrame(const std::string& path, std::string* error) const {
     Size f = getFrameSize();
     int w = int(f.width), h = int(f.height);

@@ -45,6 +45,8 @@ class RenderView : public Ref {
     Vec2 windowToDesign(int x, int y) const;
 
     void setFullscreen(bool on);
+    // The window's size when not full screen, in window points; nothing for a headless view.
+    void setWindowSize(int width, int height);
     bool isFullscreen() const { return fullscreen_; }
 
     // Writes what is in the frame now as PNG.

@@ -106,7 +106,8 @@ const TMXTilesetInfo* TMXMapInfo::tilesetForGid(uint32_t gid) const {
 // Reads one map file with the tilesets and templates it names; the first problem ends the read.
 class TMXMapInfo::Reader {
   public:
-    Reader(TMXMapInfo& map, std::string* error) : map_(map), error_(error) {}
+    Reader(TMXMapInfo& map, std::string* error, Pictures pictures)
+        : map_(map), error_(error), pictures_(pictures) {}
 
     bool read(std::string_view xml) {
         XMLDocument doc;
@@ -251,7 +252,7 @@ class TMXMapInfo::Reader {
         std::optional<std::string> resolved =
             FileUtils::getInstance().resolveBeside(file, source, &resolveError);
         if (!resolved) return failWith(resolveError);
-        if (!FileUtils::getInstance().isAssetFile(*resolved))
+        if (pictures_ == Pictures::Required && !FileUtils::getInstance().isAssetFile(*resolved))
             return fail(owner + " image '" + *resolved + "' is missing", file);
         path = *resolved;
         return readPixels(image, "width", width, owner + " image", file) &&
@@ -765,25 +766,27 @@ class TMXMapInfo::Reader {
 
     TMXMapInfo& map_;
     std::string* error_;
+    Pictures pictures_;
     bool infinite_ = false;
     std::vector<Chunk> chunks_;
     std::map<std::string, TMXValueMap> templates_;  // by resolved path
 };
 
-Ptr<TMXMapInfo> TMXMapInfo::parse(const std::string& path, std::string* error) {
+Ptr<TMXMapInfo> TMXMapInfo::parse(const std::string& path, std::string* error, Pictures pictures) {
     std::string readError;
     std::optional<std::string> text = FileUtils::getInstance().readAsset(path, &readError);
     if (!text) {
         if (error) *error = readError.empty() ? path + ": cannot be read" : readError;
         return nullptr;
     }
-    return parseText(*text, path, error);
+    return parseText(*text, path, error, pictures);
 }
 
-Ptr<TMXMapInfo> TMXMapInfo::parseText(std::string_view xml, const std::string& path, std::string* error) {
+Ptr<TMXMapInfo> TMXMapInfo::parseText(std::string_view xml, const std::string& path, std::string* error,
+                                      Pictures pictures) {
     Ptr<TMXMapInfo> map = make<TMXMapInfo>();
     map->path_ = path;
-    Reader reader(*map, error);
+    Reader reader(*map, error, pictures);
     if (!reader.read(xml)) return nullptr;
     return map;
 }

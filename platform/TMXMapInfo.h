@@ -130,11 +130,16 @@ struct TMXObjectGroupInfo {
 // union: its cell (0, 0) is the top-left cell of that union, and its objects move with it.
 class TMXMapInfo : public Ref {
   public:
+    // Whether the tilesets' pictures must be there. The game needs them; a check of the data
+    // without its generated pictures reads everything else of the map all the same.
+    enum class Pictures { Required, NotChecked };
+
     // Reads the asset `path`; null with an error naming the file and the problem on failure.
-    static Ptr<TMXMapInfo> parse(const std::string& path, std::string* error = nullptr);
+    static Ptr<TMXMapInfo> parse(const std::string& path, std::string* error = nullptr,
+                                 Pictures pictures = Pictures::Required);
     // Reads TMX text that stands for the asset `path` (relative file names resolve beside it).
     static Ptr<TMXMapInfo> parseText(std::string_view xml, const std::string& path,
-                                     std::string* error = nullptr);
+                                     std::string* error = nullptr, Pictures pictures = Pictures::Required);
 
     const std::string& getPath() const { return path_; }
     int getWidth() const { return width_; }    // tiles

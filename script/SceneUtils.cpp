@@ -150,6 +150,13 @@ bool SceneUtils::isEntityType(std::string_view type) {
     return findType(type) != nullptr;
 }
 
+std::vector<std::string_view> SceneUtils::getEntityTypes() {
+    std::vector<std::string_view> names;
+    for (const EntityType& type : EntityTypes)
+        names.push_back(type.name);
+    return names;
+}
+
 bool SceneUtils::isBareEntityType(std::string_view type) {
     const EntityType* found = findType(type);
     return found && found->bare;

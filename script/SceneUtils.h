@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Action.h"
 #include "platform/Json.h"
@@ -41,6 +42,8 @@ class SceneUtils {
     static EntityParser getEntityParser(std::string_view type);
     static bool isEntityType(std::string_view type);
     static bool isBareEntityType(std::string_view type);
+    // Every type of the table, in the order of the table (for tools that describe each type).
+    static std::vector<std::string_view> getEntityTypes();
 
     // The scene animation language. Reads each file afresh, so a script is built new every time
     // it runs.
@@ -59,6 +62,8 @@ class SceneUtils {
     // "type" is reported and gives an action that ends at once.
     static Ptr<Action> parseActions(const JsonValue& node, const std::string& file = {},
                                     const std::string& path = "actions");
+    // Every node type of the language (for tools that describe each type).
+    static std::vector<std::string_view> getActionTypes();
     static Ptr<Action> parseSequenceAction(const JsonValue& node, const std::string& file,
                                            const std::string& path);
     static Ptr<Action> parseSpawnAction(const JsonValue& node, const std::string& file,

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <ctime>
 
-#include "combat/CombatResult.h"
 #include "combat_ui/SweepRules.h"
 #include "commerce/MiniMarketLayer.h"
 #include "commerce/OfferView.h"
@@ -20,6 +19,8 @@
 #include "script/CombatEntity.h"
 #include "script/MyMessageBox.h"
 #include "state/Archive.h"
+#include "tower/TowerNode.h"
+#include "tower/TowerRushLayer.h"
 
 namespace lodestar {
 
@@ -28,6 +29,8 @@ constexpr float ClaimX = 420, ClaimY = 120, TipRise = 40;
 constexpr float AddX = -290, AddY = 245, PowerRight = -320;
 constexpr float ViewX = -490, ViewY = -230, ViewWidth = 568, ViewHeight = 424;
 constexpr float FloorScale = 0.5f, SelectedScale = 0.55f;
+constexpr int CrownStoreys = 4;
+constexpr float SkyAbove = 120;
 constexpr float CardX = 0, CardY = 0;
 constexpr float NameX = 300, NameY = 45, GoalX = 210, GoalY = -62, RewardX = 230, RewardY = -105;
 constexpr float RewardStep = 50, HeadY = -10;
@@ -136,32 +139,47 @@ void TowerLayer::build() {
     addChild(menu::label(std::to_string(account->getPower()), 24, menu::TextBrown, Vec2(PowerRight, AddY),
                          Vec2::ANCHOR_MIDDLE_RIGHT),
              1, PowerTag);
-    // The floors stand on one another in a scrolled column, the base at the bottom; drawn at half
-    // size so that several floors show at once.
+    // The floors stand on one another in a scrolled column over the backdrop, the base at the
+    // bottom and plain storeys above the last floor; drawn at half size so that several floors
+    // show at once.
     Ptr<Node> column = Node::create();
     Ptr<ScrollView> view = ScrollView::create(Size(ViewWidth, ViewHeight), column);
+    Ptr<Sprite> backdrop = menu::sprite("tower_bg.png");
+    backdrop->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+    backdrop->setPosition(ViewWidth / 2, 0);
+    column->addChild(backdrop, 0);
     float top = 0;
     float selectedY = 0;
     for (const Ptr<TowerModel>& record : floors_) {
         int floor = record->getFloor();
-        Ptr<Button> node =
-            menu::button(floor == floors_.front()->getFloor() ? "tower_base.png" : "tower_node.png",
-                         menu::PressSound, [this, floor, scroll = view.get()](Button*) {
-                             if (!scroll->isTouchMoved()) buildSelectedTower(floor);
-                         });
+        Ptr<TowerNode> node =
+            TowerNode::create(floor, floor == floors_.front()->getFloor(), floor < highestFloor(),
+                              1 / FloorScale, [this, scroll = view.get()](int tapped) {
+                                  if (!scroll->isTouchMoved()) buildSelectedTower(tapped);
+                              });
         if (!node) break;
         Size size = node->getContentSize();
         node->setPosition(ViewWidth / 2, top + size.height * FloorScale / 2);
         node->setScale(floor == selected_ ? SelectedScale : FloorScale);
-        if (floor == selected_) selectedY = node->getPositionY();
+        if (floor == selected_) {
+            selectedY = node->getPositionY();
+            node->buildSelected();
+        }
         top += size.height * FloorScale;
-        node->addChild(
-            menu::label(std::to_string(floor), 20, Color4B::WHITE, Vec2(size.width / 2, size.height / 2)));
-        node->addChild(menu::sprite(floor < highestFloor() ? "tower_word_clear.png" : "tower_word_fail.png",
-                                    Vec2(size.width / 2, size.height / 2 - 20)));
         column->addChild(node, 1, FirstFloorTag + floor);
     }
-    column->setContentSize(Size(ViewWidth, std::max(top, ViewHeight)));
+    // Four plain storeys crown the tower, then the sky with its clouds.
+    for (int i = 0; i < CrownStoreys && !floors_.empty(); ++i) {
+        Ptr<Sprite> storey = menu::sprite("tower_node.png");
+        storey->setScale(FloorScale);
+        storey->setPosition(ViewWidth / 2, top + storey->getContentSize().height * FloorScale / 2);
+        top += storey->getContentSize().height * FloorScale;
+        column->addChild(storey, 1);
+    }
+    float height = std::max({top + SkyAbove, backdrop->getContentSize().height, ViewHeight});
+    column->addChild(menu::sprite("tower_cloud1.png", Vec2(ViewWidth * 0.25f, height * 0.55f)), 2);
+    column->addChild(menu::sprite("tower_cloud2.png", Vec2(ViewWidth * 0.75f, height * 0.8f)), 2);
+    column->setContentSize(Size(ViewWidth, height));
     view->setContainer(column);
     view->setPosition(ViewX, ViewY);
     // The selected floor shows in the middle of the view, as far as the ends allow.
@@ -227,22 +245,37 @@ Node* TowerLayer::getFloorNode(int floor) const {
 
 void TowerLayer::buildSelectedTower(int floor) {
     if (floor > highestFloor() || !floorRecord(floor)) return;
+    // The party moves to the floor and its card replaces the other; the tower stays as scrolled.
+    if (auto* previous = dynamic_cast<TowerNode*>(getFloorNode(selected_))) {
+        previous->removeSelected();
+        previous->setScale(FloorScale);
+    }
     selected_ = floor;
-    rebuild();
+    if (auto* node = dynamic_cast<TowerNode*>(getFloorNode(floor))) {
+        node->buildSelected();
+        node->setScale(SelectedScale);
+    }
+    removeChildByTag(CardTag);
+    buildCard();
+}
+
+Ptr<CombatEntity> TowerLayer::floorBattle(const TowerModel& record) {
+    Ptr<JsonDocument> doc = parseJsonQuietly(record.getCombatJson());
+    Ptr<CombatEntity> battle =
+        doc ? CombatEntity::parse(doc->root(), "tower/" + std::to_string(record.getFloor())) : nullptr;
+    if (battle) battle->setTowerFloor(record.getFloor());
+    return battle;
 }
 
 void TowerLayer::start() {
     Ptr<TowerModel> record = floorRecord(selected_);
     GlobalData* account = GlobalData::getInstance();
     if (!record || account->getPower() < record->getPower()) return;
-    Ptr<JsonDocument> doc = parseJsonQuietly(record->getCombatJson());
-    Ptr<CombatEntity> battle =
-        doc ? CombatEntity::parse(doc->root(), "tower/" + std::to_string(selected_)) : nullptr;
+    Ptr<CombatEntity> battle = floorBattle(*record);
     if (!battle) {
         MyMessageBox::show(NoFloors);
         return;
     }
-    battle->setTowerFloor(record->getFloor());
     account->addPower(-record->getPower());
     account->save();
     GameScene* scene = gameScene();
@@ -266,22 +299,12 @@ void TowerLayer::sweep() {
         MiniMarketLayer::showTicket(refresh);
         return;
     }
-    Ptr<JsonDocument> doc = parseJsonQuietly(record->getCombatJson());
-    Ptr<CombatEntity> battle =
-        doc ? CombatEntity::parse(doc->root(), "tower/" + std::to_string(selected_)) : nullptr;
-    if (!battle) return;
-    battle->setTowerFloor(record->getFloor());
-    if (!SweepRules::takeTicket()) return;
+    // A floor whose battle cannot be read spends nothing.
+    if (!floorBattle(*record) || !SweepRules::takeTicket()) return;
     account->addPower(-record->getPower());
     account->save();
-    Ptr<CombatResult> result = CombatResult::create(*battle);
-    archive->save();
+    TowerRushLayer::generate(*record);
     rebuild();
-    if (result) {
-        std::vector<Ptr<UserItem>> items = result->getItems();
-        Ptr<MyMessageBox> box = MyMessageBox::create();
-        if (box) box->showItems(items, true);
-    }
 }
 
 void TowerLayer::claim() {

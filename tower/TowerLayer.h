@@ -10,6 +10,8 @@
 
 namespace lodestar {
 
+class CombatEntity;
+
 // The tower: its floors, the power they cost, the floor card with start and sweep, and the daily
 // power claim at the game service. The claim's answer is taken by the per-frame step, so an
 // answer after the screen has left touches nothing.
@@ -47,7 +49,8 @@ class TowerLayer : public CommonLayer {
     void rebuild() override;
     void update(float dt) override;
 
-    // Selects a floor: one above the highest that may be fought, or one without a record, is ignored.
+    // Selects a floor: the party's heads move to its node and its card is shown. One above the
+    // highest that may be fought, or one without a record, is ignored.
     void buildSelectedTower(int floor);
     // A floor's node on the tower, if shown.
     Node* getFloorNode(int floor) const;
@@ -58,8 +61,11 @@ class TowerLayer : public CommonLayer {
     void claim();
     // Spends the floor's power and fights it on the scene.
     void start();
-    // Spends the floor's power and a ticket and grants its rewards at once.
+    // Spends the floor's power and a ticket and grants its rewards at once, shown in the sweep
+    // result window.
     void sweep();
+    // The floor's battle, fought as that tower floor; null when its record holds none that reads.
+    static Ptr<CombatEntity> floorBattle(const TowerModel& record);
 
     // Whether the local date of `later` comes after the local date of `earlier`.
     static bool isLaterDay(int64_t later, int64_t earlier);

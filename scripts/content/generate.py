@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the game's rules data (data/config/*.dat, data/default.dat and the minimal combat
-animation scripts) from the tables and formulas below, so that balance changes stay one edit.
+"""Writes the game's rules data (the files of GENERATED under data/) from the tables and formulas
+below, so that balance changes stay one edit. Everything else under data/ (combat and scene
+animation scripts, scenes, maps) is written by hand or by its own generator and never touched here;
+skills and items only name their combat scripts (data/animations/combat/).
 
-Run from the repository root: scripts/content/generate.py
+    scripts/content/generate.py [--out DATA_FOLDER]     (default: the repository's data/)
 """
+import argparse
 import json
 import math
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CONFIG = os.path.join(ROOT, "data", "config")
-COMBAT = os.path.join(ROOT, "data", "animations", "combat")
+# Every file this generator owns, relative to the data folder.
+GENERATED = ["config/buff.dat", "config/role.dat", "config/enemy.dat", "config/item.dat",
+             "config/enchanting.dat", "config/enchantAttr.dat", "config/market.dat", "config/mission.dat",
+             "config/tower.dat", "config/cg.dat", "default.dat"]
 
 
 def write(path, value):
@@ -35,42 +40,6 @@ def hero_basic(level):
         "Speed": int(0.1 * level * level + 2),
     }
 
-
-# ---------------------------------------------------------------------------------------------
-# Combat animation scripts: one small script per kind of action. Every damaging script marks hits
-# 0 to 5, so that the last hit of every record (skills strike at most five times) runs the
-# target's end-of-turn refresh.
-
-def hma_chain(count=6, pause=0.12):
-    nodes = []
-    for i in range(count):
-        if i:
-            nodes.append({"type": "Delay", "time": pause})
-        nodes.append({"type": "HMA", "index": i, "content": {"x": 0, "y": 60}})
-    return nodes
-
-
-SCRIPTS = {
-    # Melee: a lunge forward and back (moves are relative to where the actor stands now).
-    "melee.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Move", "content": {"x": -40, "y": 0, "duration": 0.15}},
-        *hma_chain(),
-        {"type": "Move", "content": {"x": 40, "y": 0, "duration": 0.15}}]}},
-    # Ranged and area attacks, heals and assists: everything happens where the actor stands.
-    "ranged.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.2}, *hma_chain(), {"type": "Delay", "time": 0.3}]}},
-    "summon.dat": {"actions": {"type": "Sequence", "children": [{"type": "Delay", "time": 0.5}]}},
-    # The default effect of an item without its own script.
-    "9001.dat": {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.1}, {"type": "HMA", "index": 0, "content": {"x": 0, "y": 60}},
-        {"type": "Delay", "time": 0.3}]}},
-}
-# The heroes' plain attacks are named by the hero id (the attack's skill id).
-for hero in (1, 2, 3):
-    SCRIPTS["%d.dat" % hero] = SCRIPTS["melee.dat"]
-    # Using an item: a short raise of the hand, then the item's own effect on the targets.
-    SCRIPTS["%d.dat" % (9100 + hero)] = {"actions": {"type": "Sequence", "children": [
-        {"type": "Delay", "time": 0.2}, {"type": "AddExternEffect"}, {"type": "Delay", "time": 0.2}]}}
 
 # ---------------------------------------------------------------------------------------------
 # Buffs.
@@ -165,8 +134,16 @@ def level_obj(effects, times=1, st=2000, consume=None, acupoints=None, level_req
     return obj
 
 
+# Skills with a script of their own (data/animations/combat/<id>.dat): the moves chapter one's
+# fighters can use. Every other skill shows one of the shared scripts by its category.
+OWN_SCRIPTS = {1101, 1102, 1103, 1104, 1201, 1202, 1203,
+               2101, 2102, 2103, 2104, 2201, 2202, 2203, 2204, 2205, 2206, 4101, 4102, 4103, 4104}
+
+
 def skill(id, name, type, category, levels, target="Enemy", all=0, dodge=1, add=(), remove=(),
           anim=None, desc=""):
+    if anim is None and id in OWN_SCRIPTS:
+        anim = "%d.dat" % id
     if anim is None:
         anim = {"Attack": "melee.dat", "Summon": "summon.dat"}.get(category, "ranged.dat")
         if category == "Attack" and all:
@@ -229,16 +206,16 @@ hero_skills[1] += [
         [], 1, 1600, {"MP": 30 + 10 * i})), target="Player", add=[(11003, 100)], desc="护体真气，防御大增。"),
     skill(1203, "烈焰刀气", "Magic", "Attack", magic_levels(lambda i: level_obj(
         dmg("MagicAttack", 1.4 + 0.25 * i) , 1, 2200, {"MP": 40 + 15 * i})), add=[(11016, 40)],
-        anim="ranged.dat", desc="刀气化火，灼伤敌人。"),
+        desc="刀气化火，灼伤敌人。"),
 ]
 # Hero 2: the flute, healing and songs.
 hero_skills[2] += [
     skill(2101, "音刃", "Skill", "Attack", move_levels(2, 0, lambda i: level_obj(
-        dmg("MagicAttack", 1.3 + 0.2 * i), 1, 1800, {"AP": 30})), anim="ranged.dat", desc="以音化刃。"),
+        dmg("MagicAttack", 1.3 + 0.2 * i), 1, 1800, {"AP": 30})), desc="以音化刃。"),
     skill(2102, "清音破", "Skill", "Attack", move_levels(2, 1, lambda i: level_obj(
         dmg("MagicAttack", 0.7 + 0.12 * i), 1, 2400, {"AP": 50})), all=1, desc="清音震荡，遍袭敌阵。"),
     skill(2103, "断肠曲", "Skill", "Attack", move_levels(2, 2, lambda i: level_obj(
-        dmg("MagicAttack", 1.0 + 0.15 * i), 2, 2400, {"AP": 60})), anim="ranged.dat", add=[(11012, 60)],
+        dmg("MagicAttack", 1.0 + 0.15 * i), 2, 2400, {"AP": 60})), add=[(11012, 60)],
         desc="曲声凄绝，乱人心神。"),
     skill(2104, "天籁", "Skill", "Rehabilitate", move_levels(2, 3, lambda i: level_obj(
         heal({"MagicAttack": 1.2 + 0.2 * i, "Constant": 60}), 1, 2400, {"AP": 70})), target="Player", all=1,
@@ -257,7 +234,7 @@ hero_skills[2] += [
         remove=[("Death", 100)], desc="唤回倒下的同伴。"),
     skill(2205, "迷魂调", "Magic", "Attack", magic_levels(lambda i: level_obj(
         dmg("MagicAttack", 0.5 + 0.1 * i), 1, 2000, {"MP": 30 + 10 * i})), all=1,
-        add=[(11021, 45)], anim="ranged.dat", desc="使敌人昏睡。"),
+        add=[(11021, 45)], desc="使敌人昏睡。"),
     skill(2206, "清心咒", "Magic", "Assist", magic_levels(lambda i: level_obj(
         [], 1, 1600, {"MP": 25 + 10 * i})), target="Player", all=1,
         remove=[("Status", 100), ("Sleep", 100), ("Paralysis", 100), ("PhysicalAttack", 50)],
@@ -440,8 +417,8 @@ def pskill(id, name, learn, category, target, all, factors=None, add=(), desc=""
         lv = level_obj(heal(factors), 1, 2000, level_req=learn)
     else:
         lv = level_obj([], 1, 2000, level_req=learn)
-    return skill(id, name, "Skill", category, [lv], target=target, all=all, add=add, anim="ranged.dat",
-                 desc=desc or name)
+    return skill(id, name, "Skill", category, [lv], target=target, all=all, add=add,
+                 anim=None if id in OWN_SCRIPTS else "ranged.dat", desc=desc or name)
 
 
 PETS = [
@@ -567,7 +544,7 @@ for f, (_, names) in enumerate(FAMILIES):
 # Revive elixirs 20401-20404.
 for s, (name, frac) in enumerate([("续命丹", 0.2), ("回魂丹", 0.4), ("还魂丹", 0.6), ("九转还魂丹", 1.0)], 1):
     item(20400 + s, "RemoveDebuffMedicine", name, "起死回生，恢复%d%%生命。" % int(frac * 100),
-         [150, 500, 1500, 4000][s - 1], targetType="Player", targetAll=0,
+         [150, 500, 1500, 4000][s - 1], targetType="Player", targetAll=0, animationName="item_revive.dat",
          effects=[{"factors": {"MaxHP": frac}, "targetAttribute": "HP"}],
          removeBuffs=[{"flag": "Death", "probability": 100}])
 # Medicines.
@@ -578,13 +555,16 @@ MEDS = [
 ]
 for iid, name, attr, value, cost in MEDS:
     item(iid, "Medicine", name, "恢复%d点%s。" % (value, {"HP": "生命", "MP": "内力", "AP": "怒气"}[attr]), cost,
-         targetType="Player", targetAll=0,
+         targetType="Player", targetAll=0, animationName="item_heal.dat" if attr == "HP" else "item_mana.dat",
          effects=[{"factors": {"Constant": value}, "targetAttribute": attr}])
 item(30031, "Medicine", "百草露", "全队恢复三成生命。", 900, targetType="Player", targetAll=1,
+     animationName="item_heal.dat",
      effects=[{"factors": {"MaxHP": 0.3}, "targetAttribute": "HP"}])
 item(30101, "RemoveDebuffMedicine", "解毒丹", "解除中毒、灼烧。", 40, targetType="Player", targetAll=0,
+     animationName="item_cure.dat",
      effects=[], removeBuffs=[{"flag": "Status", "probability": 100}])
 item(30102, "RemoveDebuffMedicine", "醒神散", "解除昏睡、麻痹。", 50, targetType="Player", targetAll=0,
+     animationName="item_cure.dat",
      effects=[], removeBuffs=[{"flag": "Sleep", "probability": 100}, {"flag": "Paralysis", "probability": 100}])
 # Forge stones, the blessing scroll, pet foods, the sweep ticket.
 for g, name in enumerate(["一品强化石", "二品强化石", "三品强化石", "四品强化石", "五品强化石"], 1):
@@ -671,8 +651,9 @@ def enemy(id, name, L, skills, trophy=(), hp=1.0, atk=1.0, spd=1.0, magic=False,
 
 
 def es(id, name, factor, weight, attr="PhysicalAttack", all=0, times=1, add=(), target="Enemy", category="Attack",
-       st=2000, heal_factors=None, summon=None, remove=()):
-    """An enemy skill. Target types are absolute: "Player" is the party, "Enemy" the enemy's own side."""
+       st=2000, heal_factors=None, summon=None, remove=(), anim=None):
+    """An enemy skill. Target types are absolute: "Player" is the party, "Enemy" the enemy's own side.
+    `anim` names its script; without one a strike on one hero lunges from the enemies' side."""
     if category == "Summon":
         lv = level_obj(None, 1, st, summon=summon)
         s = skill(id, name, "Skill", "Summon", [lv], target="Enemy")
@@ -685,6 +666,10 @@ def es(id, name, factor, weight, attr="PhysicalAttack", all=0, times=1, add=(), 
     else:
         s = skill(id, name, "Skill", "Assist", [level_obj([], 1, st)], target=target, all=all, add=add,
                   remove=remove)
+    if anim:
+        s["animationName"] = anim
+    elif s["animationName"] == "melee.dat":
+        s["animationName"] = "enemy_melee.dat"
     s["weight"] = weight
     return s
 
@@ -699,43 +684,47 @@ def drop(iid, p, greater=None, less=None):
 
 
 # Chapter one, 青石镇 and its hills (levels 1-11).
-enemy(110001, "灰狼", 2, [es(1, "撕咬", 1.0, 70), es(2, "扑击", 1.4, 30)],
+enemy(110001, "灰狼", 2, [es(1, "撕咬", 1.0, 70, anim="wolf_bite.dat"), es(2, "扑击", 1.4, 30, anim="wolf_pounce.dat")],
       [drop(40002, 35, "10008:1", "10008:2"), drop(30001, 10), drop(20201, 4)], hp=0.8, spd=1.2)
-enemy(110002, "野猪", 3, [es(1, "冲撞", 1.0, 60), es(2, "獠牙挑", 1.5, 40)],
+enemy(110002, "野猪", 3, [es(1, "冲撞", 1.0, 60, anim="boar_charge.dat"), es(2, "獠牙挑", 1.5, 40, anim="boar_tusk.dat")],
       [drop(30001, 12), drop(20101, 4)], hp=1.3, spd=0.8)
-enemy(110003, "毒蛇", 4, [es(1, "噬咬", 0.9, 60), es(2, "毒牙", 0.8, 40, add=[(11015, 50)])],
+enemy(110003, "毒蛇", 4, [es(1, "噬咬", 0.9, 60, anim="snake_bite.dat"), es(2, "毒牙", 0.8, 40, add=[(11015, 50)], anim="snake_fang.dat")],
       [drop(30101, 15), drop(40001, 30, "10002:1", "10002:2")], hp=0.7, spd=1.3)
-enemy(110004, "山贼", 5, [es(1, "砍杀", 1.0, 70), es(2, "乱刀", 0.7, 30, times=2)],
+enemy(110004, "山贼", 5, [es(1, "砍杀", 1.0, 70, anim="bandit_slash.dat"), es(2, "乱刀", 0.7, 30, times=2, anim="bandit_flurry.dat")],
       [drop(30001, 12), drop(40003, 40, "10011:1", "10011:2"), drop(20001, 5)])
-enemy(110005, "山贼头目", 7, [es(1, "重砍", 1.1, 60), es(2, "怒吼", 0, 40, category="Assist", target="Enemy",
-                                                     all=1, add=[(11001, 100)])],
+enemy(110005, "山贼头目", 7, [es(1, "重砍", 1.1, 60, anim="heavy_chop.dat"), es(2, "怒吼", 0, 40, category="Assist", target="Enemy",
+                                                     all=1, add=[(11001, 100)], anim="war_cry.dat")],
       [drop(30002, 15), drop(40003, 60, "10011:1", "10011:2"), drop(20001, 8)], hp=1.8, reward=1.6)
-enemy(110006, "黑风林狼王", 8, [es(1, "狼噬", 1.1, 60), es(2, "嚎月", 0.6, 40, all=1, add=[(11014, 40)])],
+enemy(110006, "黑风林狼王", 8, [es(1, "狼噬", 1.1, 60, anim="wolf_bite.dat"), es(2, "嚎月", 0.6, 40, all=1, add=[(11014, 40)], anim="wolf_howl.dat")],
       [drop(40002, 50, "10008:1", "10008:2"), drop(20202, 6), drop(30002, 10)], hp=1.6, spd=1.2, reward=1.5)
-enemy(110007, "黑风寨刀手", 8, [es(1, "劈砍", 1.0, 60), es(2, "破甲斩", 1.1, 40, add=[(11013, 30)])],
+enemy(110007, "黑风寨刀手", 8, [es(1, "劈砍", 1.0, 60, anim="bandit_slash.dat"), es(2, "破甲斩", 1.1, 40, add=[(11013, 30)], anim="armour_break.dat")],
       [drop(40003, 40, "10011:1", "10011:2"), drop(30002, 10), drop(20002, 5)])
-enemy(110008, "黑风寨弓手", 9, [es(1, "冷箭", 1.2, 70), es(2, "连珠箭", 0.6, 30, times=3)],
+enemy(110008, "黑风寨弓手", 9, [es(1, "冷箭", 1.2, 70, anim="arrow_shot.dat"), es(2, "连珠箭", 0.6, 30, times=3, anim="arrow_volley.dat")],
       [drop(30011, 15), drop(20102, 5)], hp=0.8, spd=1.1)
-enemy(110009, "黑风寨巫医", 9, [es(1, "毒针", 0.9, 50, attr="MagicAttack", add=[(11015, 60)]),
+enemy(110009, "黑风寨巫医", 9, [es(1, "毒针", 0.9, 50, attr="MagicAttack", add=[(11015, 60)], anim="witch_curse.dat"),
                                es(2, "回血蛊", 0, 50, category="Rehabilitate", target="Enemy", all=1,
-                                  heal_factors={"MagicAttack": 1.0})],
+                                  heal_factors={"MagicAttack": 1.0}, anim="gu_heal.dat")],
       [drop(30101, 20), drop(30012, 10)], hp=0.9, magic=True)
-# The chapter boss: the 黑风双煞 brothers, fought together; whoever is left rages.
-BOSS1 = [es(190001, "双煞刀", 1.2, 100), es(190003, "猛虎下山", 0, 30, category="Assist", target="Enemy",
-                                              add=[(69001, 100), (69003, 100)]),
+# The chapter boss: the 黑风双煞 brothers, fought together; whoever is left rages. Tuned with
+# winrates.py so that the fight lasts under fifty actions (a few minutes; about sixty in hell
+# mode) and a prepared party at level 10 mostly wins, one without medicine wins two times in
+# three, and one of level 8 in its starting gear loses: they hit hard rather than last long.
+BOSS1 = [es(190001, "双煞刀", 1.2, 100, anim="twin_blade.dat"), es(190003, "猛虎下山", 0, 30, category="Assist", target="Enemy",
+                                              add=[(69001, 100), (69003, 100)], anim="tiger_rage.dat"),
          es(190004, "兄弟同心", 0, 20, category="Rehabilitate", target="Enemy", all=1,
-            heal_factors={"MaxHP": 0.12}, add=[(69001, 100)])]
+            heal_factors={"MaxHP": 0.06}, add=[(69001, 100)], anim="brothers_heal.dat")]
 enemy(190001, "黑风大煞·大臭", 11, BOSS1, [drop(50001, 60), drop(10012, 30)],
-      hp=9.5, atk=2.7, reward=6.0, sprite=190001)
+      hp=3.8, atk=3.5, reward=6.0, sprite=190001)
 enemy(191002, "黑风二煞·小宝", 10, [dict(s) for s in BOSS1], [drop(50001, 60), drop(10402, 30)],
-      hp=7.0, atk=2.6, spd=1.2, reward=5.0, sprite=191002)
-# Hell mode's extra chapter-one boss: the hidden master of 黑风寨.
+      hp=2.8, atk=3.4, spd=1.2, reward=5.0, sprite=191002)
+# Hell mode's extra chapter-one boss: the hidden master of 黑风寨 (tuned as the twins: about sixty
+# actions; a level-14 party with medicine mostly wins, one of level 12 mostly loses).
 enemy(192001, "黑风老祖", 13, [
-    es(192001, "黑煞掌", 1.2, 60, attr="MagicAttack"), es(192002, "血煞功", 0, 40, category="Assist", target="Enemy",
-                                                        add=[(69002, 100)]),
-    es(192003, "血煞千刃", 0.8, 0, all=1, times=2), es(192004, "吸星回元", 0, 0, category="Rehabilitate",
-                                                     target="Enemy", heal_factors={"MaxHP": 0.1})],
-    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=12.0, atk=5.5, magic=True, reward=8.0)
+    es(192001, "黑煞掌", 1.2, 60, attr="MagicAttack", anim="dark_palm.dat"), es(192002, "血煞功", 0, 40, category="Assist", target="Enemy",
+                                                        add=[(69002, 100)], anim="blood_gather.dat"),
+    es(192003, "血煞千刃", 0.8, 0, all=1, times=2, anim="blood_blades.dat"), es(192004, "吸星回元", 0, 0, category="Rehabilitate",
+                                                     target="Enemy", heal_factors={"MaxHP": 0.1}, anim="absorb.dat")],
+    [drop(50002, 60), drop(10022, 40), drop(10722, 40)], hp=6.0, atk=6.1, magic=True, reward=8.0)
 
 # Later chapters: one band of ordinary enemies each, and their bosses.
 CHAPTERS = [
@@ -1033,16 +1022,15 @@ default = {
 
 # ---------------------------------------------------------------------------------------------
 
-write(os.path.join(CONFIG, "buff.dat"), buffs)
-write(os.path.join(CONFIG, "role.dat"), roles)
-write(os.path.join(CONFIG, "enemy.dat"), enemies)
-write(os.path.join(CONFIG, "item.dat"), items)
-write(os.path.join(CONFIG, "enchanting.dat"), enchanting)
-write(os.path.join(CONFIG, "enchantAttr.dat"), enchant_attr)
-write(os.path.join(CONFIG, "market.dat"), market)
-write(os.path.join(CONFIG, "mission.dat"), missions)
-write(os.path.join(CONFIG, "tower.dat"), tower)
-write(os.path.join(CONFIG, "cg.dat"), cg_data)
-write(os.path.join(ROOT, "data", "default.dat"), default)
-for name, script in SCRIPTS.items():
-    write(os.path.join(COMBAT, name), script)
+def main():
+    ap = argparse.ArgumentParser(description="Writes the game's rules data.")
+    ap.add_argument("--out", default=os.path.join(ROOT, "data"), help="the data folder to write into")
+    out = ap.parse_args().out
+    values = dict(zip(GENERATED, [buffs, roles, enemies, items, enchanting, enchant_attr, market, missions,
+                                  tower, cg_data, default]))
+    for name in GENERATED:
+        write(os.path.join(out, name), values[name])
+
+
+if __name__ == "__main__":
+    main()

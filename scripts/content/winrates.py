@@ -83,8 +83,10 @@ def pair(level, equip, extra2=(), package=(), pets=((11, 3),), mode=0, moves1=1)
 
 TWINS = battle([190001, 191002], boss_index=1)
 CASES = [
-    ("10004 山贼 ×2", "hero 1 alone, level 4, starting gear, 5 止血散",
-     game([hero(1, 4, START_GEAR[1], [(1101, 1)])], [(30001, 5)]), battle([110004, 110004])),
+    # The first battle: 柳含烟 (level 5) joins hero 1, who has met no enemy yet, for the fight.
+    ("10004 山贼 ×2", "hero 1 level 1 and 柳含烟 level 5, starting gear, 5 止血散",
+     game([hero(1, 1, START_GEAR[1], [(1101, 1)]), hero(2, 5, START_GEAR[2], [(2101, 1)])], [(30001, 5)]),
+     battle([110004, 110004])),
     ("10010 狼王", "pair level 6, level-5 gear, 3 止血散",
      pair(6, "shop", package=[(30001, 3)]), battle([110006])),
     ("10011 夜袭 1 (山贼 ×3)", "pair level 7, level-5 gear, 2 金创药",
@@ -95,6 +97,8 @@ CASES = [
      pair(8, "shop", package=[(30002, 2)]), battle([110007, 110007])),
     ("10013 狼王 + 灰狼 ×2", "pair level 8, level-5 gear, 2 金创药",
      pair(8, "shop", package=[(30002, 2)]), battle([110006, 110001, 110001])),
+    ("89121 林中伏击 (山贼 ×2 + 刀手)", "pair level 8, level-5 gear, 2 金创药",
+     pair(8, "shop", package=[(30002, 2)]), battle([110004, 110007, 110004])),
     ("10017 寨门之战", "pair level 9, level-5 gear, 3 金创药",
      pair(9, "shop", package=[(30002, 3)]), battle([110007, 110007, 110008, 110009])),
     ("10018 黑风双煞", "prepared: pair level 10, level-10 gear, 回春曲, 3 金创药",

@@ -36,8 +36,8 @@ TEST(MenuProgramTest, UnknownMenusAndEmptySlotsAreRefusedByName) {
     CommandRun unknown = runMenu(home, "--menu nowhere");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.out.find("there is no menu \"nowhere\" (known: "), std::string::npos) << unknown.out;
-    for (const char* known : {"acupoint", "daily", "exchange", "forge", "item", "load", "market", "mission", "pet",
-                              "recharge", "save", "settings", "shop", "talent"})
+    for (const char* known : {"acupoint", "daily", "exchange", "forge", "item", "load", "market", "mission",
+                              "pet", "recharge", "save", "settings", "shop", "status", "talent", "tower"})
         EXPECT_NE(unknown.out.find(known, unknown.out.find("(known: ")), std::string::npos) << known;
     CommandRun empty = runMenu(home, "--menu market --slot 4");
     EXPECT_EQ(empty.status, 1);

@@ -277,6 +277,25 @@ TEST_F(TMXMapInfoTest, BrokenTilesetsFailWithTheFileAtFault) {
     EXPECT_NE(error.find("data/maps/absent.tmx"), std::string::npos);
 }
 
+// A check of the data without its generated pictures reads the rest of the map all the same; a
+// tileset that names no picture at all still fails.
+TEST_F(TMXMapInfoTest, PicturesNotCheckedReadsAMapWhosePicturesAreAbsent) {
+    std::string text = tmx(std::string("<data encoding=\"csv\">") + kCsv + "</data>");
+    text.replace(text.find("../images/ground.png"), 20, "../images/gone.png");
+    dir.write("data/maps/town.tmx", text);
+    std::string error;
+    EXPECT_FALSE(TMXMapInfo::parse("data/maps/town.tmx", &error, TMXMapInfo::Pictures::Required));
+    Ptr<TMXMapInfo> map = TMXMapInfo::parse("data/maps/town.tmx", &error, TMXMapInfo::Pictures::NotChecked);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->getTilesets()[0].imagePath, "data/images/gone.png");
+    ASSERT_TRUE(map->getObjectGroup("collision"));
+    EXPECT_EQ(map->getObjectGroup("collision")->objects.size(), 4u);
+
+    dir.write("data/maps/tilesets/props.tsx", "<tileset name=\"props\" tilewidth=\"16\" tileheight=\"16\"/>");
+    EXPECT_FALSE(TMXMapInfo::parse("data/maps/town.tmx", &error, TMXMapInfo::Pictures::NotChecked));
+    EXPECT_EQ(error, "data/maps/tilesets/props.tsx: tileset 'props' has no image");
+}
+
 // Sizes from a hostile or damaged file must be refused before any tile position is worked out
 // from them: products of them overflowed an int.
 TEST_F(TMXMapInfoTest, SizesBeyondWhatAPictureHoldsAreRefused) {

@@ -18,12 +18,15 @@
 #include "core/HttpUtils.h"
 #include "models/ItemModel.h"
 #include "platform/Button.h"
+#include "platform/LabelAtlas.h"
 #include "script/MyMessageBox.h"
 #include "service/ServiceFixture.h"
 #include "support/FixtureAssets.h"
 #include "support/LoopbackServer.h"
 #include "support/MenuScreenTest.h"
 #include "tower/TowerLayer.h"
+#include "tower/TowerNode.h"
+#include "tower/TowerRushLayer.h"
 
 namespace lodestar::test {
 namespace {
@@ -143,6 +146,60 @@ TEST_F(TowerScreenTest, AFloorIsFoughtRewardedAndThenSwept) {
     EXPECT_GT(archive->getMoney(), moneyAfterFight);
     EXPECT_EQ(archive->getTowerFloor(), 2);  // a sweep opens no floor
     EXPECT_EQ(text(card(tower, TowerLayer::PowerLineTag)), "6/2");
+    // The sweep result: the party's heads with their levels, the figures won; the game is saved.
+    stepSeconds(0.4f);
+    auto* rush = onScene<TowerRushLayer>();
+    ASSERT_TRUE(rush) << dumpScene();
+    Node* window = rush->getChildByTag(CombatRushLayer::WindowTag);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(text(window->getChildByTag(CombatRushLayer::MoneyTag)),
+              std::to_string(archive->getMoney() - moneyAfterFight));
+    auto* head = dynamic_cast<Sprite*>(window->getChildByTag(CombatRushLayer::FirstMemberTag));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->getSpriteFrameName(), "tower_head_1.png");
+    SlotContents saved = Archive::readSlot(0);
+    ASSERT_EQ(saved.state, SlotContents::State::Valid);
+    EXPECT_EQ(saved.document->root().getInt("money"), archive->getMoney());
+    pressKey(SDLK_ESCAPE);
+    stepSeconds(0.5f);
+    EXPECT_FALSE(onScene<TowerRushLayer>());
+    EXPECT_EQ(game->getFirstLayer(), tower) << "the tower stays under the window";
+}
+
+TEST_F(TowerScreenTest, FloorNodesShowTheirNumberTheirStateAndThePartyOnTheSelectedOne) {
+    archive->setTowerFloor(2);
+    TowerLayer* tower = openTower();
+    ASSERT_EQ(tower->getSelectedFloor(), 2);
+    for (int floor : {1, 2}) {
+        SCOPED_TRACE(floor);
+        Node* node = tower->getFloorNode(floor);
+        ASSERT_TRUE(node);
+        auto* number = dynamic_cast<LabelAtlas*>(node->getChildByTag(TowerNode::NumberTag));
+        ASSERT_TRUE(number) << "the floor number in the tower's number font";
+        EXPECT_EQ(number->getString(), std::to_string(floor));
+        EXPECT_EQ(number->getPositionY(), floor == 1 ? 240 : 90);
+        Found(node, "the floor node")
+            .find(byFrame(floor < 2 ? "tower_word_clear.png" : "tower_word_fail.png"));
+    }
+    Node* heads = tower->getFloorNode(2)->getChildByTag(TowerNode::HeadsTag);
+    ASSERT_TRUE(heads);
+    ASSERT_EQ(heads->getChildrenCount(), archive->getParty().size());
+    EXPECT_EQ(dynamic_cast<Sprite*>(heads->getChildren()[1].get())->getSpriteFrameName(), "tower_head_2.png");
+    EXPECT_FALSE(tower->getFloorNode(1)->getChildByTag(TowerNode::HeadsTag));
+    // Selecting another floor moves the party there; the tower itself is not built again.
+    Node* first = tower->getFloorNode(1);
+    tap(first);
+    EXPECT_EQ(tower->getSelectedFloor(), 1);
+    EXPECT_EQ(tower->getFloorNode(1), first);
+    EXPECT_TRUE(tower->getFloorNode(1)->getChildByTag(TowerNode::HeadsTag));
+    EXPECT_FALSE(tower->getFloorNode(2)->getChildByTag(TowerNode::HeadsTag));
+    EXPECT_EQ(text(card(tower, TowerLayer::NameTag)), "第一层");
+    // The backdrop and the crown of plain storeys are there.
+    find(byFrame("tower_bg.png"));
+    EXPECT_GE(findAll(byFrame("tower_node.png")).size(), tower->getFloors().size() - 1 + 4);
+    find(byFrame("tower_cloud1.png"));
+    EXPECT_EQ(getTowerCharacterHead(3), "tower_head_3.png");
+    EXPECT_EQ(getTowerCharacterHead(4), "");
 }
 
 TEST_F(TowerScreenTest, ThePowerClaimPaysOncePerServiceDayAndNothingWithTheServiceDown) {

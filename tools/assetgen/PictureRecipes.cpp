@@ -880,6 +880,120 @@ bool PictureRecipes::effect(Canvas& c, const std::string& kind, int frame, int f
                  pal_("jadeLight").withAlpha(0.9f));
         c.stroke([=](float x, float y) { return sdCircle(x, y, cx, cy, R * (0.85f - 0.25f * pulse)); }, 1.5f,
                  pal_("goldLight").withAlpha(0.8f));
+    } else if (kind == "slash") {
+        // A blade's crescent, swept like a brush stroke from the upper right round to the lower
+        // left: dark ink at its head with a white edge, fading behind.
+        float head = -0.9f + 4.0f * std::min(1.0f, t * 1.4f);
+        float ox = cx - R * 0.2f, oy = cy - R * 0.2f;
+        auto crescent = [=](float x, float y) {
+            return std::max(sdCircle(x, y, cx, cy, R * 0.92f), -sdCircle(x, y, ox, oy, R * 0.86f));
+        };
+        c.fill(crescent, [&](float x, float y) {
+            float behind = head - std::atan2(y - cy, x - cx);
+            if (behind < 0 || behind > 2.4f) return pal_("ink").withAlpha(0);
+            float k = behind / 2.4f, edge = std::clamp(-crescent(x, y) / 3, 0.0f, 1.0f);
+            return pal_("white")
+                .mix(pal_("ink").mix(pal_("inkWash"), k), edge)
+                .withAlpha((1 - k) * (0.4f + 0.6f * fade));
+        });
+    } else if (kind == "claw") {
+        // Three torn streaks, drawn in from the top corner.
+        float len = std::min(1.0f, t * 2.2f);
+        for (int i = 0; i < 3; ++i) {
+            float off = (float(i) - 1) * R * 0.32f;
+            float ax = cx - R * 0.6f + off, ay = cy - R * 0.7f + off * 0.3f;
+            float bx = ax + R * 1.1f * len, by = ay + R * 1.3f * len;
+            c.fill([=](float x, float y) { return sdSegment(x, y, ax, ay, bx, by, 2.5f + 2 * fade); },
+                   pal_("hp").mix(pal_("white"), 0.25f).withAlpha(fade));
+        }
+    } else if (kind == "note") {
+        // A flute's note: a jade quaver with a light trail, turning a little as it flies.
+        float sway = std::sin(t * 2 * kPi) * 4;
+        float hx = cx - R * 0.15f, hy = cy + R * 0.25f + sway;
+        c.fill([=](float x, float y) { return sdCircle(x, y, cx, cy, R * 0.75f); },
+               [&](float x, float y) {
+                   float d = std::hypot(x - cx, y - cy) / (R * 0.75f);
+                   return pal_("jadeLight").withAlpha(0.35f * (1 - d));
+               });
+        c.fill([=](float x, float y) { return sdEllipse(x, y, hx, hy, R * 0.2f, R * 0.14f); },
+               pal_("jadeDark"));
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, hx + R * 0.18f, hy, hx + R * 0.18f, hy - R * 0.6f, 2.5f);
+            },
+            pal_("jadeDark"));
+        c.fill(
+            [=](float x, float y) {
+                return sdSegment(x, y, hx + R * 0.18f, hy - R * 0.6f, hx + R * 0.45f, hy - R * 0.35f, 2.5f);
+            },
+            pal_("jadeDark"));
+        for (int i = 0; i < 5; ++i) {
+            float a = rng.range(0, 2 * kPi), d = R * rng.range(0.3f, 0.7f);
+            auto p = starPoints(cx + std::cos(a + t) * d, cy + std::sin(a + t) * d, 4, 1.4f, 4, a);
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, pal_("jadeLight").withAlpha(0.8f));
+        }
+    } else if (kind == "arrow") {
+        // An arrow flying to the right, its fletching trembling.
+        float shake = std::sin(t * 4 * kPi) * 1.5f;
+        c.fill([=](float x, float y) { return sdSegment(x, y, cx - R * 0.8f, cy, cx + R * 0.55f, cy, 1.8f); },
+               pal_("timber"));
+        std::vector<float> tip{cx + R * 0.85f, cy, cx + R * 0.5f, cy - R * 0.13f, cx + R * 0.5f,
+                               cy + R * 0.13f};
+        c.fill([&](float x, float y) { return sdPolygon(x, y, tip); }, pal_("rock"));
+        for (int side = -1; side <= 1; side += 2) {
+            std::vector<float> f{
+                cx - R * 0.8f, cy, cx - R * 0.55f, cy, cx - R * 0.72f, cy + side * (R * 0.18f + shake)};
+            c.fill([&](float x, float y) { return sdPolygon(x, y, f); }, pal_("seal"));
+        }
+        c.fill([=](float x, float y) { return sdSegment(x, y, cx - R, cy, cx - R * 0.85f, cy, 1); },
+               pal_("white").withAlpha(0.5f));
+    } else if (kind == "flame") {
+        // Fox fire: a pale blue flame with a gold heart that flickers.
+        for (int i = 0; i < 3; ++i) {
+            float s = 1 - 0.28f * float(i);
+            float flick = std::sin((t + 0.3f * float(i)) * 2 * kPi) * R * 0.06f;
+            Rgba col = i == 0 ? pal_("mp").withAlpha(0.6f) : i == 1 ? pal_("numberMana") : pal_("goldLight");
+            std::vector<float> p{cx + flick, cy - R * 0.85f * s, cx + R * 0.42f * s, cy + R * 0.2f * s,
+                                 cx,         cy + R * 0.6f * s,  cx - R * 0.42f * s, cy + R * 0.2f * s};
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p) - R * 0.12f * s; }, col);
+        }
+    } else if (kind == "curse" || kind == "poison") {
+        // Curse: a dark whirl with red sigils; poison: green bubbles rising from a murky cloud.
+        bool curse = kind == "curse";
+        Rgba cloud = curse ? pal_("inkSoft") : pal_("jadeDark");
+        Rgba mark = curse ? pal_("sealLight") : pal_("exp");
+        c.fill(
+            [=](float x, float y) { return sdCircle(x, y, cx, cy, R * (0.4f + 0.4f * t)); },
+            [&](float x, float y) {
+                float d = std::hypot(x - cx, y - cy) / (R * (0.4f + 0.4f * t));
+                return cloud.mix(pal_("ink"), fbm(x / 11, y / 11, 7, 3)).withAlpha(0.7f * fade * (1 - d * d));
+            });
+        for (int i = 0; i < 8; ++i) {
+            float a = rng.range(0, 2 * kPi) + (curse ? t * 3 : 0), d = R * rng.range(0.2f, 0.6f);
+            float px = cx + std::cos(a) * d, py = cy + std::sin(a) * d - (curse ? 0 : t * R * 0.5f);
+            if (curse) {
+                auto p = starPoints(px, py, 6 * fade + 2, 2, 3, a);
+                c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, mark.withAlpha(fade));
+            } else {
+                c.stroke([=](float x, float y) { return sdCircle(x, y, px, py, 3 + 3 * t); }, 1.5f,
+                         mark.withAlpha(fade));
+            }
+        }
+    } else if (kind == "heal") {
+        // A soft green-gold glow rising on the one healed, with motes drifting up.
+        c.fill([=](float x, float y) { return sdEllipse(x, y, cx, cy + R * 0.2f, R * 0.7f, R * 0.85f); },
+               [&](float x, float y) {
+                   float d = std::hypot((x - cx) / 0.7f, (y - cy - R * 0.2f) / 0.85f) / R;
+                   return pal_("numberHeal")
+                       .mix(pal_("goldLight"), 0.3f)
+                       .withAlpha(std::clamp(0.8f * fade * (1 - d), 0.0f, 1.0f));
+               });
+        for (int i = 0; i < 12; ++i) {
+            float px = cx + rng.range(-0.55f, 0.55f) * R, sp = rng.range(0.4f, 1.0f);
+            float py = cy + R * 0.8f - t * R * 1.5f * sp;
+            auto p = starPoints(px, py, 6 * fade + 2, 1.8f, 4, 0);
+            c.fill([&](float x, float y) { return sdPolygon(x, y, p); }, pal_("white").withAlpha(fade));
+        }
     } else if (kind == "pointer") {
         float dy = std::sin(t * 2 * kPi) * 5;
         std::vector<float> p{cx - 14, 12 + dy, cx + 14, 12 + dy, cx, 44 + dy};

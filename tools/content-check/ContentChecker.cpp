@@ -10,19 +10,13 @@
 #include "core/GameEnums.h"
 #include "models/DataContext.h"
 #include "platform/FileUtils.h"
-
-#include <tinyxml2.h>
+#include "tools/content-check/CheckSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace lodestar {
 
 namespace {
-
-// A path below the asset root ("data/...") as the data folder holds it; others stay as written.
-std::string inDataFolder(const std::string& path) {
-    return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
-}
 
 // A symbol is known when it parses to something other than the fallback, or is the fallback's own.
 template <class E>
@@ -70,13 +64,6 @@ bool isUsableType(const std::string& s) {
     return kinds.count(s) > 0;
 }
 
-std::string at(std::string_view base, size_t index) {
-    return std::string(base) + "[" + std::to_string(index) + "]";
-}
-std::string dot(std::string_view base, std::string_view key) {
-    return base.empty() ? std::string(key) : std::string(base) + "." + std::string(key);
-}
-
 // The frame names of a sprite-frame atlas (.plist): the keys of its "frames" dictionary.
 std::set<std::string> readPlistFrames(const std::string& text) {
     std::set<std::string> frames;
@@ -115,10 +102,6 @@ const char* kMarketFile = "config/market.dat";
 const char* kMissionFile = "config/mission.dat";
 const char* kTowerFile = "config/tower.dat";
 const char* kCgFile = "config/cg.dat";
-const char* kDefaultFile = "default.dat";
-
-// Missions whose statuses only mark things (guides seen, gift packs bought): never records.
-const std::set<int> kMarkerMissions = {89003, 89004, 89006, 89007};
 
 // Skills each boss's turn logic names, by enemy id.
 const std::map<int, std::vector<int>> kBossSkills = {
@@ -176,37 +159,6 @@ const std::map<int, std::string> kFixedBuffs = {
 // Countdown buffs: they act through running out, so they need times and a Round run.
 const std::set<int> kCountdownBuffs = {100006, 100011, 100013, 100017, 100019, 100021};
 
-const std::set<std::string> kEntityTypes = {"Combat",
-                                            "Script",
-                                            "Dialog",
-                                            "States",
-                                            "Sequence",
-                                            "MapObj",
-                                            "MapCollision",
-                                            "Transform",
-                                            "NonTransform",
-                                            "Message",
-                                            "Business",
-                                            "GetItem",
-                                            "LoseItem",
-                                            "NoItem",
-                                            "CharacterJoin",
-                                            "CharacterLeave",
-                                            "CharacterRehabilitate",
-                                            "PetJoin",
-                                            "CG",
-                                            "AlterCharacterDirection",
-                                            "OptionResponse",
-                                            "PayMoney",
-                                            "GameEnd",
-                                            "Radio",
-                                            "AcupointCheck",
-                                            "MissionMessage",
-                                            "Music",
-                                            "RemindComment",
-                                            "GameModeCheck",
-                                            "Guide"};
-
 const std::map<int, std::vector<int>> kTalentTrees = [] {
     std::map<int, std::vector<int>> trees;
     auto add = [&](int hero, std::vector<std::pair<int, int>> rows) {
@@ -235,7 +187,8 @@ ContentChecker::ContentChecker(std::string dir) : dataDir_(std::move(dir)) {
 }
 
 void ContentChecker::error(std::string_view file, std::string_view member, std::string_view message) {
-    problems_.push_back({std::string(file), std::string(member), std::string(message)});
+    // Files are named as the game names its assets.
+    problems_.push_back({"data/" + std::string(file), std::string(member), std::string(message)});
 }
 
 bool ContentChecker::exists(const std::string& relative) const {
@@ -306,76 +259,7 @@ void ContentChecker::loadScripts() {
         scripts_[path.filename().string()];
     for (const auto& path : files) {
         std::string file = "animations/combat/" + path.filename().string();
-        JsonValue root = load(file);
-        if (!root) continue;
-        std::vector<std::string> atlases;
-        JsonValue paths = root.member("paths");
-        for (size_t i = 0; i < paths.size(); ++i) {
-            std::string atlas = paths.at(i).asString();
-            atlases.push_back(atlas);
-            if (haveAtlases_ && !atlases_.count(atlas))
-                error(file, at("paths", i), "atlas " + atlas + " does not exist");
-        }
-        JsonValue actions = root.member("actions");
-        if (!actions.isObject()) {
-            error(file, "actions", "required action tree missing");
-            continue;
-        }
-        checkScriptNode(file, "actions", actions, atlases, scripts_[path.filename().string()]);
-    }
-}
-
-void ContentChecker::checkScriptNode(const std::string& file, const std::string& member, JsonValue node,
-                                     const std::vector<std::string>& atlases, Script& script) {
-    std::string type = node.getString("type");
-    auto children = [&](std::string_view key) {
-        JsonValue list = node.member(key);
-        if (!list.isArray()) {
-            error(file, dot(member, key), "required array missing");
-            return;
-        }
-        for (size_t i = 0; i < list.size(); ++i)
-            checkScriptNode(file, at(dot(member, key), i), list.at(i), atlases, script);
-    };
-    if (type == "Sequence" || type == "Spawn") {
-        children("children");
-    } else if (type == "Repeat") {
-        if (!node.member("actions").isObject())
-            error(file, dot(member, "actions"), "required action missing");
-        else
-            checkScriptNode(file, dot(member, "actions"), node.member("actions"), atlases, script);
-    } else if (type == "AddEffect") {
-        if (node.member("actions").isObject())
-            checkScriptNode(file, dot(member, "actions"), node.member("actions"), atlases, script);
-    } else if (type == "Animation") {
-        for (JsonValue frame : node.member("content")) {
-            std::string name(frame.name());
-            if (!haveAtlases_) continue;
-            bool found = std::any_of(atlases.begin(), atlases.end(), [&](const std::string& a) {
-                auto it = atlases_.find(a);
-                return it != atlases_.end() && it->second.count(name);
-            });
-            if (!found)
-                error(file, dot(member, "content"), "frame " + name + " is in none of the script's atlases");
-        }
-    } else if (type == "HMA") {
-        int index = node.getInt("index");
-        if (index < 0) error(file, dot(member, "index"), "hit index below 0");
-        script.hitMarks.insert(index);
-    } else if (type == "SoundEffect") {
-        std::string path = node.getString("path");
-        if (path.empty())
-            error(file, dot(member, "path"), "sound name missing");
-        else if (dirExists("audio") && !exists("audio/" + path + ".ogg"))
-            error(file, dot(member, "path"), "sound audio/" + path + ".ogg does not exist");
-    } else if (type == "ExternAction") {
-        std::string name = std::to_string(node.getInt("animationId")) + ".dat";
-        if (!scripts_.count(name))
-            error(file, dot(member, "animationId"), "script " + name + " does not exist");
-    } else if (type == "AddExternEffect") {
-        script.externEffect = true;
-    } else if (type != "Delay" && type != "Move" && type != "AlterZOrder") {
-        error(file, dot(member, "type"), "unknown action type \"" + type + "\"");
+        if (JsonValue root = load(file)) readScript(file, "", root, true, scripts_[path.filename().string()]);
     }
 }
 
@@ -466,79 +350,8 @@ void ContentChecker::checkCondition(std::string_view file, const std::string& me
                 error(file, m, "condition \"" + text + "\" is not mission:status");
             else if (*status < 0 || *status > 3)
                 error(file, m, "status outside 0 to 3");
-            else if (!missions_.count(*mission) && !kMarkerMissions.count(*mission))
-                error(file, m, "mission " + std::to_string(*mission) + " does not exist");
-        }
-    }
-}
-
-void ContentChecker::checkEntity(std::string_view file, const std::string& member, JsonValue entity) {
-    if (!entity.isObject()) {
-        error(file, member, "entity is not an object");
-        return;
-    }
-    std::string type = entity.getString("type");
-    if (!kEntityTypes.count(type)) {
-        error(file, dot(member, "type"), "unknown entity type \"" + type + "\"");
-        return;
-    }
-    checkCondition(file, member, entity);
-    JsonValue missions = entity.member("missions");
-    for (size_t i = 0; i < missions.size(); ++i) {
-        int id = missions.at(i).getInt("id");
-        if (!missions_.count(id) && !kMarkerMissions.count(id))
-            error(file, at(dot(member, "missions"), i), "mission " + std::to_string(id) + " does not exist");
-    }
-    if (type == "Dialog") {
-        JsonValue lines = entity.member("content");
-        if (!lines.isArray() || lines.size() == 0)
-            error(file, dot(member, "content"), "a dialogue needs lines");
-        for (size_t i = 0; i < lines.size(); ++i) {
-            int speaker = lines.at(i).getInt("id");
-            if (speaker != 0 && !roles_.count(speaker))
-                error(file, at(dot(member, "content"), i),
-                      "speaker " + std::to_string(speaker) + " does not exist");
-        }
-    }
-    if (type == "Combat" || type == "Music") {
-        std::string music =
-            entity.getString(type == "Combat" ? "music" : "path", type == "Combat" ? "bgm02" : "");
-        if (!music.empty() && dirExists("audio") && !exists("audio/" + music + ".ogg"))
-            error(file, dot(member, type == "Combat" ? "music" : "path"),
-                  "music audio/" + music + ".ogg does not exist");
-    }
-    if (type == "Combat") {
-        JsonValue enemies = entity.member("enemy");
-        if (!enemies.isArray() || enemies.size() == 0)
-            error(file, dot(member, "enemy"), "a battle needs enemies");
-        std::set<int> positions;
-        bool random = entity.getBool("random");
-        for (size_t i = 0; i < enemies.size(); ++i) {
-            int id = enemies.at(i).getInt("id");
-            auto it = roles_.find(id);
-            if (it == roles_.end() || it->second.type != "Enemy")
-                error(file, at(dot(member, "enemy"), i), "enemy " + std::to_string(id) + " does not exist");
-            if (!random) {
-                int p = enemies.at(i).getInt("position");
-                if (p < 0 || p > 5)
-                    error(file, at(dot(member, "enemy"), i), "position outside 0 to 5");
-                else if (!positions.insert(p).second)
-                    error(file, at(dot(member, "enemy"), i), "position used twice");
-            }
-        }
-    }
-    for (const char* key : {"child"})
-        if (entity.hasMember(key)) checkEntity(file, dot(member, key), entity.member(key));
-    for (const char* key : {"list", "states", "options"}) {
-        JsonValue list = entity.member(key);
-        for (size_t i = 0; i < list.size(); ++i) {
-            JsonValue e = list.at(i);
-            if (std::string(key) == "options") {
-                if (e.hasMember("child"))
-                    checkEntity(file, dot(at(dot(member, key), i), "child"), e.member("child"));
-            } else {
-                checkEntity(file, at(dot(member, key), i), e);
-            }
+            else
+                noteMission(*mission, file, m, false);
         }
     }
 }
@@ -1050,7 +863,7 @@ void ContentChecker::checkMissions() {
     JsonValue root = missionRoot_;
     for (JsonValue mission : root) {
         std::string m(mission.name());
-        if (auto id = parseDecimal(m); id && kMarkerMissions.count(*id))
+        if (auto id = parseDecimal(m); id && isMarkerMission(*id))
             error(kMissionFile, m, "marker status ids are kept free of mission records");
         JsonValue reward = mission.member("reward");
         if (!reward.isObject()) error(kMissionFile, dot(m, "reward"), "required member missing");
@@ -1200,11 +1013,6 @@ void ContentChecker::checkPictureStory() {
         JsonValue e = list.at(i);
         std::string m = at("list", i);
         if (e.getString("type") != "CG") error(kCgFile, dot(m, "type"), "must be \"CG\"");
-        std::string path = e.getString("path");
-        if (path.empty())
-            error(kCgFile, dot(m, "path"), "required member missing");
-        else
-            checkPicture(kCgFile, dot(m, "path"), path);
         checkEntity(kCgFile, m, e);
     }
 }
@@ -1305,146 +1113,8 @@ void ContentChecker::checkDefaultGame() {
             error(kDefaultFile, dot("mission", s.name()), "member name is not a mission id");
 }
 
-// The map a scene shows: "../x" is taken from the scene folder's parent, anything else as written
-// (relative to the asset root, so it starts with "data/").
-std::string ContentChecker::mapOfScene(const std::string& sceneFile, const std::string& path) const {
-    if (path.rfind("..", 0) == 0) {
-        fs::path folder = fs::path(sceneFile).parent_path().parent_path();
-        return (folder / path.substr(3)).generic_string();
-    }
-    return inDataFolder(path);
-}
-
-// Entry points and body ids of a map's "collision" group; null when the map cannot be read.
-const ContentChecker::MapInfo* ContentChecker::readMap(const std::string& mapFile) {
-    auto cached = maps_.find(mapFile);
-    if (cached != maps_.end()) return cached->second.readable ? &cached->second : nullptr;
-    MapInfo& info = maps_[mapFile];
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile((fs::path(dataDir_) / mapFile).string().c_str()) != tinyxml2::XML_SUCCESS)
-        return nullptr;
-    const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
-    if (!map) return nullptr;
-    info.readable = true;
-    for (auto* group = map->FirstChildElement("objectgroup"); group;
-         group = group->NextSiblingElement("objectgroup")) {
-        if (std::string_view(group->Attribute("name") ? group->Attribute("name") : "") != "collision")
-            continue;
-        for (auto* object = group->FirstChildElement("object"); object;
-             object = object->NextSiblingElement("object")) {
-            // Attributes and custom properties form one map; properties are read last.
-            std::map<std::string, std::string> keys;
-            for (auto* a = object->FirstAttribute(); a; a = a->Next())
-                keys[a->Name()] = a->Value();
-            if (auto* props = object->FirstChildElement("properties"))
-                for (auto* prop = props->FirstChildElement("property"); prop;
-                     prop = prop->NextSiblingElement("property"))
-                    if (prop->Attribute("name") && prop->Attribute("value"))
-                        keys[prop->Attribute("name")] = prop->Attribute("value");
-            int id = parseDecimal(keys["id"]).value_or(0);
-            std::string type = keys.count("type") ? keys["type"] : keys["class"];
-            (type == "InitPosition" ? info.entryPoints : info.bodies).insert(id);
-        }
-    }
-    return &info;
-}
-
-void ContentChecker::checkSceneLink(std::string_view file, const std::string& member,
-                                    const std::string& scene, int entryPoint) {
-    std::string sceneFile = scene.rfind("data/", 0) == 0 ? scene.substr(5) : "scenes/" + scene;
-    auto it = scenes_.find(sceneFile);
-    if (it == scenes_.end()) {
-        error(file, member, "scene " + scene + " does not exist");
-        return;
-    }
-    if (!entryPoint || it->second.empty()) return;
-    const MapInfo* map = readMap(it->second);
-    if (map && !map->entryPoints.count(entryPoint))
-        error(file, member, "entry point " + std::to_string(entryPoint) + " is not on the map of " + scene);
-}
-
-void ContentChecker::checkSceneEntities(const std::string& file, const std::string& member, JsonValue entity,
-                                        const MapInfo* map) {
-    if (!entity.isObject()) return;
-    std::string type = entity.getString("type");
-    if (type == "Transform")
-        checkSceneLink(file, dot(member, "targetSceneId"), entity.getString("targetSceneId"),
-                       entity.getInt("targetInitPositionId"));
-    if (type == "NonTransform" && map && !map->entryPoints.count(entity.getInt("targetInitPositionId")))
-        error(file, dot(member, "targetInitPositionId"),
-              "entry point " + std::to_string(entity.getInt("targetInitPositionId")) + " is not on this map");
-    if (type == "MapCollision" && map && !map->bodies.count(entity.getInt("id")))
-        error(file, dot(member, "id"), "no body " + std::to_string(entity.getInt("id")) + " on this map");
-    if (entity.hasMember("child"))
-        checkSceneEntities(file, dot(member, "child"), entity.member("child"), map);
-    for (const char* key : {"list", "states", "options"}) {
-        JsonValue list = entity.member(key);
-        for (size_t i = 0; i < list.size(); ++i) {
-            JsonValue e = list.at(i);
-            std::string m = at(dot(member, key), i);
-            if (std::string(key) == "options")
-                checkSceneEntities(file, dot(m, "child"), e.member("child"), map);
-            else
-                checkSceneEntities(file, m, e, map);
-        }
-    }
-}
-
-void ContentChecker::checkScenes() {
-    if (!dirExists("scenes")) return;
-    std::vector<std::pair<std::string, JsonValue>> roots;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(dataDir_) / "scenes")) {
-        if (!entry.is_regular_file()) continue;
-        std::string file = fs::relative(entry.path(), dataDir_).generic_string();
-        JsonValue root = load(file);
-        scenes_[file] = "";
-        if (!root) continue;
-        std::string path = root.getString("path");
-        if (path.empty()) {
-            error(file, "path", "required member missing");
-            continue;
-        }
-        scenes_[file] = mapOfScene(file, path);
-        if (!exists(scenes_[file])) error(file, "path", "map " + scenes_[file] + " does not exist");
-        roots.emplace_back(file, root);
-    }
-    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [file, root] : roots) {
-        const MapInfo* map = exists(scenes_[file]) ? readMap(scenes_[file]) : nullptr;
-        if (exists(scenes_[file]) && !map)
-            error(file, "path", "map " + scenes_[file] + " is not a readable TMX map");
-        for (const char* key : {"child", "combat"})
-            if (root.member(key).member("child")) {
-                checkEntity(file, dot(key, "child"), root.member(key).member("child"));
-                checkSceneEntities(file, dot(key, "child"), root.member(key).member("child"), map);
-            }
-        JsonValue triggers = root.member("triggers");
-        for (size_t i = 0; i < triggers.size(); ++i) {
-            JsonValue t = triggers.at(i);
-            std::string m = at("triggers", i);
-            if (map && !map->bodies.count(t.getInt("id")))
-                error(
-                    file, dot(m, "id"),
-                    "no collision body " + std::to_string(t.getInt("id")) + " on the map, so it never fires");
-            if (t.member("child")) {
-                checkEntity(file, dot(m, "child"), t.member("child"));
-                checkSceneEntities(file, dot(m, "child"), t.member("child"), map);
-            }
-        }
-        JsonValue preset = root.member("preset");
-        for (size_t i = 0; i < preset.size(); ++i)
-            checkSceneEntities(file, at("preset", i), preset.at(i), map);
-    }
-    // The new game's start.
-    JsonValue start = defaultRoot_.member("scene");
-    std::string path = start.getString("path");
-    if (!path.empty()) checkSceneLink(kDefaultFile, "scene.path", path, start.getInt("initPositionId"));
-}
-
 void ContentChecker::checkRegistry() {
     // The game's own loader must read everything without a single complaint.
-    fs::path root = fs::absolute(fs::path(dataDir_)).parent_path();
-    FileUtils::getInstance().setAssetRoot(root.string());
     Ptr<Config> config = Config::loadFromAssets();
     for (int id : missions_)
         if (!config->loadMission(id))
@@ -1465,8 +1135,12 @@ const std::vector<ContentChecker::Problem>& ContentChecker::run() {
                   std::string("folder missing: the ") + checks +
                       " cannot be checked (build the assets, or give --no-assets)");
     }
+    // The game's own readers (registry, scenes, maps) take the data as their asset tree.
+    FileUtils::getInstance().setAssetRoot(fs::absolute(fs::path(dataDir_)).parent_path().string());
+    checkStepRules();
     loadAtlases();
     loadScripts();
+    checkScriptRings();
     checkBuffs();
     checkItems();
     checkEnchantments();
@@ -1486,6 +1160,8 @@ const std::vector<ContentChecker::Problem>& ContentChecker::run() {
     checkPictureStory();
     checkDefaultGame();
     checkScenes();
+    checkOtherMaps();
+    checkStoryFlags();
     checkRegistry();
     return problems_;
 }
