@@ -1,6 +1,6 @@
-// Chapter one's tile maps (and chapter two's first) as the game reads them: every map loads, its "collision" group holds the
-// entry points and trigger areas the scenes refer to, walls never share an id with a trigger, the
-// camera border fits the map, and every entry point can walk to every trigger area of its map.
+// Chapter one's tile maps (and chapter two's first) as the game reads them: every map loads, its "collision"
+// group holds the entry points and trigger areas the scenes refer to, walls never share an id with a trigger,
+// the camera border fits the map, and every entry point can walk to every trigger area of its map.
 
 #include <gtest/gtest.h>
 

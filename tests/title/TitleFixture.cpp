@@ -8,8 +8,11 @@
 #include "map/GameLayer.h"
 #include "platform/FileUtils.h"
 #include "platform/KeyValueStore.h"
+#include "script/Dialog.h"
+#include "script/GuideLayer.h"
 #include "script/OptionBox.h"
 #include "script/ScriptStateHooks.h"
+#include "script/StoryEntities.h"
 #include "state/Archive.h"
 #include "title/MainLayer.h"
 
@@ -31,6 +34,7 @@ void TitleTest::SetUp() {
     DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
     Config::getInstance();
     ScriptStateHooks::install();
+    registerStoryEntities();
     GameLayer::registerFactory();
     MainLayer::registerFactory();
     ASSERT_TRUE(HttpUtils::getInstance()->setHost(SilentHost));
@@ -51,8 +55,20 @@ void TitleTest::bootTitle() {
 }
 
 bool TitleTest::waitForPlay(float seconds) {
-    return waitUntil([this] { return game() && game()->canPlay() && controlsShown(); }, seconds,
-                     "the first map with the controls");
+    // The smithy opens a new game with its story: the lines are read and the guides touched away,
+    // as a player does, before the party is the player's.
+    return waitUntil(
+        [this] {
+            if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
+            for (Node* n : findAll(byType<GuideLayer>()))
+                if (auto* guide = dynamic_cast<GuideLayer*>(n); guide && guide->getMark()) {
+                    // the overlay goes as the touch begins, so the touch is made where its mark is
+                    tap(guide->getMark()->convertToWorldSpaceAR(Vec2::ZERO));
+                    return false;
+                }
+            return game() && game()->canPlay() && controlsShown() && findAll(byType<Dialog>()).empty();
+        },
+        seconds, "the first map with the controls");
 }
 
 bool TitleTest::controlsShown() {

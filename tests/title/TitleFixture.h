@@ -27,7 +27,7 @@ class TitleTest : public ScreenTest {
     MainScene* title() { return dynamic_cast<MainScene*>(scene()); }
     GameScene* game() { return dynamic_cast<GameScene*>(scene()); }
     // Steps until the game scene runs with its map on screen and the player in control.
-    bool waitForPlay(float seconds = 6);
+    bool waitForPlay(float seconds = 20);
     // Whether the controls (joystick) are shown on the map.
     bool controlsShown();
     // The leader's foot point on the map.

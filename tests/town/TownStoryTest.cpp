@@ -1,0 +1,393 @@
+// Chapter one's town-side scenes on the shipped data: a saved game at one point of the story
+// enters the smithy or the town, a trigger runs as the player's touch (or the action button) would
+// run it, and the boxes are answered as a player answers them. The walks that lead to each trigger
+// are the maps' own test; the whole main line is the play-through's.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "combat/Combat.h"
+#include "combat/CombatItem.h"
+#include "combat_ui/CombatLayer.h"
+#include "commerce/ShopLayer.h"
+#include "core/Config.h"
+#include "core/CryptoUtils.h"
+#include "core/GameGlobals.h"
+#include "core/GameScene.h"
+#include "map/GameLayer.h"
+#include "map/SceneEntity.h"
+#include "map/SceneEntityUnit.h"
+#include "map/TMXMap.h"
+#include "platform/Button.h"
+#include "platform/FileUtils.h"
+#include "platform/PhysicsBody.h"
+#include "script/Dialog.h"
+#include "script/GuideLayer.h"
+#include "script/MyMessageBox.h"
+#include "script/OptionBox.h"
+#include "script/RadioBox.h"
+#include "script/ScriptStateHooks.h"
+#include "script/StoryEntities.h"
+#include "state/Archive.h"
+#include "state/Character.h"
+#include "support/ScreenTest.h"
+#include "support/TestSupport.h"
+
+namespace lodestar::test {
+namespace {
+
+constexpr const char* Smithy = "data/scenes/qingshi_smithy.dat";
+constexpr const char* Town = "data/scenes/qingshi_town.dat";
+constexpr int HanTag = 201, HanyanTag = 209;  // the figures the scenes put on their maps
+
+class TownStory : public ScreenTest {
+  protected:
+    void SetUp() override {
+        static TempDir home;
+        FileUtils::getInstance().setAssetRoot(buildDir());
+        FileUtils::getInstance().setWritablePath(home.path());
+        CryptoUtils::installDefaultKey();
+        ScaleFactor = 1;
+        SysFont = buildDir() + "/data/fonts/BigYoungBoldGB.ttf";
+        DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
+        Config::getInstance();
+        GameLayer::registerFactory();
+        CombatLayer::registerFactory();
+        registerStoryEntities();
+        ScriptStateHooks::install();
+        ScreenTest::SetUp();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        SceneFactories::get() = SceneFactories{};
+    }
+
+    // A new game (data/default.dat) moved on by `story`, on the game scene of `path`.
+    void enter(const std::string& path, int entry, const std::function<void(Archive&)>& story = nullptr) {
+        ASSERT_TRUE(Archive::init(1, GameMode::Normal));
+        if (story) story(*Archive::getInstance());
+        Ptr<GameScene> s = GameScene::create(path, entry, false);
+        ASSERT_TRUE(s);
+        boot(s);
+        step(40);  // the fade and the map's entry
+    }
+    static Archive& game() { return *Archive::getInstance(); }
+    static int status(int mission) { return game().getMissionStatus(mission); }
+    // A mission set to `status` the way a script sets it, with its log entry.
+    static void setMission(Archive& a, int mission, int status) {
+        a.addMissionStatus(mission, status);
+        a.changeMissionStatus(mission, status);
+    }
+    static void give(Archive& a, int item, int count) {
+        a.obtainItem(Config::getInstance()->getItem(item).get(), count);
+    }
+
+    GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
+    GameLayer* layer() { return GameLayer::of(scene()); }
+    Node* figure(int tag) {
+        GameLayer* l = layer();
+        return l ? l->getMap()->getMapObjByTag(tag) : nullptr;
+    }
+
+    // The trigger of the scene on screen, as a touch or the action button runs it.
+    void fire(int id) {
+        ASSERT_TRUE(layer());
+        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
+        ASSERT_TRUE(trigger) << "no trigger " << id;
+        ASSERT_TRUE(trigger->canExec()) << "trigger " << id << " cannot run now";
+        trigger->exec(scene());
+    }
+    bool canFire(int id) {
+        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
+        return trigger && trigger->canExec();
+    }
+
+    // Answers every box as it comes (lines read to the end, the choices given in order, "yes" to
+    // questions, notices and guides touched away) until the player has control for a moment
+    // again. The guides seen are noted by where their hole is: "dialogue" or "mission".
+    void play(std::vector<size_t> choices = {}) {
+        int calm = 0;
+        size_t chosen = 0;
+        for (int frame = 0; frame < 5000; ++frame) {
+            if (Combat* combat = gameScene() ? gameScene()->getCurrentCombat() : nullptr) {
+                // Fighting is the play-through's business: the battle, once on screen, is noted and won.
+                if (!gameScene()->getCombatLayer() || gameScene()->getNumberOfRunningActions() > 0) {
+                    step(1, 0.1f);
+                    continue;
+                }
+                std::vector<int> enemies;
+                for (const Ptr<CombatItem>& enemy : combat->getEnemies())
+                    enemies.push_back(enemy->getRoleId());
+                battles.push_back(enemies);
+                gameScene()->endCombat(true);
+            } else if (!findAll(byType<GuideLayer>()).empty()) {
+                auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
+                guides.push_back(guide->getMark()->getPositionY() < 320 ? "dialogue" : "mission");
+                // The overlay goes as the touch begins, so the touch is made where the mark is.
+                tap(guide->getMark()->convertToWorldSpaceAR(Vec2::ZERO));
+            } else if (!findAll(byType<RadioBox>()).empty()) {
+                auto* radio = static_cast<RadioBox*>(findAll(byType<RadioBox>()).front());
+                ASSERT_LT(chosen, choices.size()) << "a choice nobody planned";
+                tap(radio->getOptionButton(choices[chosen++]));
+            } else if (!findAll(byType<OptionBox>()).empty()) {
+                tap(findAll(byType<OptionBox>()).front()->getChildByTag(OptionBox::YesTag));
+            } else if (!findAll(byType<Dialog>()).empty() || !findAll(byType<MyMessageBox>()).empty()) {
+                tap(Vec2(568, 120));
+            } else if (gameScene() && gameScene()->canPlay()) {
+                if (++calm > 10) {
+                    EXPECT_EQ(chosen, choices.size()) << "choices left over";
+                    return;
+                }
+            } else {
+                // a cut-scene or a map change: its actions go by time, so the frames may be long
+                calm = 0;
+                step(1, 0.1f);
+                continue;
+            }
+            step();
+        }
+        ADD_FAILURE() << "the story did not give control back:\n" << dumpScene();
+    }
+
+    std::vector<std::string> guides;
+    std::vector<std::vector<int>> battles;
+};
+
+TEST_F(TownStory, NewGameOpensAtTheAnvilWithTheGuidesAndTheErrand) {
+    enter(Smithy, 1);
+    ASSERT_TRUE(waitUntil([this] { return !findAll(byType<Dialog>()).empty(); }, 5, "the first line"));
+    EXPECT_TRUE(figure(HanTag)) << "韩铁山 stands in his smithy";
+    play();
+    EXPECT_EQ(guides, std::vector<std::string>{"dialogue"});
+    EXPECT_EQ(status(10001), 0);
+
+    // The door keeps him in until he has heard his master out.
+    fire(401);
+    play();
+    EXPECT_EQ(gameScene()->getGameLayer(), layer());
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), Smithy);
+
+    fire(101);
+    play();
+    EXPECT_EQ(status(10001), 1);
+    ASSERT_TRUE(game().getVisibleMission(10001));
+    EXPECT_EQ(guides, (std::vector<std::string>{"dialogue", "mission"}));
+
+    fire(401);
+    ASSERT_TRUE(waitUntil([this] { return layer() && layer()->getSceneEntity()->getFilePath() == Town; }, 3,
+                          "the town"));
+}
+
+TEST_F(TownStory, TheStoreHandsInTheCharcoalThenSellsItsGoods) {
+    enter(Town, 4, [](Archive& a) { setMission(a, 10001, 1); });
+    const int coins = game().getMoney();
+    fire(101);
+    play();
+    EXPECT_EQ(status(10001), 3);
+    EXPECT_EQ(game().getMoney(), coins + 50);
+    EXPECT_EQ(game().getParty()[0]->getAttribute(CharacterAttr::Exp), 30);
+
+    fire(101);
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
+            return !findAll(byType<ShopLayer>()).empty();
+        },
+        20, "the shop"));
+}
+
+TEST_F(TownStory, TheLevelTenGearJoinsTheShelvesAfterTheRaid) {
+    for (int raid : {0, 3}) {
+        SCOPED_TRACE(raid);
+        enter(Town, 4, [raid](Archive& a) {
+            a.addMissionStatus(10001, 3);
+            a.addMissionStatus(10011, raid);
+        });
+        fire(101);
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
+                return !findAll(byType<ShopLayer>()).empty();
+            },
+            20, "the shop"));
+        auto* shop = static_cast<ShopLayer*>(findAll(byType<ShopLayer>()).front());
+        ASSERT_TRUE(shop->getListPanel());
+        size_t rows = 0;
+        while (rows < 40 && shop->getListPanel()->getRow(rows))
+            ++rows;
+        EXPECT_EQ(rows, raid == 3 ? 19u : 14u);
+    }
+}
+
+TEST_F(TownStory, TheForgeWaitsForThreeIronsAndTakesThem) {
+    enter(Smithy, 2, [](Archive& a) {
+        for (int done : {10001, 10011, 10012, 10013})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10014, 1);
+        give(a, 20001, 2);
+    });
+    EXPECT_EQ(status(10014), 1);
+    fire(201);
+    play();
+    EXPECT_EQ(status(10014), 1) << "two irons are not enough";
+
+    give(game(), 20001, 1);
+    EXPECT_EQ(status(10014), 2);
+    fire(201);
+    play();
+    EXPECT_EQ(status(10014), 3);
+    EXPECT_EQ(game().getItemCount(20001), 0);
+    EXPECT_EQ(status(10015), 1);
+
+    // The first blade: the master asks when to strike, any answer gets it done.
+    fire(202);
+    play({0});
+    EXPECT_EQ(status(10015), 3);
+    EXPECT_EQ(game().getItemCount(50001), 5);
+    EXPECT_TRUE(game().canForge());
+}
+
+TEST_F(TownStory, WoundedHanTieshanLiesInBedUntilTheGinsengHealsHim) {
+    enter(Smithy, 2, [](Archive& a) {
+        for (int done : {10001, 10011, 10012})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10013, 2);
+        give(a, 40004, 1);
+    });
+    Node* han = figure(HanTag);
+    ASSERT_TRUE(han);
+    EXPECT_NEAR(han->getRotation(), -90, 0.01) << "he lies in bed";
+    ASSERT_TRUE(layer()->getMap()->getCollisionBody(101));
+    EXPECT_FALSE(layer()->getMap()->getCollisionBody(101)->isEnabled()) << "nobody stands at the bellows";
+
+    fire(203);
+    play();
+    EXPECT_EQ(status(10013), 3);
+    EXPECT_EQ(game().getItemCount(40004), 0);
+    EXPECT_EQ(status(10014), 1);
+    han = figure(HanTag);
+    ASSERT_TRUE(han);
+    EXPECT_NEAR(han->getRotation(), 0, 0.01) << "he is on his feet again";
+    EXPECT_TRUE(layer()->getMap()->getCollisionBody(101)->isEnabled());
+}
+
+TEST_F(TownStory, TheInnLetsTheTiredPartyRestForItsFee) {
+    enter(Town, 5, [](Archive& a) {
+        a.addMissionStatus(10001, 3);
+        a.addMissionStatus(10005, 3);
+        a.addMissionStatus(10006, 3);
+        a.characterJoin(2);
+        for (const Ptr<Character>& hero : a.getParty())
+            hero->setAttribute(CharacterAttr::HP, 1);
+    });
+    const int coins = game().getMoney();
+    fire(103);
+    play();
+    EXPECT_EQ(game().getMoney(), coins - 20);
+    for (const Ptr<Character>& hero : game().getParty())
+        EXPECT_EQ(hero->getAttribute(CharacterAttr::HP), hero->getAttribute(CharacterAttr::MaxHP));
+}
+
+TEST_F(TownStory, TheFluteAtNightBringsHanyanIntoTheParty) {
+    enter(Town, 4, [](Archive& a) {
+        a.addMissionStatus(10001, 3);
+        a.addMissionStatus(10004, 3);
+        a.addMissionStatus(10005, 3);
+    });
+    EXPECT_TRUE(figure(HanyanTag)) << "柳含烟 waits at the inn";
+    fire(504);
+    play({1});
+    EXPECT_EQ(status(10006), 3);
+    EXPECT_EQ(status(10009), 1);
+    ASSERT_EQ(game().getParty().size(), 2u);
+    EXPECT_EQ(game().getParty()[1]->getId(), 2);
+    EXPECT_FALSE(figure(HanyanTag)) << "she walks with the party now";
+    EXPECT_FALSE(canFire(504)) << "the flute plays once";
+}
+
+TEST_F(TownStory, SunWeiRewardsTheWolfKingAndPointsTheWayToTheStronghold) {
+    enter(Town, 4, [](Archive& a) {
+        for (int done : {10001, 10004, 10005, 10006, 10009, 10011, 10012, 10013, 10014, 10015})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10010, 1);
+        a.killEnemy(110006, 1);
+    });
+    EXPECT_EQ(status(10010), 2) << "the wolf king's death is counted";
+    const int coins = game().getMoney();
+    fire(107);
+    play();
+    EXPECT_EQ(status(10010), 3);
+    EXPECT_EQ(game().getMoney(), coins + 250);
+
+    fire(107);
+    play();
+    EXPECT_EQ(status(10016), 3);
+    EXPECT_EQ(status(10017), 1);
+    EXPECT_TRUE(game().getVisibleMission(10017));
+    EXPECT_FALSE(game().getVisibleMission(10016));
+}
+
+// The longest of these (some 8 s in the sanitizer build): three battle screens come and go.
+TEST_F(TownStory, TheNightRaidIsThreeBattlesOnTheSquareAndBeforeTheSmithy) {
+    enter(Town, 3, [](Archive& a) {
+        for (int done : {10001, 10004, 10005, 10006, 10009})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10011, 1);
+        a.characterJoin(2);
+    });
+    fire(412);
+    play();
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), Town) << "nobody leaves the town while it burns";
+    fire(501);
+    play();
+    EXPECT_EQ(battles, (std::vector<std::vector<int>>{{110004, 110004, 110004}, {110005, 110004, 110004}}));
+    EXPECT_EQ(game().getItemCount(40003), 3) << "黑风令";
+    EXPECT_TRUE(figure(HanTag)) << "韩铁山 holds the smithy's door";
+    EXPECT_FALSE(canFire(501));
+
+    fire(502);
+    play();
+    EXPECT_EQ(battles.size(), 3u);
+    EXPECT_EQ(battles.back(), (std::vector<int>{110007, 110007}));
+    EXPECT_EQ(status(10011), 3);
+    EXPECT_EQ(status(10012), 1);
+    EXPECT_EQ(game().getItemCount(40003), 0) << "孙威 takes the tokens";
+    EXPECT_FALSE(figure(HanTag)) << "carried inside";
+    EXPECT_TRUE(canFire(404)) << "the mayor has questions to answer";
+}
+
+// From the letters to chapter two: the mayor owns up and the man in black takes the jade, the master
+// hands over his book in the smithy and sees the two off at the archway, and the road leads south
+// (three scenes in turn, so it takes some 8 s in the sanitizer build).
+TEST_F(TownStory, TheChaptersEndLeadsFromTheMayorsGateToTheFerry) {
+    enter(Town, 7, [](Archive& a) {
+        for (int done :
+             {10001, 10004, 10005, 10006, 10009, 10011, 10012, 10013, 10014, 10015, 10016, 10017, 10018})
+            a.addMissionStatus(done, 3);
+        setMission(a, 10020, 1);
+        a.characterJoin(2);
+    });
+    const int coins = game().getMoney();
+    fire(404);
+    play({0});
+    ASSERT_TRUE(layer());
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), Town) << "back in the town after the smithy";
+    EXPECT_EQ(status(10020), 2);
+    EXPECT_EQ(game().getItemCount(40006), 1) << "《韩家刀谱》";
+    EXPECT_FALSE(canFire(404)) << "the mayor has said all he knows";
+
+    fire(503);
+    play();
+    ASSERT_TRUE(layer());
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), "data/scenes/jiangnan_ferry.dat");
+    EXPECT_EQ(status(10020), 3);
+    EXPECT_EQ(game().getMoney(), coins + 500);
+    EXPECT_EQ(game().getItemCount(30002), 3) << "钱掌柜's parting gift";
+    EXPECT_EQ(game().getParty().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lodestar::test
