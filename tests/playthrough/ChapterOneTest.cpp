@@ -64,20 +64,38 @@ TEST_F(ChapterOneTest, Stage1FromTheTitleToHanyanJoining) {
     writeStageSave("stage1");
 }
 
-// From stage 1's game: the bandits' tracks in the forest (10009), training there, and the night
-// raid on the town (10011: the square's two battles, the smithy's) and the mayor (10012).
-TEST_F(ChapterOneTest, Stage2FromTheForestToTheNightRaid) {
+// From stage 1's game: the bandits' tracks in the forest (10009) and training there, with the
+// forest's recovery stone between battles.
+TEST_F(ChapterOneTest, Stage2aTheForestsTracks) {
     ASSERT_TRUE(storeStageSave("stage1", 1));
     launch();
     ASSERT_TRUE(loadFromTitle(1));
     expectMilestone("stage 1's game loaded", {{10006, 3}, {10009, 1}}, {1, 2}, 0, Town);
-
     ASSERT_TRUE(travelTo("heifeng_forest"));
     ASSERT_TRUE(enter(501));
     expectMilestone("10009 the tracks", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
+    ASSERT_TRUE(trainTo(5));
+    ASSERT_TRUE(rest());
+    writeStageSave("stage2a");
+}
+
+TEST_F(ChapterOneTest, Stage2bTrainingInTheForest) {
+    ASSERT_TRUE(storeStageSave("stage2a", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 2a's game loaded", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
     ASSERT_TRUE(trainTo(6));
     ASSERT_TRUE(rest());
+    writeStageSave("stage2b");
+}
 
+// From there: the night raid on the town (10011: the square's two battles, the smithy's) and the
+// mayor (10012).
+TEST_F(ChapterOneTest, Stage2cTheNightRaid) {
+    ASSERT_TRUE(storeStageSave("stage2b", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 2b's game loaded", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
     ASSERT_TRUE(travelTo("qingshi_town"));
     ASSERT_TRUE(enter(501));
     expectMilestone("10011 the square held", {{10011, 2}}, {1, 2}, 0, Town);
@@ -125,8 +143,8 @@ TEST_F(ChapterOneTest, Stage3FromTheGinsengToTheForge) {
     writeStageSave("stage3");
 }
 
-// From stage 3's game: the stronghold's gate (10017) and training up to the hall.
-TEST_F(ChapterOneTest, Stage4TheStrongholdGate) {
+// From stage 3's game: the stronghold's gate (10017) and training in its yard.
+TEST_F(ChapterOneTest, Stage4aTheStrongholdGate) {
     ASSERT_TRUE(storeStageSave("stage3", 1));
     launch();
     ASSERT_TRUE(loadFromTitle(1));
@@ -137,7 +155,62 @@ TEST_F(ChapterOneTest, Stage4TheStrongholdGate) {
     expectMilestone("10017 the gate taken", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
     ASSERT_TRUE(trainTo(9));
     ASSERT_TRUE(rest());
+    writeStageSave("stage4a");
+}
+
+// Level 10, which the store's better pieces ask for.
+TEST_F(ChapterOneTest, Stage4bTrainingInTheYard) {
+    ASSERT_TRUE(storeStageSave("stage4a", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 4a's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
+    ASSERT_TRUE(trainTo(10));
+    ASSERT_TRUE(rest());
     writeStageSave("stage4");
+}
+
+// From stage 4's game: 柳含烟 learns her healing song, and the party goes back to the town for the
+// store's level-10 blades, flute and clothes, and returns to the hall.
+TEST_F(ChapterOneTest, Stage5PreparingForTheHall) {
+    ASSERT_TRUE(storeStageSave("stage4", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 4's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
+    // 音律, then three levels of 回春曲.
+    ASSERT_TRUE(learnTalents(2, {20001, 20011, 20011, 20011}));
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    shopping = {{10011, 1}, {10311, 1}, {10111, 1}, {10411, 1}};
+    ASSERT_TRUE(talkTo(101));
+    EXPECT_TRUE(shopping.empty()) << "the store did not sell everything";
+    ASSERT_TRUE(wear(1, {10011, 10311}));
+    ASSERT_TRUE(wear(2, {10111, 10411}));
+    ASSERT_TRUE(rest());
+    ASSERT_TRUE(travelTo("heifeng_stronghold"));
+    ASSERT_TRUE(rest());
+    expectMilestone("ready for the hall", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
+    writeStageSave("stage5");
+}
+
+// From stage 5's game: the twin bosses (10018), the letters, the mayor, 韩铁山's 刀谱 and the
+// farewell (10020) into chapter two's first scene.
+TEST_F(ChapterOneTest, Stage6TheBossesAndTheChaptersEnd) {
+    ASSERT_TRUE(storeStageSave("stage5", 1));
+    launch();
+    ASSERT_TRUE(loadFromTitle(1));
+    expectMilestone("stage 5's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
+    ASSERT_TRUE(rest());
+    ASSERT_TRUE(enter(502));
+    expectMilestone("10018 the twin bosses", {{10018, 3}, {10019, 0}}, {1, 2}, 0, Stronghold);
+    ASSERT_TRUE(talkTo(202));
+    expectMilestone("10020 the letters", {{10020, 1}}, {1, 2}, 0, Stronghold);
+    ASSERT_TRUE(travelTo("qingshi_town"));
+    ASSERT_TRUE(enter(404));
+    // The mayor's scene ends in the smithy, where 韩铁山 hands over the 刀谱 and sends the party
+    // back to the town.
+    EXPECT_EQ(Archive::getInstance()->getItemCount(40006), 1);
+    expectMilestone("10020 the 刀谱", {{10020, 2}}, {1, 2}, 0, Town);
+    ASSERT_TRUE(enter(503));
+    expectMilestone("10020 chapter two begins", {{10020, 3}}, {1, 2}, 0, Ferry);
 }
 
 }  // namespace

@@ -29,8 +29,14 @@
 #include "core/HttpUtils.h"
 #include "map/JoyStick.h"
 #include "map/SceneEntityUnit.h"
+#include "menus/EquipmentPopupPanel.h"
+#include "menus/ItemLayer.h"
+#include "menus/ItemPackagePanel.h"
 #include "menus/MenuButtonGroup.h"
 #include "menus/SettingLayer.h"
+#include "menus/TalentLayer.h"
+#include "menus/TalentPopupPanel.h"
+#include "menus/TalentTreePanel.h"
 #include "models/AttrEffect.h"
 #include "models/ItemModel.h"
 #include "models/SkillModel.h"
@@ -825,6 +831,79 @@ bool PlayThroughTest::trainTo(int level, float maxSeconds) {
         ADD_FAILURE() << "the leader is at level " << leaderLevel() << ", not " << level << ", after "
                       << maxSeconds << " s on " << mapName();
     return leaderLevel() >= level;
+}
+
+// Opens a menu screen from the bar and selects a party member's tab on it.
+template <class Screen>
+Screen* PlayThroughTest::openMenuFor(const std::string& button, int heroId) {
+    if (!playOn()) return nullptr;
+    auto* bar = layer()->getChildByTag<MenuButtonGroup>(GameLayer::MenuButtonGroupTag);
+    if (!bar) {
+        ADD_FAILURE() << "no menu bar on the map";
+        return nullptr;
+    }
+    tap(bar->getButton(button));
+    stepSeconds(0.5f);
+    auto* screen = game()->getFirstLayerAs<Screen>();
+    if (!screen) {
+        ADD_FAILURE() << button << " opened no " << typeName(typeid(Screen));
+        return nullptr;
+    }
+    const auto& party = Archive::getInstance()->getParty();
+    for (size_t i = 0; i < party.size(); ++i)
+        if (party[i]->getRoleId() == heroId && screen->getSelectedIndex() != int(i))
+            tap(screen->getChildByTag(CharacterListLayer::FirstTabTag + int(i)));
+    return screen;
+}
+
+bool PlayThroughTest::learnTalents(int heroId, const std::vector<int>& talents) {
+    // One talent a visit: the screen, the hero's tab, the talent's card, "learn", and out by "back".
+    for (int talent : talents) {
+        auto* screen = openMenuFor<TalentLayer>("system_button_skill.png", heroId);
+        if (!screen) return false;
+        Character* hero = Archive::getInstance()->getPartyMember(heroId);
+        const int before = hero->getTalentLevel(talent);
+        TalentTreePanel* tree = screen->getTreePanel();
+        tap(tree->getNode(talent));
+        TalentPopupPanel* card = tree->getPopup();
+        if (!card) {
+            ADD_FAILURE() << "no card for talent " << talent;
+            return false;
+        }
+        tap(card->getChildByTag(TalentPopupPanel::LearnTag));
+        EXPECT_EQ(hero->getTalentLevel(talent), before + 1) << "talent " << talent << " of hero " << heroId;
+    }
+    return playOn(20);
+}
+
+bool PlayThroughTest::wear(int heroId, const std::vector<int>& pieces) {
+    auto* screen = openMenuFor<ItemLayer>("system_button_equipment.png", heroId);
+    if (!screen) return false;
+    Character* hero = Archive::getInstance()->getPartyMember(heroId);
+    for (int id : pieces) {
+        UserEquipment* piece = nullptr;
+        for (const Ptr<UserEquipment>& p : Archive::getInstance()->getEquipmentList())
+            if (p->getId() == id) piece = p.get();
+        Node* cell = piece ? screen->getPackagePanel()->cellOf(piece) : nullptr;
+        if (!cell) {
+            ADD_FAILURE() << "piece " << id << " is not in the package";
+            return false;
+        }
+        tap(cell);
+        stepSeconds(0.3f);
+        auto* card = dynamic_cast<EquipmentPopupPanel*>(screen->getPanel());
+        if (!card) {
+            ADD_FAILURE() << "no card for piece " << id;
+            return false;
+        }
+        tap(card->getButton(0));
+        stepSeconds(0.3f);
+        bool worn = false;
+        for (int slot = 0; slot < Character::kSlotCount; ++slot)
+            worn = worn || (hero->getEquipment(slot) && hero->getEquipment(slot)->getId() == id);
+        EXPECT_TRUE(worn) << "hero " << heroId << " does not wear " << id;
+    }
+    return playOn(20);
 }
 
 int PlayThroughTest::weakestHpPercent() const {

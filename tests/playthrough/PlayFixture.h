@@ -82,6 +82,11 @@ class PlayThroughTest : public ScreenTest {
     bool enter(int id);
     // Walks through the ways out to the map of that name.
     bool travelTo(const std::string& mapName);
+    // Spends talent points of a party member through the menu bar's talent screen: one level of
+    // each talent in the list, in order.
+    bool learnTalents(int heroId, const std::vector<int>& talents);
+    // Puts on pieces of the package (by item id) through the menu bar's item screen.
+    bool wear(int heroId, const std::vector<int>& pieces);
     // Goes to the map's recovery stone and touches it (nothing on a map without one).
     bool rest();
     // The lowest share of life, in percent, among the party.
@@ -112,6 +117,8 @@ class PlayThroughTest : public ScreenTest {
     int battlesWon = 0;
 
   private:
+    template <class Screen>
+    Screen* openMenuFor(const std::string& button, int heroId);
     // Lets the game run one frame of that length.
     void wait(float seconds);
     // One thing the player does about what is on screen; false when nothing asked.
