@@ -1,9 +1,6 @@
 // Chapter one's main line played on the shipped game, from the title to chapter two's first
-// scene, in stages that each start from the saved game the one before ended with (saves/).
-// Where a scene does not hold the step the line needs yet, the stage says what it skipped and
-// stops following the line there.
-
-#include <cstdio>
+// scene, in stages that each start from the saved game the one before ended with (saves/). Each
+// milestone checks the missions' statuses, the party, the money and the scene.
 
 #include "playthrough/PlayFixture.h"
 #include "state/Archive.h"
@@ -19,17 +16,7 @@ constexpr const char* DeepForest = "data/scenes/heifeng_forest_deep.dat";
 constexpr const char* Stronghold = "data/scenes/heifeng_stronghold.dat";
 constexpr const char* Ferry = "data/scenes/jiangnan_ferry.dat";
 
-class ChapterOneTest : public PlayThroughTest {
-  protected:
-    // Whether the current scene has the trigger the line needs next; prints what is skipped when
-    // it has not.
-    bool scripted(int trigger, const std::string& step) {
-        if (layer() && layer()->getSceneEntity()->getTrigger(trigger)) return true;
-        std::printf("[ skipped ] %s: %s has no trigger %d yet; the rest of this stage is not played\n",
-                    step.c_str(), mapName().c_str(), trigger);
-        return false;
-    }
-};
+class ChapterOneTest : public PlayThroughTest {};
 
 // Title -> new game -> picture story -> the smithy; 韩铁山 sends 云帆 to the store (10001), the
 // store opens and sells the first medicine; the game is saved and loaded once; the bandits on the

@@ -151,7 +151,6 @@ class PlayThroughTest : public ScreenTest {
     CombatItem* intendedTarget_ = nullptr;  // for the target choice of the command being given
     int intendedSkill_ = 0;
     int intendedItem_ = 0;
-    bool intendedHeal_ = false;
     Ptr<Combat> battle_;  // the battle being fought or last fought
     float battleStart_ = 0;
     bool battleWon_ = false;
