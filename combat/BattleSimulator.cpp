@@ -273,6 +273,7 @@ void SimulationPresenter::playAction(const CombatAction& action, std::function<v
 }
 
 void SimulationPresenter::statusChanged(const CombatItem& fighter, CharacterAttr attr, int value) {
+    if (!log_) return;  // the costs are only written into the log's action line
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained temporaries.
     costs_.append(" ").append(attrText(attr)).append("=").append(std::to_string(value));
 }
@@ -307,6 +308,7 @@ SimulatedBattle BattleSimulator::run(const StarterHandle& starter, uint64_t seed
     }
     result.outcome = combat->getOutcome();
     result.turns = combat->getActionCount();
+    result.changedGame = combat->hasChangedGame();
     for (const auto* side : {&combat->getParty(), &combat->getDeadParty()}) {
         for (const Ptr<CombatItem>& hero : *side) {
             result.partyHp += hero->getAttribute(CharacterAttr::HP);

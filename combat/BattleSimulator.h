@@ -27,6 +27,8 @@ struct SimulatedBattle {
     int turns = 0;
     // The party's HP and MaxHP summed over every hero, living or fallen, at the end.
     long long partyHp = 0, partyMaxHp = 0;
+    // The battle changed the saved game (Combat::hasChangedGame): the next run must load it again.
+    bool changedGame = false;
 };
 
 // Fights battles headless against the current saved game: every step completes at once, the

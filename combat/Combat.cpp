@@ -213,15 +213,26 @@ void Combat::processBuffs(const Ptr<CombatItem>& fighter) {
             died = true;
         }
     }
-    presenter_->playTurnStart(unit, [this, fighter, died, losesTurn] {
-        if (died) {
+    afterTurnStart_ = died ? AfterTurnStart::Fallen : losesTurn ? AfterTurnStart::Pass : AfterTurnStart::Act;
+    // Only `this` is captured, which std::function holds without an allocation; the fighter is the
+    // turn's entry's.
+    presenter_->playTurnStart(unit, [this] { continueTurn(); });
+}
+
+void Combat::continueTurn() {
+    switch (afterTurnStart_) {
+        case AfterTurnStart::Fallen:
             roundPost(false);
-        } else if (losesTurn) {
+            break;
+        case AfterTurnStart::Pass:
             passTurn(kLostTurnCost);
-        } else {
+            break;
+        case AfterTurnStart::Act: {
+            Ptr<CombatItem> fighter = turnEntry_->getFighter();  // held: the turn ends inside
             runRound(fighter);
+            break;
         }
-    });
+    }
 }
 
 void Combat::passTurn(int cost) {
@@ -264,9 +275,10 @@ void Combat::playChosenSkill(const Ptr<CombatUnit>& unit, const Ptr<UserSkill>& 
         return;
     }
     if (targets.empty()) {
-        for (const Ptr<CombatItem>& t : generateEnemyTarget(unit->getFighter(), *chosen)) {
+        const std::vector<Ptr<CombatItem>> chosenTargets = generateEnemyTarget(unit->getFighter(), *chosen);
+        targets.reserve(chosenTargets.size());
+        for (const Ptr<CombatItem>& t : chosenTargets)
             targets.push_back(CombatUnit::create(t));
-        }
     }
     command_ = {CombatOperation::Skill, chosen, nullptr};
     presenter_->actionChosen(unit->getFighter(), command_);
@@ -502,6 +514,7 @@ void Combat::item(const Ptr<CombatUnit>& actor, const std::vector<Ptr<CombatUnit
         roundPost(true);
         return;
     }
+    changedGame_ = true;
     const CanUseItemModel* record = used->getCanUseRecord();
     std::vector<Ptr<CombatUnit>> shown;
     for (const Ptr<CombatUnit>& target : targets) {
@@ -543,6 +556,7 @@ void Combat::playAction(std::string script, std::string externScript, const Ptr<
 void Combat::escape() {
     escaped_ = gameRand(0, 1) == 1;
     if (escaped_) {
+        changedGame_ = true;
         for (const Ptr<CombatItem>& f : party_) {
             if (auto* hero = dynamic_cast<Character*>(f->getRole().get())) {
                 for (CharacterAttr attr : {CharacterAttr::HP, CharacterAttr::MP, CharacterAttr::AP}) {

@@ -76,6 +76,9 @@ class Combat : public Ref {
     // False for a battle whose starter gave no enemy that exists: it is won without a fight and
     // without the chest offer.
     bool hasEnemiesAtStart() const { return hadEnemies_; }
+    // The battle has changed the saved game it is fought from: an item used up, or a flight's
+    // HP, MP and AP written back to the heroes.
+    bool hasChangedGame() const { return changedGame_; }
 
     CombatQueue& getQueue() const { return *queue_; }
     BattleStarter& getStarter() const { return *starter_; }
@@ -104,6 +107,9 @@ class Combat : public Ref {
     void escape();
     void playerRevive(CombatItem& fighter);
     void roundPost(bool removeFront);
+    // After the turn start has been shown: the fallen fighter's turn ends, a sleeping or paralysed
+    // one passes, any other acts.
+    void continueTurn();
     void roundEnd();
     // A summoned enemy; null when the role is not an enemy the registry holds.
     Ptr<CombatItem> addEnemy(int roleId, int position);
@@ -133,8 +139,10 @@ class Combat : public Ref {
     CombatStatus status_ = CombatStatus::Created;
     CombatOutcome outcome_ = CombatOutcome::None;
     Ptr<QueueItem> turnEntry_;  // the queue entry of the turn being played
+    enum class AfterTurnStart { Fallen, Pass, Act } afterTurnStart_ = AfterTurnStart::Act;
     bool escaped_ = false;
     bool hadEnemies_ = true;
+    bool changedGame_ = false;
     int actionCount_ = 0;
     StarterHandle starter_;
     Ptr<CombatPresenter> presenter_;

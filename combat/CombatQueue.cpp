@@ -100,6 +100,11 @@ void CombatQueue::refreshWidget(std::function<void()> then) {
     } else if (then) {
         then();
     }
+    // The buffer goes back with its room for the next turn's changes, unless new ones came meanwhile.
+    if (changed_.empty()) {
+        changes.clear();
+        changed_.swap(changes);
+    }
 }
 
 }  // namespace lodestar

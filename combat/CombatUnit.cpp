@@ -1,5 +1,6 @@
 #include "combat/CombatUnit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "combat/CombatBuff.h"
@@ -47,8 +48,13 @@ void CombatUnit::addChange(size_t i, CharacterAttr attr, int delta, int value) {
 
 void CombatUnit::executeBuffs(BuffExeMode mode) {
     // A buff may put other buffs on its bearer while it runs; those run from the next pass, so
-    // the pass walks the buffs held when it started, each only while it is still on.
-    const std::vector<std::pair<int, Ptr<CombatBuff>>> held = fighter_->getBuffs();
+    // the pass walks the buffs held when it started, each only while it is still on. Most passes
+    // find no buff of the mode and copy nothing.
+    const auto& bearing = fighter_->getBuffs();
+    if (std::none_of(bearing.begin(), bearing.end(),
+                     [mode](const auto& entry) { return entry.second->getModel()->canExec(mode); }))
+        return;
+    const std::vector<std::pair<int, Ptr<CombatBuff>>> held = bearing;
     std::vector<std::pair<int, Ptr<CombatBuff>>> spent;
     for (const auto& [key, buff] : held) {
         if (fighter_->findBuff(key) != buff.get() || !buff->getModel()->canExec(mode)) continue;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <set>
 #include <vector>
 
@@ -13,12 +12,13 @@ namespace lodestar {
 class CombatItem;
 
 // One hit or periodic effect inside an action: its kind and, per attribute, the change and the
-// value that resulted.
+// value that resulted (flat tables: every action records several, and tree nodes for each were
+// most of a headless battle's allocations).
 struct CombatSubUnit {
     enum Kind { Plain = 0, Dodged = 1, Critical = 2 };
     int kind = Plain;
-    std::map<CharacterAttr, int> changes;
-    std::map<CharacterAttr, int> values;
+    AttributeTable changes;
+    AttributeTable values;
 };
 
 // What one fighter took part in during one action: the record the screen plays numbers, flashes

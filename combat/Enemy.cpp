@@ -18,7 +18,12 @@ Ptr<Enemy> Enemy::create(int id) {
 }
 
 EnemyModel* Enemy::getEnemyModel() const {
-    return dynamic_cast<EnemyModel*>(getRoleModel());
+    CombatRoleModel* model = getRoleModel();
+    if (model != castFrom_) {
+        castFrom_ = model;
+        enemyModel_ = dynamic_cast<EnemyModel*>(model);
+    }
+    return enemyModel_;
 }
 
 int Enemy::getRoleAttribute(CharacterAttr attr) const {

@@ -25,6 +25,10 @@ class Enemy : public CombatRole {
 
   private:
     std::map<int, Ptr<EnemySkill>> skills_;
+    // The role model seen as an enemy record, worked out once per model: a fighter is made from
+    // every attribute of it.
+    mutable const CombatRoleModel* castFrom_ = nullptr;
+    mutable EnemyModel* enemyModel_ = nullptr;
 };
 
 }  // namespace lodestar

@@ -13,16 +13,6 @@
 namespace lodestar {
 
 namespace {
-int changeOf(const CombatSubUnit& hit, CharacterAttr attr) {
-    auto it = hit.changes.find(attr);
-    return it == hit.changes.end() ? 0 : it->second;
-}
-
-int valueOf(const CombatSubUnit& hit, CharacterAttr attr) {
-    auto it = hit.values.find(attr);
-    return it == hit.values.end() ? 0 : it->second;
-}
-
 Ptr<Node> number(int amount, const char* font) {
     Ptr<LabelAtlas> label = LabelAtlas::create(std::to_string(std::abs(amount)), font, HMAAction::GlyphWidth,
                                                HMAAction::GlyphHeight, '0');
@@ -71,7 +61,7 @@ void HMAAction::update(float) {
         if (Ptr<Sprite> miss = Sprite::createWithSpriteFrameName("battle_missWord.png"))
             showMark(miss, popAction(), 0);
     } else {
-        const int hp = changeOf(hit, CharacterAttr::HP);
+        const int hp = hit.changes.get(CharacterAttr::HP);
         if (hp != 0) {
             const bool critical = hit.kind == CombatSubUnit::Critical && hp < 0;
             Ptr<Node> mark = number(hp, hp < 0 ? DamageFont : HealFont);
@@ -83,21 +73,21 @@ void HMAAction::update(float) {
                 }
             }
             showMark(mark, critical ? popAction() : riseAction(), 0);
-            sprite_->refreshStatus(CharacterAttr::HP, valueOf(hit, CharacterAttr::HP));
+            sprite_->refreshStatus(CharacterAttr::HP, hit.values.get(CharacterAttr::HP));
             hpShown = true;
         }
-        const int mp = changeOf(hit, CharacterAttr::MP);
+        const int mp = hit.changes.get(CharacterAttr::MP);
         if (mp != 0) {
             showMark(number(mp, ManaFont), riseAction(), hpShown ? ManaDelay : 0);
-            sprite_->refreshStatus(CharacterAttr::MP, valueOf(hit, CharacterAttr::MP));
+            sprite_->refreshStatus(CharacterAttr::MP, hit.values.get(CharacterAttr::MP));
         }
-        if (changeOf(hit, CharacterAttr::AP) != 0)
-            sprite_->refreshStatus(CharacterAttr::AP, valueOf(hit, CharacterAttr::AP));
+        if (hit.changes.get(CharacterAttr::AP) != 0)
+            sprite_->refreshStatus(CharacterAttr::AP, hit.values.get(CharacterAttr::AP));
     }
     if (size_t(index_) + 1 != hits.size()) return;
     bool lostHp = false;
     for (size_t i = 0; i <= size_t(index_); ++i)
-        lostHp |= hits[i].kind != CombatSubUnit::Dodged && changeOf(hits[i], CharacterAttr::HP) < 0;
+        lostHp |= hits[i].kind != CombatSubUnit::Dodged && hits[i].changes.get(CharacterAttr::HP) < 0;
     if (lostHp) sprite_->runAction(ShakeAction::create(sprite_));
     if (Ptr<FiniteTimeAction> end = sprite_->targetRoundEnd(*unit_)) sprite_->runAction(end);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <utility>
 
 #include "core/GameEnums.h"
@@ -58,6 +59,11 @@ class AttributeTable {
 
     // The stored value, 0 when absent.
     int get(CharacterAttr attr) const { return valid(attr) ? values_[size_t(attr)] : 0; }
+    // The stored value; std::out_of_range when absent.
+    int at(CharacterAttr attr) const {
+        if (!count(attr)) throw std::out_of_range("AttributeTable::at: attribute not present");
+        return values_[size_t(attr)];
+    }
     size_t count(CharacterAttr attr) const { return valid(attr) && (present_ & bit(attr)) ? 1 : 0; }
     // The value of an attribute, present from now on (0 when it was absent).
     int& operator[](CharacterAttr attr) {

@@ -77,8 +77,9 @@ AudioEngine::AudioEngine(Device device) {
     if (device == Device::None) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     Mix_Init(MIX_INIT_OGG);
-    // 512 frames (12 ms): effects follow the tap that made them, and closing the device waits for
-    // at most one such buffer of the audio thread instead of 46 ms of a 2048-frame one.
+    // 256 frames (6 ms): effects follow the tap that made them, and closing the device, which lets
+    // the audio thread finish its buffer and then drain two more, waits about 17 ms at the end of
+    // the game instead of 35 ms with 512 frames (and 140 ms with 2048).
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, DeviceBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

@@ -23,7 +23,7 @@ struct AudioPlay {
 // played. Main thread only.
 class AudioEngine {
   public:
-    static constexpr int DeviceBufferFrames = 512;
+    static constexpr int DeviceBufferFrames = 256;
     enum class Device { System, None };
 
     static AudioEngine& getInstance();

@@ -1,5 +1,6 @@
 #include "platform/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Director.h"
@@ -128,10 +129,10 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
         auto frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
         frame->setName(name);
         frames_[name] = frame;
-        file.names.push_back(name);
+        file.frames.emplace_back(name, frame);
         for (auto& alias : aliases) {
             frames_[alias] = frame;
-            file.names.push_back(alias);
+            file.frames.emplace_back(alias, frame);
         }
     }
     files_[plist] = std::move(file);
@@ -141,11 +142,25 @@ bool SpriteFrameCache::loadFrames(const std::string& plist, const std::string& x
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = files_.find(plist);
     if (it == files_.end()) return;
-    for (auto& name : it->second.names)
-        frames_.erase(name);
-    if (TextureCache* textures = Director::getInstance()->getTextureCache())
-        textures->removeTextureForKey(it->second.texturePath);
+    const File file = std::move(it->second);
     files_.erase(it);
+    // Atlases share frame names (a close button drawn into several sheets): a name that now shows
+    // this atlas's frame goes back to another loaded atlas that has it, and one that shows another
+    // atlas's frame stays.
+    for (const auto& [name, frame] : file.frames) {
+        auto shown = frames_.find(name);
+        if (shown == frames_.end() || shown->second != frame) continue;
+        frames_.erase(shown);
+        for (const auto& [otherPlist, other] : files_) {
+            auto same = std::find_if(other.frames.begin(), other.frames.end(),
+                                     [&](const auto& entry) { return entry.first == name; });
+            if (same == other.frames.end()) continue;
+            frames_[name] = same->second;
+            break;
+        }
+    }
+    if (TextureCache* textures = Director::getInstance()->getTextureCache())
+        textures->removeTextureForKey(file.texturePath);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/SpriteFrame.h"
@@ -22,7 +23,7 @@ class SpriteFrameCache {
                                  std::string* error = nullptr);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const { return files_.count(plist) > 0; }
     // Forgets the atlas's frames and drops its picture from the texture cache; sprites showing
-    // them keep drawing.
+    // them keep drawing. A frame name that another loaded atlas also has stays, showing that one.
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrames();
 
@@ -37,7 +38,7 @@ class SpriteFrameCache {
                     std::string* error);
     std::unordered_map<std::string, Ptr<SpriteFrame>> frames_;
     struct File {
-        std::vector<std::string> names;
+        std::vector<std::pair<std::string, Ptr<SpriteFrame>>> frames;  // by name and alias
         std::string texturePath;
     };
     std::unordered_map<std::string, File> files_;

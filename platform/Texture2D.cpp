@@ -23,7 +23,13 @@ void Texture2D::detachAll(SDL_Renderer* renderer) {
 
 Ptr<Texture2D> Texture2D::createWithSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (!renderer || !surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    // A surface already in RGBA32 (a decoded atlas page) is shared through SDL's reference count
+    // rather than copied: one copy fewer of a large page at every load.
+    SDL_Surface* rgba = surface;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32)
+        ++surface->refcount;
+    else
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, rgba);
     if (!tex) {

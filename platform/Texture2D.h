@@ -16,7 +16,9 @@ class Texture2D : public Ref {
   public:
     enum class Filter { Linear, Nearest };
 
-    // Takes a copy of the surface's pixels; null when the renderer refuses the texture.
+    // Keeps the surface's pixels: an RGBA32 surface is shared (the caller still frees its own
+    // reference and must not change it), another format is copied. Null when the renderer refuses
+    // the texture.
     static Ptr<Texture2D> createWithSurface(SDL_Renderer* renderer, SDL_Surface* surface);
     // A texture that can be drawn into (a render target) of the given pixel size, cleared transparent.
     static Ptr<Texture2D> createRenderTarget(SDL_Renderer* renderer, int width, int height);
@@ -59,7 +61,7 @@ class Texture2D : public Ref {
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Surface* pixels_ = nullptr;  // RGBA32 copy, null for render targets
+    SDL_Surface* pixels_ = nullptr;  // RGBA32 pixels (shared, never changed), null for render targets
     int width_ = 0, height_ = 0;
     Filter filter_ = Filter::Linear;
     Ptr<Texture2D> gray_;

@@ -41,6 +41,7 @@ Ptr<Dialog> Dialog::create(DialogEntity* entity) {
 bool Dialog::init(DialogEntity* entity) {
     if (!entity) return false;
     entity_ = Ptr<DialogEntity>(entity);
+    holdAtlas(CommonAtlas);
     setScale(ScaleFactor);
     setAnchorPoint(Vec2(0, 0));
     const float w = Director::getInstance()->getWinSize().width / ScaleFactor;

@@ -35,6 +35,7 @@ Ptr<MissionMessagePopupPanel> MissionMessagePopupPanel::create(Ptr<MissionMessag
 bool MissionMessagePopupPanel::init(Ptr<MissionMessageEntity> entity) {
     if (!Node::init()) return false;
     entity_ = std::move(entity);
+    holdAtlas(CommonAtlas);
     Ptr<Sprite> background = Sprite::createWithSpriteFrameName("popupMission_bg.png");
     Ptr<Sprite> close = Sprite::createWithSpriteFrameName("popupMission_button_close.png");
     Ptr<Sprite> accept = Sprite::createWithSpriteFrameName("button_acceptTask.png");

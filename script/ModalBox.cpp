@@ -1,6 +1,7 @@
 #include "script/ModalBox.h"
 
 #include "core/GameGlobals.h"
+#include "core/LoadManager.h"
 #include "platform/Director.h"
 #include "platform/EventDispatcher.h"
 #include "platform/Scene.h"
@@ -47,7 +48,14 @@ ModalBox::ModalBox() {
     };
 }
 
-ModalBox::~ModalBox() = default;
+ModalBox::~ModalBox() {
+    for (const std::string& plist : atlases_)
+        LoadManager::getInstance()->unloadImage(plist);
+}
+
+void ModalBox::holdAtlas(const std::string& plist) {
+    if (LoadManager::getInstance()->loadImage(plist)) atlases_.push_back(plist);
+}
 
 bool ModalBox::addToRunningScene() {
     Scene* scene = Director::getInstance()->getRunningScene();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/EventListener.h"
 #include "platform/Node.h"
 
@@ -13,6 +16,9 @@ class Scene;
 // finger's touch in design units, and the actions they answer.
 class ModalBox : public Node {
   public:
+    // The sheet of the dialogue, choice, question and message boxes.
+    static constexpr const char* CommonAtlas = "data/images/system_common.plist";
+
     ModalBox();
     ~ModalBox() override;
 
@@ -25,6 +31,10 @@ class ModalBox : public Node {
     void onExit() override;
 
   protected:
+    // Keeps an atlas loaded while the box lives: a box may open where no map or menu holds its
+    // sheet (over the title). An atlas that cannot be loaded is left to whoever else provides it.
+    void holdAtlas(const std::string& plist);
+
     virtual void touchBegan(const Vec2& point) {}
     virtual void touchMoved(const Vec2& point) {}
     virtual void touchEnded(const Vec2& point) {}
@@ -36,6 +46,7 @@ class ModalBox : public Node {
     Ptr<EventListenerTouchOneByOne> listener_;
     Ptr<EventListenerInput> actions_;
     int touchId_ = -1;  // the finger the box follows
+    std::vector<std::string> atlases_;
 };
 
 }  // namespace lodestar

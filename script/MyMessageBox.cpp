@@ -50,6 +50,7 @@ Ptr<MyMessageBox> MyMessageBox::create(Ptr<ExecutableEntity> entity) {
 
 bool MyMessageBox::init(Ptr<ExecutableEntity> entity) {
     entity_ = std::move(entity);
+    holdAtlas(CommonAtlas);
     centreOnWindow();
     return true;
 }

@@ -10,7 +10,7 @@ Ptr<NoticeWidget> NoticeWidget::create() {
 }
 
 bool NoticeWidget::init() {
-    atlasLoaded_ = LoadManager::getInstance()->loadImage(Atlas);
+    holdAtlas(Atlas);
     Ptr<Sprite> board = Sprite::createWithSpriteFrameName("notice_1.png");
     Ptr<Sprite> close = Sprite::createWithSpriteFrameName("notice_button.png");
     if (!board || !close) return false;
@@ -19,10 +19,6 @@ bool NoticeWidget::init() {
     addChild(close, 0, CloseTag);
     centreOnWindow();
     return true;
-}
-
-NoticeWidget::~NoticeWidget() {
-    if (atlasLoaded_) LoadManager::getInstance()->unloadImage(Atlas);
 }
 
 void NoticeWidget::touchBegan(const Vec2& point) {

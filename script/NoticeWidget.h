@@ -14,7 +14,6 @@ class NoticeWidget : public ModalBox {
 
     static Ptr<NoticeWidget> create();
     bool init() override;
-    ~NoticeWidget() override;
 
     bool isPressed() const { return pressed_; }
 
@@ -28,7 +27,6 @@ class NoticeWidget : public ModalBox {
     Node* closeButton() const { return getChildByTag(CloseTag); }
 
     bool pressed_ = false;
-    bool atlasLoaded_ = false;
 };
 
 }  // namespace lodestar

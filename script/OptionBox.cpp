@@ -38,6 +38,7 @@ Ptr<OptionBox> OptionBox::confirm(std::function<void()> onYes) {
 
 bool OptionBox::init(Ptr<CompositeEntity> entity) {
     entity_ = std::move(entity);
+    holdAtlas(CommonAtlas);
     addChild(picture("UI_Radio03.png"), -1, BackgroundTag);
     for (int i : {Yes, No}) {
         Ptr<Sprite> b = picture(PlainFrames[i]);

@@ -12,6 +12,7 @@ Ptr<RadioBox> RadioBox::create(RadioEntity* radio) {
 bool RadioBox::init(RadioEntity* radio) {
     if (!radio) return false;
     radio_ = Ptr<RadioEntity>(radio);
+    holdAtlas(CommonAtlas);
     const auto& options = radio->getOptions();
     const float n = float(options.size());
     for (size_t i = 0; i < options.size(); ++i) {

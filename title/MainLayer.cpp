@@ -20,7 +20,10 @@
 namespace lodestar {
 
 namespace {
-constexpr const char* Atlases[] = {"data/images/window_main.plist", "data/images/system_common.plist"};
+// The first frame's sheet only: the windows over the title (slot chooser, mode choice, about) have
+// theirs, loaded when one first opens, and the boxes hold the common sheet themselves.
+constexpr const char* Atlases[] = {"data/images/window_main.plist"};
+constexpr const char* PanelAtlas = "data/images/window_panels.plist";
 constexpr const char* Music = "bgm01";
 constexpr float CloudY = 495, CloudSeconds = 15, SecondCloudDelay = 8;
 constexpr float LogoY = 480, VersionY = 20, VersionInset = 20, VersionFontSize = 20;
@@ -47,6 +50,7 @@ void MainLayer::registerFactory() {
 
 MainLayer::~MainLayer() {
     if (receiver_) receiver_->layer = nullptr;
+    if (panelsLoaded_) LoadManager::getInstance()->unloadImage(PanelAtlas);
     if (!atlasesLoaded_) return;
     for (const char* atlas : Atlases)
         LoadManager::getInstance()->unloadImage(atlas);
@@ -167,7 +171,9 @@ void MainLayer::buildOptionGroup() {
     focus_.listen(this, [] { Director::getInstance()->end(); });
 }
 
-void MainLayer::openOver(Ptr<Node> layer, int tag) {
+void MainLayer::openOver(const std::function<Ptr<Node>()>& make, int tag) {
+    if (!panelsLoaded_) panelsLoaded_ = LoadManager::getInstance()->loadImage(PanelAtlas);
+    Ptr<Node> layer = make();
     if (!layer) return;
     focus_.stopListening();
     soundButton_ = nullptr;
@@ -177,15 +183,15 @@ void MainLayer::openOver(Ptr<Node> layer, int tag) {
 }
 
 void MainLayer::newGame() {
-    openOver(MainArchiveLayer::create(true), ArchiveTag);
+    openOver([] { return MainArchiveLayer::create(true); }, ArchiveTag);
 }
 
 void MainLayer::loadGame() {
-    openOver(MainArchiveLayer::create(false), ArchiveTag);
+    openOver([] { return MainArchiveLayer::create(false); }, ArchiveTag);
 }
 
 void MainLayer::about() {
-    openOver(AboutLayer::create(), AboutTag);
+    openOver([] { return AboutLayer::create(); }, AboutTag);
 }
 
 void MainLayer::switchSound() {

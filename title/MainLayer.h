@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Button.h"
@@ -38,8 +39,9 @@ class MainLayer : public Layer {
     void onExit() override;
 
   private:
-    // Hands the screen over to a layer shown above it (the slot chooser, the about window).
-    void openOver(Ptr<Node> layer, int tag);
+    // Hands the screen over to a layer shown above it (the slot chooser, the about window), made
+    // once the sheet of the title's windows is loaded.
+    void openOver(const std::function<Ptr<Node>()>& make, int tag);
     void addCloud(float delay);
     void update(float dt) override;
 
@@ -52,6 +54,7 @@ class MainLayer : public Layer {
     class Receiver;
     Ptr<Receiver> receiver_;
     bool atlasesLoaded_ = false;
+    bool panelsLoaded_ = false;
 };
 
 // The visible size: the window in design units.

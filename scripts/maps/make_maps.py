@@ -70,9 +70,11 @@ FOOTPRINTS = {
     "table": [(0, 72, 40)], "desk": [(0, 64, 34)], "shelf": [(0, 64, 24)], "medicine_cabinet": [(0, 64, 24)],
     "barrel": [(0, 30, 20)], "crates": [(0, 64, 30)], "weapon_rack": [(0, 68, 16)], "chest": [(0, 52, 28)],
     "lantern": [(0, 10, 8)], "signpost": [(0, 8, 8)], "cart": [(0, 80, 30)], "quench_tub": [(0, 56, 26)],
+    "house_white": [(0, 150, 72)], "river_inn": [(0, 210, 96)], "salt_hall": [(0, 200, 86)],
+    "blood_altar": [(0, 220, 70)], "boat": [(0, 100, 24)], "reed_bed": [(0, 90, 20)], "lotus": [], "stone_lantern": [(0, 28, 12)],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
-SHEETS = ["terrain", "structures", "buildings", "nature", "furniture"]
+SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside"]
 
 
 def load_sheets():
@@ -325,7 +327,7 @@ def build(plan_path, sheets):
     pw, ph = w * TILE, h * TILE
     objects, walls, labelled = [], [], {}
     for kind, col, row, label in plan["objects"]:
-        sheet = next((s for s in ("buildings", "nature", "furniture") if kind in sheets[s]["names"]), None)
+        sheet = next((s for s in ("buildings", "nature", "furniture", "jiangnan", "waterside") if kind in sheets[s]["names"]), None)
         if sheet is None:
             sys.exit(f"{plan_path}: no picture for the object '{kind}'")
         cw, ch = sheets[sheet]["cell"]

@@ -189,7 +189,8 @@ TEST_F(VictoryScreenTest, AWonBattleShowsTheEnginesFiguresTwoLevelUpsAndConfirmC
     ASSERT_NE(panel, nullptr);
     Node* head = panel->getChildByTag(WinLayer::HeadTag);
     ASSERT_NE(head, nullptr);
-    std::set<Node*> effects;
+    // Each effect seen is held, so a later one cannot be made at the address an earlier one left.
+    std::vector<Ptr<Node>> effects;
     std::vector<std::string> levels;
     Label* level = nullptr;
     for (const Ptr<Node>& child : panel->getChildren())
@@ -197,7 +198,8 @@ TEST_F(VictoryScreenTest, AWonBattleShowsTheEnginesFiguresTwoLevelUpsAndConfirmC
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->getString(), "30");
     for (int frame = 0; frame < 60 * 4; ++frame) {
-        if (Node* effect = head->getChildByTag(ExpProgressAction::EffectTag)) effects.insert(effect);
+        Node* effect = head->getChildByTag(ExpProgressAction::EffectTag);
+        if (effect && (effects.empty() || effects.back() != effect)) effects.emplace_back(effect);
         if (levels.empty() || levels.back() != level->getString()) levels.push_back(level->getString());
         step();
     }

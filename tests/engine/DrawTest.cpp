@@ -158,6 +158,33 @@ TEST_F(DrawTest, ASpriteOutlivesItsAtlasAndEmptySpritesTakeFramesLater) {
     EXPECT_TRUE(sameColor(at(5, 25), BLUE));
 }
 
+TEST_F(DrawTest, AFrameNameTwoAtlasesShareStaysWhileEitherIsLoaded) {
+    // A second sheet with its own "plain.png" (blue, white), loaded after the first.
+    writePng(dir, "other.png", 3, 2, {BLUE, WHITE, CLEAR, CLEAR, CLEAR, CLEAR});
+    std::string text = kAtlas;
+    text.replace(text.find("atlas.png"), 9, "other.png");
+    const std::string other = dir.write("other.plist", text);
+    auto* cache = SpriteFrameCache::getInstance();
+    auto colourOf = [&](const char* frame) {
+        auto s = place(frame, 0, 0);
+        Color4B c = s ? at(5, 5) : CLEAR;
+        if (s) s->removeFromParent();
+        return c;
+    };
+    for (bool otherGoesFirst : {false, true}) {
+        SCOPED_TRACE(otherGoesFirst ? "the later atlas removed first" : "the earlier atlas removed first");
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(atlas));
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(other));
+        EXPECT_TRUE(sameColor(colourOf("plain.png"), BLUE));
+        cache->removeSpriteFramesFromFile(otherGoesFirst ? other : atlas);
+        EXPECT_TRUE(sameColor(colourOf("plain.png"), otherGoesFirst ? RED : BLUE));
+        EXPECT_NE(cache->getSpriteFrameByName("turned.png"), nullptr);
+        cache->removeSpriteFramesFromFile(otherGoesFirst ? atlas : other);
+        EXPECT_EQ(cache->getSpriteFrameByName("plain.png"), nullptr);
+        EXPECT_EQ(cache->getSpriteFrameByName("turned.png"), nullptr);
+    }
+}
+
 TEST_F(DrawTest, DamagedAtlasesAreRefused) {
     std::string error;
     auto* cache = SpriteFrameCache::getInstance();

@@ -260,7 +260,8 @@ TEST_F(GameSceneTest, RefightStartsAFreshBattleOfTheSameStep) {
     game->startCombat(combatStep->createCombat());
     stepSeconds(0.7f);
     Combat* first = game->getCurrentCombat();
-    CombatScreen* firstLayer = game->getCombatLayer();
+    // Held, so the fresh battle's screen cannot be made at the address the first one leaves.
+    Ptr<CombatScreen> firstLayer(game->getCombatLayer());
     int countBefore = GlobalSettings::getInstance()->getCombatCount();
     screenLog().clear();
     game->refight();
@@ -269,7 +270,7 @@ TEST_F(GameSceneTest, RefightStartsAFreshBattleOfTheSameStep) {
     EXPECT_EQ(GlobalSettings::getInstance()->getCombatCount(), countBefore + 1);
     stepSeconds(0.7f);
     ASSERT_NE(game->getCombatLayer(), nullptr);
-    EXPECT_NE(game->getCombatLayer(), firstLayer);
+    EXPECT_NE(game->getCombatLayer(), firstLayer.get());
     EXPECT_EQ(dynamic_cast<TestCombatLayer*>(game->getCombatLayer())->combat.get(), game->getCurrentCombat());
     EXPECT_EQ(screenLog(), Log({"gameBegin"}));
 }

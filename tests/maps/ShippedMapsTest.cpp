@@ -1,6 +1,6 @@
-// Chapter one's tile maps (and chapter two's first) as the game reads them: every map loads, its "collision"
-// group holds the entry points and trigger areas the scenes refer to, walls never share an id with a trigger,
-// the camera border fits the map, and every entry point can walk to every trigger area of its map.
+// The shipped tile maps as the game reads them: every map loads, its "collision" group holds the
+// entry points and trigger areas the scenes refer to, walls never share an id with a trigger, the
+// camera border fits the map, and every entry point can walk to every trigger area of its map.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,35 @@ const std::map<std::string, Required>& requiredIds() {
         {"heifeng_secret",
          {{1, 2}, {{101, "heifeng_laozu"}, {201, "secret_chest"}, {202, "secret_desk"}, {401, "door_out"}}}},
         {"jiangnan_ferry", {{1}, {{101, "boatman"}}}},
+        {"jiangnan_town",
+         {{1, 2},
+          {{101, "su_sanniang"},
+           {102, "zhou_zhanggui"},
+           {103, "lu_cang"},
+           {104, "a_ling"},
+           {105, "long_jiu"},
+           {106, "porter"},
+           {301, "recovery_stone"},
+           {401, "west_landing"},
+           {402, "boat_marsh"},
+           {501, "wharf_raid"}}}},
+        {"jiangnan_marsh",
+         {{1, 2},
+          {{201, "turtle"},
+           {202, "empty_boat"},
+           {301, "recovery_stone"},
+           {401, "exit_town"},
+           {402, "exit_altar"},
+           {501, "reed_ambush"}}}},
+        {"jiangnan_altar",
+         {{1, 2},
+          {{201, "cage"},
+           {202, "stele"},
+           {301, "recovery_stone"},
+           {401, "exit_marsh"},
+           {501, "isle_guard"},
+           {502, "blood_pool"},
+           {503, "altar_rite"}}}},
     };
     return table;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// How chapter one's maps join (docs/maps.md): each way out of a map and the entry point of the
-// map it leads to.
+// How the shipped maps join (docs/maps.md): each way out of a map and the entry point of the map
+// it leads to.
 
 #include <string>
 #include <vector>

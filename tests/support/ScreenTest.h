@@ -344,6 +344,9 @@ class ScreenTest : public ::testing::Test {
                           << ": a scene fade is running (the touch is ignored)";
             return false;
         }
+        // The touch may remove the node (a guide that goes on the first touch): keep it alive while
+        // the claimants are judged against it.
+        Ptr<Node> keep(node);
         touchDown(at);
         std::vector<EventListenerTouchOneByOne*> takers =
             director()->getEventDispatcher()->getTouchClaimants(0);

@@ -1,6 +1,8 @@
 #include "core/GlobalSettings.h"
+#include "core/LoadManager.h"
 #include "map/GameLayer.h"
 #include "platform/Director.h"
+#include "script/OptionBox.h"
 #include "state/Archive.h"
 #include "state/MiniArchive.h"
 #include "title/AboutLayer.h"
@@ -99,13 +101,20 @@ TEST_F(TitlePlayTest, ANewGameOverAHeldOrDamagedSlotAsksFirstAndHellModeIsChosen
     storeGame(0, "data/scenes/qingshi_smithy.dat", Vec2(200, 200));
     damageSlot(1);
     bootTitle();
+    // The bare title decodes only its own first sheet; the question box below brings the common one.
+    EXPECT_EQ(LoadManager::getInstance()->getUseCount(ModalBox::CommonAtlas), 0);
     MainArchiveLayer* slots = openChooser(MainLayer::NewGameTag);
     ASSERT_NE(slots, nullptr);
     EXPECT_TRUE(find(byText(MainArchiveLayer::DamagedText)).visible());
     tap(slots->getCard(1));
     tap(slots->getChildByTag(MainArchiveLayer::ActionTag));
     EXPECT_EQ(modes(), nullptr) << "a damaged slot is written over without asking";
+    const std::vector<Node*> boxes = findAll(byType<OptionBox>());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GT(boxes[0]->getChildByTag(OptionBox::BackgroundTag)->getContentSize().width, 0)
+        << "the question over the title has no picture";
     answerYes();
+    EXPECT_EQ(LoadManager::getInstance()->getUseCount(ModalBox::CommonAtlas), 0) << "the box kept its sheet";
     ASSERT_NE(modes(), nullptr);
     waitForActions(modes(), 2);
     screenshot(buildDir() + "/screenshots/TitlePlayTest.modeChoice.png");

@@ -1,8 +1,9 @@
 #include "tools/assetgen/AtlasWriter.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -106,10 +107,30 @@ bool savePng(const Canvas& c, const std::string& path, std::string& error) {
         error = std::string("cannot make a surface: ") + SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png =
+        file ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        // Unfiltered rows: our flat-coloured pictures pack as small as with the adaptive filters,
+        // and the game decodes them more than twice as fast (undoing the Paeth filter was most of
+        // a launch).
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_IHDR(png, info, png_uint_32(s->w), png_uint_32(s->h), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int y = 0; y < s->h; ++y)
+            png_write_row(png, static_cast<png_const_bytep>(s->pixels) + ptrdiff_t(y) * s->pitch);
+        png_write_end(png, info);
+        written = true;
+    }
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) {
+        error = "cannot write " + path;
         return false;
     }
     return true;

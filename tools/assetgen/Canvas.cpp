@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace lodestar::assetgen {
 
@@ -75,8 +76,16 @@ Canvas Canvas::fitted(int maxW, int maxH) const {
 void Canvas::text(TTF_Font* font, const std::string& utf8, float cx, float cy, float maxW, float maxH,
                   Rgba colour, Rgba outline, float outlineWidth, Rgba shadow, float shadowOffset) {
     if (!font || utf8.empty()) return;
-    // Render once large, then scale the coverage mask down to fit.
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    // Render once large, then scale the coverage mask down to fit. Pictures are drawn on several
+    // threads, each with faces of its own, but SDL_ttf opens every face from one FreeType library,
+    // whose glyph rendering is not safe to run at once: unguarded, a busy machine now and then got a
+    // different picture from the same recipe.
+    static std::mutex freetype;
+    SDL_Surface* raw = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(freetype);
+        raw = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    }
     if (!raw) return;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);

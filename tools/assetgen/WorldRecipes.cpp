@@ -363,9 +363,9 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile)
-                         ? piece(one, name)
-                         : building(one, name) || nature(one, name) || furniture(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
+                                                          : building(one, name) || nature(one, name) ||
+                                                                furniture(one, name) || waterTown(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1059,6 +1059,122 @@ bool WorldRecipes::furniture(Canvas& c, const std::string& n) const {
         b.rect(cx - 28, g - 26, cx + 28, g, wood, 1.4f, 4);
         b.ellipse(cx, g - 26, 27, 7, pal_("waterDeep"), 1.2f);
         b.line(cx - 28, g - 12, cx + 28, g - 12, 2.4f, iron);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The water towns of the south: white walls under black tiles with stepped gable walls, the
+// salt gang's store, the blood altar, and the boats, reeds, lotus and stone lanterns of the canals.
+bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
+    Brush b(c, pal_);
+    float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
+    Rgba white = pal_("white"), roofCol = pal_("ink").mix(pal_("tileRoof"), 0.35f), timber = pal_("timber");
+    unsigned seed = hashName(n);
+    // a white-walled house with the stepped "horse-head" gables standing above both ends of the roof
+    auto whiteHouse = [&](float w, float wallH, float roofH) {
+        float x0 = cx - w / 2, x1 = cx + w / 2;
+        b.shadow(cx, g, w / 2 + 8, 6);
+        b.wall(x0, x1, g - wallH, g, white, timber);
+        b.roof(x0 + 8, x1 - 8, g - wallH - roofH, g - wallH + 6, roofCol);
+        for (float side : {-1.0f, 1.0f}) {
+            float xo = side < 0 ? x0 : x1 - 16;
+            for (int k = 0; k < 3; ++k) {
+                float top = g - wallH - 10 - k * (roofH / 3);
+                float inset = side < 0 ? k * 4.0f : -k * 4.0f;
+                b.rect(xo + inset, top, xo + inset + 16, g - wallH + 4, white, 1.1f);
+                b.rect(xo + inset - 3, top - 5, xo + inset + 19, top + 1, roofCol, 1);
+            }
+        }
+        b.line(x0, g - 10, x1, g - 10, 3, pal_("inkWash").withAlpha(0.5f));  // damp stain at the foot
+        return std::pair{x0, x1};
+    };
+    if (n == "house_white") {
+        auto [x0, x1] = whiteHouse(150, 64, 54);
+        b.door(cx, g - 6, 26, 36);
+        b.window(x0 + 30, g - 38, 20, 18);
+        b.window(x1 - 30, g - 38, 20, 18);
+    } else if (n == "river_inn") {
+        auto [x0, x1] = whiteHouse(210, 60, 40);
+        float y2 = g - 104;
+        b.wall(x0 + 22, x1 - 22, y2 - 44, y2, white, timber);
+        b.roof(x0 + 12, x1 - 12, y2 - 96, y2 - 40, roofCol);
+        for (float k : {-1.5f, -0.5f, 0.5f, 1.5f})
+            b.window(cx + k * 38, y2 - 22, 24, 16);
+        b.door(cx, g - 6, 34, 38);
+        b.window(x0 + 34, g - 34, 24, 18);
+        b.window(x1 - 34, g - 34, 24, 18);
+        b.sign(brush_, "烟雨楼", cx, y2 - 70, 80, 22, false);
+        b.lantern(x0 + 62, g - 44);
+        b.lantern(x1 - 62, g - 44);
+    } else if (n == "salt_hall") {
+        auto [x0, x1] = whiteHouse(200, 70, 50);
+        b.door(cx, g - 6, 60, 46, true);  // wide warehouse door
+        for (float k : {-1.0f, 1.0f})
+            b.window(cx + k * 66, g - 44, 22, 16);
+        b.sign(brush_, "盐", cx, g - 66, 26, 26, false);
+        for (int k = 0; k < 3; ++k)  // sacks by the door
+            b.ellipse(x0 + 20 + k * 14, g - 8, 9, 7, pal_("paperDark"), 1);
+    } else if (n == "blood_altar") {
+        Rgba stone = pal_("rock"), dark = pal_("rockDark"), blood = pal_("seal"), deep = pal_("sealDark");
+        b.shadow(cx, g, 110, 8);
+        for (int k = 0; k < 3; ++k) {  // three stone tiers
+            float hw = 110 - k * 28, y1 = g - k * 26;
+            b.rect(cx - hw, y1 - 26, cx + hw, y1, stone.mix(dark, 0.2f * k), 1.3f);
+            b.inkLine(cx - hw, y1 - 13, cx + hw, y1 - 13, 0.5f);
+        }
+        b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - 80, 36, 8); },
+                        [=](float x, float) { return blood.mix(deep, std::fabs(x - cx) / 36); }, cx - 38,
+                        g - 90, cx + 38, g - 70);
+        for (float side : {-1.0f, 1.0f}) {  // pillars with crimson streamers
+            float px = cx + side * 74;
+            b.rect(px - 6, g - 170, px + 6, g - 52, dark, 1.2f);
+            b.poly({px, g - 170, px + side * 22, g - 160, px, g - 148}, blood, 1);
+        }
+        b.canvas().fill([=](float x, float y) { return sdCircle(x, y, cx, g - 150, 22); },
+                        [=](float x, float y) {
+                            return blood
+                                .mix(deep, std::clamp(std::hypot(x - cx, y - (g - 150)) / 22, 0.0f, 1.0f))
+                                .withAlpha(0.9f);
+                        },
+                        cx - 24, g - 174, cx + 24, g - 126);  // the blood moon sigil
+    } else if (n == "boat") {
+        // a covered boat with the black arched awning of the canals
+        b.shadow(cx, g - 2, W * 0.42f, 5);
+        b.poly({cx - W * 0.45f, g - 26, cx + W * 0.45f, g - 26, cx + W * 0.34f, g - 4, cx - W * 0.34f, g - 4},
+               timber, 1.3f);
+        b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - 26, W * 0.2f, 22); },
+                        [=, this](float, float y) { return pal_("ink").mix(roofCol, (g - 26 - y) / 22); },
+                        cx - W * 0.2f, g - 48, cx + W * 0.2f, g - 26);
+        b.line(cx + W * 0.3f, g - 26, cx + W * 0.46f, g - 70, 2, timber);  // the pole
+    } else if (n == "reed_bed") {
+        Rgba reed = pal_("meadow"), stalk = pal_("grassDark");
+        for (int k = 0; k < 16; ++k) {
+            float x = cx - W * 0.4f + (W * 0.8f) * tileNoise(float(k) * 7.1f, 3.3f, seed),
+                  h = H * 0.5f + H * 0.4f * tileNoise(float(k), 9.1f, seed);
+            float lean = (tileNoise(float(k), 1.7f, seed) - 0.5f) * 14;
+            b.line(x, g, x + lean, g - h, 1.6f, stalk);
+            b.ellipse(x + lean, g - h - 6, 3, 8, reed, 0.6f);
+        }
+    } else if (n == "lotus") {
+        for (int k = 0; k < 4; ++k) {
+            float x = cx - 36 + k * 24, y = g - 10 - (k % 2) * 12;
+            b.ellipse(x, y, 16, 7, pal_("foliage"), 1);
+            b.inkLine(x, y, x + 10, y - 3, 0.5f);
+        }
+        for (float x : {cx - 18, cx + 20}) {
+            b.line(x, g - 14, x, g - 44, 1.4f, pal_("foliageDark"));
+            b.ellipse(x, g - 50, 8, 9, pal_("sealLight").mix(pal_("white"), 0.45f), 1);
+        }
+    } else if (n == "stone_lantern") {
+        Rgba stone = pal_("rock");
+        b.shadow(cx, g, 20, 5);
+        b.rect(cx - 14, g - 10, cx + 14, g, stone, 1.2f);
+        b.rect(cx - 5, g - 46, cx + 5, g - 10, stone, 1.2f);
+        b.rect(cx - 13, g - 68, cx + 13, g - 46, stone, 1.2f);
+        b.rect(cx - 6, g - 62, cx + 6, g - 52, pal_("ap").withAlpha(0.85f), 0.6f);
+        b.poly({cx - 20, g - 68, cx + 20, g - 68, cx, g - 84}, stone.mix(pal_("rockDark"), 0.4f), 1.2f);
     } else {
         return false;
     }

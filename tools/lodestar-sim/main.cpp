@@ -144,13 +144,17 @@ int main(int argc, char** argv) {
     BattleSimulator simulator(policy, nullptr);
     SimulationSummary summary;
     // Every run starts from the saved game as it was loaded: its decoded text is kept and read
-    // again, rather than the store decoded and parsed once a run.
+    // again after a battle that changed the game (most change nothing, and reading the game was a
+    // sixth of a run).
     const int loadedSlot = partyFile.empty() ? static_cast<int>(slot) : 0;
     SlotContents loaded = Archive::readSlot(loadedSlot);
     if (loaded.state != SlotContents::State::Valid) return fail("the loaded game cannot be read again");
+    bool changed = false;
     for (long long r = 0; r < runs; ++r) {
-        if (r > 0) Archive::loadFrom(loaded.document->root(), loadedSlot);
-        summary.add(static_cast<uint64_t>(seed + r), simulator.run(starter, static_cast<uint64_t>(seed + r)));
+        if (changed) Archive::loadFrom(loaded.document->root(), loadedSlot);
+        SimulatedBattle battle = simulator.run(starter, static_cast<uint64_t>(seed + r));
+        changed = battle.changedGame;
+        summary.add(static_cast<uint64_t>(seed + r), battle);
     }
     if (json)
         std::printf("%s\n", summary.toJson().c_str());

@@ -1,0 +1,213 @@
+// Chapter two's scenes on the shipped data: a saved game at one point of the story enters the
+// water town, the marsh or the altar, a trigger runs as the player's touch would run it, every box
+// is answered, and each battle, once on screen, is noted and won. The walks to the triggers are the
+// maps' own test. Each test takes several seconds in the sanitizer build because every
+// shipped line goes through the real dialogue box: that is what it checks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "combat/Combat.h"
+#include "combat/CombatItem.h"
+#include "combat_ui/CombatLayer.h"
+#include "core/Config.h"
+#include "core/CryptoUtils.h"
+#include "core/GameGlobals.h"
+#include "core/GameScene.h"
+#include "map/GameLayer.h"
+#include "map/SceneEntity.h"
+#include "map/SceneEntityUnit.h"
+#include "map/TMXMap.h"
+#include "platform/FileUtils.h"
+#include "script/Dialog.h"
+#include "script/GuideLayer.h"
+#include "script/MyMessageBox.h"
+#include "script/OptionBox.h"
+#include "script/ScriptStateHooks.h"
+#include "script/StoryEntities.h"
+#include "state/Archive.h"
+#include "state/Pet.h"
+#include "support/ScreenTest.h"
+#include "support/TestSupport.h"
+
+namespace lodestar::test {
+namespace {
+
+constexpr const char* Town = "data/scenes/jiangnan_town.dat";
+constexpr const char* Marsh = "data/scenes/jiangnan_marsh.dat";
+constexpr const char* Altar = "data/scenes/jiangnan_altar.dat";
+constexpr int TurtleTag = 2521, BaiWuchangTag = 2531;  // figures the scenes put on their maps
+
+using Battle = std::vector<int>;
+
+class JiangnanStory : public ScreenTest {
+  protected:
+    void SetUp() override {
+        static TempDir home;
+        FileUtils::getInstance().setAssetRoot(buildDir());
+        FileUtils::getInstance().setWritablePath(home.path());
+        CryptoUtils::installDefaultKey();
+        ScaleFactor = 1;
+        SysFont = buildDir() + "/data/fonts/BigYoungBoldGB.ttf";
+        DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
+        Config::getInstance();
+        GameLayer::registerFactory();
+        CombatLayer::registerFactory();
+        registerStoryEntities();
+        ScriptStateHooks::install();
+        ScreenTest::SetUp();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        SceneFactories::get() = SceneFactories{};
+    }
+
+    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
+    void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
+               GameMode mode = GameMode::Normal) {
+        ASSERT_TRUE(Archive::init(1, mode));
+        for (int m : done)
+            game().addMissionStatus(m, 3);
+        for (int m : taken)
+            game().addMissionStatus(m, 1);
+        Ptr<GameScene> s = GameScene::create(path, entry, false);
+        ASSERT_TRUE(s);
+        boot(s);
+        step(40);
+    }
+    static Archive& game() { return *Archive::getInstance(); }
+    static int status(int mission) { return game().getMissionStatus(mission); }
+    GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
+    GameLayer* layer() { return GameLayer::of(scene()); }
+    Node* figure(int tag) { return layer() ? layer()->getMap()->getMapObjByTag(tag) : nullptr; }
+
+    void fire(int id) {
+        ASSERT_TRUE(layer());
+        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
+        ASSERT_TRUE(trigger) << "no trigger " << id;
+        ASSERT_TRUE(trigger->canExec()) << "trigger " << id << " cannot run now";
+        trigger->exec(scene());
+    }
+
+    // Reads every line, says yes to every question, wins every battle (noting its enemies) until
+    // the player has control again.
+    void play() {
+        int calm = 0;
+        for (int frame = 0; frame < 6000; ++frame) {
+            if (Combat* combat = gameScene() ? gameScene()->getCurrentCombat() : nullptr) {
+                if (!gameScene()->getCombatLayer() || gameScene()->getNumberOfRunningActions() > 0) {
+                    step(1, 0.1f);
+                    continue;
+                }
+                Battle enemies;
+                for (const Ptr<CombatItem>& enemy : combat->getEnemies())
+                    enemies.push_back(enemy->getRoleId());
+                battles.push_back(enemies);
+                moonAtBattle.push_back(status(20022));
+                gameScene()->endCombat(true);
+            } else if (!findAll(byType<GuideLayer>()).empty()) {
+                auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
+                tap(guide->getMark()->convertToWorldSpaceAR(Vec2::ZERO));
+            } else if (!findAll(byType<OptionBox>()).empty()) {
+                tap(findAll(byType<OptionBox>()).front()->getChildByTag(OptionBox::YesTag));
+            } else if (!findAll(byType<Dialog>()).empty() || !findAll(byType<MyMessageBox>()).empty()) {
+                tap(Vec2(568, 120));
+            } else if (gameScene() && gameScene()->canPlay()) {
+                if (++calm > 10) return;
+            } else {
+                calm = 0;
+                step(1, 0.1f);
+                continue;
+            }
+            step();
+        }
+        ADD_FAILURE() << "the story did not give control back:\n" << dumpScene();
+    }
+
+    std::vector<Battle> battles;
+    std::vector<int> moonAtBattle;  // the blood moon's mission as each battle began
+};
+
+TEST_F(JiangnanStory, TheTownOpensTheChapterAndTheWharfFightLeadsToTheMarsh) {
+    enter(Town, 1, {10020});
+    play();
+    EXPECT_EQ(status(20001), 1) << "arriving takes the chapter's first mission";
+
+    fire(101);  // 苏三娘
+    play();
+    EXPECT_EQ(status(20001), 3);
+    EXPECT_EQ(status(20002), 1);
+
+    fire(501);  // the water bandits on the wharf
+    play();
+    EXPECT_EQ(battles, std::vector<Battle>{Battle(3, 210001)});
+    EXPECT_EQ(status(20002), 3);
+
+    fire(103);  // 陆沧
+    play();
+    EXPECT_EQ(status(20003), 1);
+    EXPECT_EQ(status(20004), 1);
+    fire(104);  // 阿菱
+    play();
+    EXPECT_EQ(status(20004), 3);
+    EXPECT_EQ(status(20005), 1);
+
+    fire(402);  // the salt gang's boat
+    ASSERT_TRUE(waitUntil([this] { return layer() && layer()->getSceneEntity()->getFilePath() == Marsh; }, 5,
+                          "the marsh"));
+}
+
+TEST_F(JiangnanStory, TheTurtleJoinsAndTheEmptyBoatHoldsTheRedCloth) {
+    enter(Marsh, 1, {20001, 20002, 20004}, {20005});
+    play();
+    ASSERT_TRUE(figure(TurtleTag));
+
+    fire(201);
+    play();
+    EXPECT_EQ(status(20006), 3);
+    const auto& pets = game().getPets();
+    EXPECT_TRUE(std::any_of(pets.begin(), pets.end(), [](const Ptr<Pet>& p) { return p->getId() == 12; }));
+    EXPECT_FALSE(figure(TurtleTag)->isVisible());
+
+    fire(202);
+    play();
+    EXPECT_EQ(battles, (std::vector<Battle>{{210002, 210002}, {210004, 210002, 210002}}));
+    EXPECT_EQ(status(20005), 3);
+    EXPECT_EQ(status(20007), 3);
+    EXPECT_EQ(status(20009), 1);
+}
+
+// 白无常 fights before the moon turns red: with the blood moon the pair of the chapter's levels
+// never beats him without a spirit beast.
+TEST_F(JiangnanStory, BaiWuchangFightsBeforeHisDeathRaisesTheBloodMoon) {
+    enter(Altar, 2, {20016, 20017, 20018}, {20020});
+    play();
+    ASSERT_TRUE(figure(BaiWuchangTag));
+    fire(503);
+    play();
+    EXPECT_EQ(status(20022), 3);
+    EXPECT_EQ(battles, std::vector<Battle>{{291001}});
+    EXPECT_EQ(moonAtBattle, std::vector<int>{0});
+    EXPECT_EQ(status(20023), 3);
+    EXPECT_EQ(status(20024), 3);
+    EXPECT_FALSE(figure(BaiWuchangTag)->isVisible());
+}
+
+TEST_F(JiangnanStory, OnlyHellModeOpensLongJiusStoryOfTheIronBlade) {
+    for (GameMode mode : {GameMode::Normal, GameMode::Hell}) {
+        SCOPED_TRACE(int(mode));
+        battles.clear();
+        enter(Town, 2, {20001, 20002, 20012}, {}, mode);
+        fire(105);  // 龙九
+        play();
+        EXPECT_EQ(status(20021), mode == GameMode::Hell ? 3 : 0);
+        EXPECT_EQ(battles.size(), mode == GameMode::Hell ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace lodestar::test
