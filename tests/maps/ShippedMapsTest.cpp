@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,7 +14,9 @@
 
 #include "platform/FileUtils.h"
 #include "platform/TMXMapInfo.h"
+#include "support/MapLinks.h"
 #include "support/TestSupport.h"
+#include "support/WalkGrid.h"
 
 namespace lodestar {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFirstWallId = 1000;  // walls are numbered from here, trigger ids stay below
-constexpr float kFootRadius = 15;   // the figures' foot circle
 
 struct Required {
     std::set<int> entries;
@@ -117,29 +117,9 @@ const std::map<std::string, Required>& requiredIds() {
     return table;
 }
 
-// Where each way out leads: (map, exit trigger) -> (map, entry point).
-const std::vector<std::pair<std::pair<std::string, int>, std::pair<std::string, int>>> kLinks = {
-    {{"qingshi_smithy", 401}, {"qingshi_town", 1}},
-    {{"qingshi_town", 401}, {"qingshi_smithy", 2}},
-    {{"qingshi_town", 411}, {"qingshi_backhill", 1}},
-    {{"qingshi_backhill", 401}, {"qingshi_town", 2}},
-    {{"qingshi_town", 412}, {"heifeng_forest", 1}},
-    {{"heifeng_forest", 401}, {"qingshi_town", 3}},
-    {{"heifeng_forest", 402}, {"heifeng_forest_deep", 1}},
-    {{"heifeng_forest_deep", 401}, {"heifeng_forest", 2}},
-    {{"heifeng_forest", 403}, {"heifeng_stronghold", 1}},
-    {{"heifeng_stronghold", 401}, {"heifeng_forest", 3}},
-    {{"heifeng_stronghold", 402}, {"heifeng_secret", 1}},
-    {{"heifeng_secret", 401}, {"heifeng_stronghold", 2}},
-    {{"jiangnan_town", 402}, {"jiangnan_marsh", 1}},
-    {{"jiangnan_marsh", 401}, {"jiangnan_town", 2}},
-    {{"jiangnan_marsh", 402}, {"jiangnan_altar", 1}},
-    {{"jiangnan_altar", 401}, {"jiangnan_marsh", 2}},
-};
-
-struct Box {
-    float x0, y0, x1, y1;  // TMX pixels, y downwards
-};
+using test::MapBox;
+using test::WalkGrid;
+using Box = MapBox;  // TMX pixels, y downwards
 
 struct Entry {
     int id;
@@ -197,75 +177,6 @@ Collision readCollision(const TMXObjectGroupInfo& group) {
     }
     return c;
 }
-
-float distanceToBox(float x, float y, const Box& b) {
-    float dx = std::max({b.x0 - x, 0.0f, x - b.x1}), dy = std::max({b.y0 - y, 0.0f, y - b.y1});
-    return std::hypot(dx, dy);
-}
-
-// The places a foot circle can stand, on a grid of `kStep` points. People, pickups and stones are
-// Click triggers and so solid; doors, ways out and story spots are sensors the party walks into.
-class Walkable {
-  public:
-    static constexpr float kStep = 8;
-    Walkable(const Collision& c, float width, float height)
-        : w_(int(width / kStep)), h_(int(height / kStep)), free_(size_t(w_) * h_, true) {
-        auto block = [&](const Box& b) {
-            forCells(b, kFootRadius, [&](int i, int j, float x, float y) {
-                if (distanceToBox(x, y, b) < kFootRadius) free_[size_t(j) * w_ + i] = false;
-            });
-        };
-        for (const Box& b : c.walls)
-            block(b);
-        for (const auto& [id, t] : c.triggers)
-            if (t.solid) block(t.box);
-    }
-    bool standsFree(float x, float y) const {
-        int i = int(x / kStep), j = int(y / kStep);
-        return i >= 0 && j >= 0 && i < w_ && j < h_ && free_[size_t(j) * w_ + i];
-    }
-    // The places reached from (x, y), walking in the four directions.
-    std::vector<bool> flood(float x, float y) const {
-        std::vector<bool> reached(free_.size());
-        if (!standsFree(x, y)) return reached;
-        int si = int(x / kStep), sj = int(y / kStep);
-        std::deque<std::pair<int, int>> todo{{si, sj}};
-        reached[size_t(sj) * w_ + si] = true;
-        while (!todo.empty()) {
-            auto [i, j] = todo.front();
-            todo.pop_front();
-            for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                int ni = i + di, nj = j + dj;
-                if (ni < 0 || nj < 0 || ni >= w_ || nj >= h_) continue;
-                size_t k = size_t(nj) * w_ + ni;
-                if (free_[k] && !reached[k]) reached[k] = true, todo.push_back({ni, nj});
-            }
-        }
-        return reached;
-    }
-    // Some reached place from which the foot circle touches the box.
-    bool touches(const std::vector<bool>& reached, const Box& b) const {
-        bool found = false;
-        forCells(b, kFootRadius + kStep, [&](int i, int j, float x, float y) {
-            found = found || (reached[size_t(j) * w_ + i] && distanceToBox(x, y, b) <= kFootRadius + kStep);
-        });
-        return found;
-    }
-
-  private:
-    template <class F>
-    void forCells(const Box& b, float margin, F&& f) const {
-        int i0 = std::max(0, int((b.x0 - margin) / kStep)),
-            i1 = std::min(w_ - 1, int((b.x1 + margin) / kStep));
-        int j0 = std::max(0, int((b.y0 - margin) / kStep)),
-            j1 = std::min(h_ - 1, int((b.y1 + margin) / kStep));
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i)
-                f(i, j, (i + 0.5f) * kStep, (j + 0.5f) * kStep);
-    }
-    int w_, h_;
-    std::vector<bool> free_;
-};
 
 class ShippedMaps : public testing::Test {
   protected:
@@ -390,14 +301,18 @@ TEST_F(ShippedMaps, EveryEntryPointReachesEveryTriggerArea) {
         Collision c = readCollision(*map->getObjectGroup("collision"));
         float width = float(map->getWidth() * map->getTileWidth()),
               height = float(map->getHeight() * map->getTileHeight());
-        Walkable walk(c, width, height);
+        std::vector<MapBox> solid = c.walls;
+        for (const auto& [id, t] : c.triggers)
+            if (t.solid) solid.push_back(t.box);  // people, pickups and stones are Click triggers
+        WalkGrid walk(width, height, solid);
         for (const Entry& e : c.entries) {
             SCOPED_TRACE("entry point " + std::to_string(e.id));
             EXPECT_TRUE(walk.standsFree(e.x, e.y)) << "the entry point stands in a wall";
             std::vector<bool> reached = walk.flood(e.x, e.y);
             for (const auto& [id, t] : c.triggers) {
                 if (t.leaving) {
-                    EXPECT_GT(distanceToBox(e.x, e.y, t.box), kFootRadius) << "stands in the way out " << id;
+                    EXPECT_GT(test::distanceToBox(e.x, e.y, t.box), WalkGrid::FootRadius)
+                        << "stands in the way out " << id;
                 }
                 EXPECT_TRUE(walk.touches(reached, t.box)) << "cannot reach " << id << " (" << t.name << ")";
             }
@@ -409,13 +324,13 @@ TEST_F(ShippedMaps, EveryWayOutLeadsToAnEntryPoint) {
     std::map<std::string, Collision> maps;
     for (const auto& [name, required] : requiredIds())
         if (Ptr<TMXMapInfo> map = load(name)) maps[name] = readCollision(*map->getObjectGroup("collision"));
-    for (const auto& [from, to] : kLinks) {
-        SCOPED_TRACE(from.first + " " + std::to_string(from.second) + " -> " + to.first);
-        ASSERT_TRUE(maps.count(from.first) && maps.count(to.first));
-        EXPECT_TRUE(maps[from.first].triggers.count(from.second));
-        const auto& entries = maps[to.first].entries;
-        EXPECT_TRUE(
-            std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == to.second; }));
+    for (const test::MapLink& link : test::mapLinks()) {
+        SCOPED_TRACE(link.fromMap + " " + std::to_string(link.exitId) + " -> " + link.toMap);
+        ASSERT_TRUE(maps.count(link.fromMap) && maps.count(link.toMap));
+        EXPECT_TRUE(maps[link.fromMap].triggers.count(link.exitId));
+        const auto& entries = maps[link.toMap].entries;
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [&](const Entry& e) { return e.id == link.entryId; }));
     }
 }
 
