@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <sstream>
 
 #include "ServiceFixture.h"
@@ -13,8 +14,8 @@
 namespace lodestar::test {
 namespace {
 
-// A service of the test's own that answers every exchange with one fixed answer, after a delay,
-// and counts the confirmations it is sent.
+// A service of the test's own that answers every exchange with one fixed answer, held back while
+// the test holds it, and counts the confirmations it is sent.
 class ScriptedService {
   public:
     ScriptedService() {
@@ -26,14 +27,29 @@ class ScriptedService {
                     res.set_content(CryptoUtils::encodeWithBase64(R"({"code":0})"), "text/plain");
                     return;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+                {
+                    std::unique_lock<std::mutex> lock(gateMutex);
+                    gateOpened.wait(lock, [this] { return !held; });
+                }
                 ++exchanges;
                 std::lock_guard<std::mutex> lock(mutex);
                 res.set_content(CryptoUtils::encodeWithBase64(answer), "text/plain");
             });
         http.start();
     }
+    ~ScriptedService() { release(); }  // stopping waits for every answer in progress
     std::string url() const { return http.url(); }
+    void hold() {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            held = false;
+        }
+        gateOpened.notify_all();
+    }
     void setAnswer(const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex);
         answer = text;
@@ -41,7 +57,9 @@ class ScriptedService {
 
     std::mutex mutex;
     std::string answer;
-    std::atomic<int> delayMs = 0;
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool held = false;
     std::atomic<int> exchanges = 0, confirmations = 0;
     LoopbackServer http;  // last: stopped before the members its routes use go
 };
@@ -164,7 +182,8 @@ TEST_F(ExchangeScreenTest, OnlyWellFormedGrantsWithinTheLimitPayAndARepeatPaysNo
 TEST_F(ExchangeScreenTest, AnAnswerAfterTheScreenHasLeftTouchesNothing) {
     ScriptedService service;
     service.setAnswer(R"({"code":0,"diamond":500})");
-    service.delayMs = 300;
+    // Held until the screen has left, however slowly the frames below run.
+    service.hold();
     useService(service.url());
     ExchangeLayer* screen = openExchange();
     screen->getField()->setString("LATECODE0001");
@@ -174,6 +193,7 @@ TEST_F(ExchangeScreenTest, AnAnswerAfterTheScreenHasLeftTouchesNothing) {
     pressKey(SDLK_ESCAPE);
     stepSeconds(0.3f);
     EXPECT_EQ(game->getFirstLayer(), nullptr);
+    service.release();
     EXPECT_TRUE(settle([&] { return service.exchanges == 1; }));
     // The answer is on its way back to the game: let it arrive.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

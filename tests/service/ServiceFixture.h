@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,21 +34,53 @@ class RunningService {
         std::string error;
         service = GameService::create(options, &error);
         if (!service) throw std::runtime_error(error);
-        service->setClock([this] { return now.load(); });
+        // Every answer that carries the time reads the clock: held, the answer waits there.
+        service->setClock([this] {
+            std::unique_lock<std::mutex> lock(gateMutex_);
+            ++clockReads_;
+            gateOpened_.wait(lock, [this] { return !held_; });
+            return now.load();
+        });
         if (!service->bind(&error)) throw std::runtime_error(error);
         thread = std::thread([this] { service->run(); });
         while (!service->isRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~RunningService() {
+        release();  // stopping waits for every answer in progress
         service->stop();
         thread.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(service->port()); }
 
+    // Holds back every answer that reads the clock until release(): what the game shows while it
+    // waits can then be seen however quickly the machine would otherwise have answered.
+    void hold() {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex_);
+            held_ = false;
+        }
+        gateOpened_.notify_all();
+    }
+    // How many requests have read the clock (held ones included).
+    int clockReads() {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        return clockReads_;
+    }
+
     Ptr<GameService> service;
     std::atomic<int64_t> now = 1766400000;  // 22 December 2025, 10:40 UTC
     std::thread thread;
+
+  private:
+    std::mutex gateMutex_;
+    std::condition_variable gateOpened_;
+    bool held_ = false;
+    int clockReads_ = 0;
 };
 
 // Every row of every table, to show that a refused request changed nothing.

@@ -211,10 +211,15 @@ TEST_F(TowerScreenTest, ThePowerClaimPaysOncePerServiceDayAndNothingWithTheServi
     TowerLayer* tower = openTower();
     auto* claim = dynamic_cast<Button*>(child(tower, {TowerLayer::ClaimTag}));
     ASSERT_TRUE(claim && claim->isEnabled());
+    // The answer is held back: a quick one would otherwise be taken during the tap's own frames.
+    service->hold();
     tap(claim);
     ASSERT_TRUE(tower->isClaiming());
     // A second tap while the claim is pending sends nothing.
     tap(child(tower, {TowerLayer::ClaimTag}));
+    ASSERT_TRUE(settle([&] { return service->clockReads() > 0; }));
+    EXPECT_TRUE(tower->isClaiming());
+    service->release();
     ASSERT_TRUE(settle([tower] { return !tower->isClaiming(); }));
     EXPECT_EQ(takeMessage(), TowerLayer::Claimed);
     EXPECT_EQ(account()->getPower(), GlobalData::kDefaultPower + TowerLayer::ClaimPower);
@@ -224,6 +229,7 @@ TEST_F(TowerScreenTest, ThePowerClaimPaysOncePerServiceDayAndNothingWithTheServi
     EXPECT_FALSE(dynamic_cast<Button*>(child(tower, {TowerLayer::ClaimTag}))->isEnabled());
     tap(child(tower, {TowerLayer::ClaimTag}));
     EXPECT_FALSE(tower->isClaiming());
+    EXPECT_EQ(service->clockReads(), 1) << "one request for all the taps";
 
     // The service down: the player is told, quickly, nothing is credited and the button is back
     // once the device's day has moved on.
