@@ -161,13 +161,15 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     // Atlases share frame names (a close button drawn into several sheets): a name that now shows
     // this atlas's frame goes back to another loaded atlas that has it, and one that shows another
     // atlas's frame stays.
-    for (const auto& [name, frame] : file.frames) {
+    for (const auto& entry : file.frames) {
+        const std::string& name = entry.first;
+        const Ptr<SpriteFrame>& frame = entry.second;
         auto shown = frames_.find(name);
         if (shown == frames_.end() || shown->second != frame) continue;
         frames_.erase(shown);
         for (const auto& [otherPlist, other] : files_) {
             auto same = std::find_if(other.frames.begin(), other.frames.end(),
-                                     [&](const auto& entry) { return entry.first == name; });
+                                     [&](const auto& candidate) { return candidate.first == name; });
             if (same == other.frames.end()) continue;
             frames_[name] = same->second;
             break;
