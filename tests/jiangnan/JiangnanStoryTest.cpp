@@ -32,6 +32,7 @@
 #include "state/Archive.h"
 #include "state/Pet.h"
 #include "support/ScreenTest.h"
+#include "support/ShippedStoryTest.h"
 #include "support/TestSupport.h"
 
 namespace lodestar::test {
@@ -44,91 +45,23 @@ constexpr int TurtleTag = 2521, BaiWuchangTag = 2531;  // figures the scenes put
 
 using Battle = std::vector<int>;
 
-class JiangnanStory : public ScreenTest {
+class JiangnanStory : public ShippedStoryTest {
   protected:
-    void SetUp() override {
-        static TempDir home;
-        FileUtils::getInstance().setAssetRoot(buildDir());
-        FileUtils::getInstance().setWritablePath(home.path());
-        CryptoUtils::installDefaultKey();
-        ScaleFactor = 1;
-        SysFont = buildDir() + "/data/fonts/BigYoungBoldGB.ttf";
-        DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
-        Config::getInstance();
-        GameLayer::registerFactory();
-        CombatLayer::registerFactory();
-        registerStoryEntities();
-        ScriptStateHooks::install();
-        ScreenTest::SetUp();
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        SceneFactories::get() = SceneFactories{};
-    }
-
     // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
     void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
                GameMode mode = GameMode::Normal) {
-        ASSERT_TRUE(Archive::init(1, mode));
-        for (int m : done)
-            game().addMissionStatus(m, 3);
-        for (int m : taken)
-            game().addMissionStatus(m, 1);
-        Ptr<GameScene> s = GameScene::create(path, entry, false);
-        ASSERT_TRUE(s);
-        boot(s);
-        step(40);
+        ShippedStoryTest::enter(
+            path, entry,
+            [&](Archive& a) {
+                for (int m : done)
+                    a.addMissionStatus(m, 3);
+                for (int m : taken)
+                    a.addMissionStatus(m, 1);
+            },
+            mode);
     }
-    static Archive& game() { return *Archive::getInstance(); }
-    static int status(int mission) { return game().getMissionStatus(mission); }
-    GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
-    GameLayer* layer() { return GameLayer::of(scene()); }
-    Node* figure(int tag) { return layer() ? layer()->getMap()->getMapObjByTag(tag) : nullptr; }
+    void onBattle(Combat&) override { moonAtBattle.push_back(status(20022)); }
 
-    void fire(int id) {
-        ASSERT_TRUE(layer());
-        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
-        ASSERT_TRUE(trigger) << "no trigger " << id;
-        ASSERT_TRUE(trigger->canExec()) << "trigger " << id << " cannot run now";
-        trigger->exec(scene());
-    }
-
-    // Reads every line, says yes to every question, wins every battle (noting its enemies) until
-    // the player has control again.
-    void play() {
-        int calm = 0;
-        for (int frame = 0; frame < 6000; ++frame) {
-            if (Combat* combat = gameScene() ? gameScene()->getCurrentCombat() : nullptr) {
-                if (!gameScene()->getCombatLayer() || gameScene()->getNumberOfRunningActions() > 0) {
-                    step(1, 0.1f);
-                    continue;
-                }
-                Battle enemies;
-                for (const Ptr<CombatItem>& enemy : combat->getEnemies())
-                    enemies.push_back(enemy->getRoleId());
-                battles.push_back(enemies);
-                moonAtBattle.push_back(status(20022));
-                gameScene()->endCombat(true);
-            } else if (!findAll(byType<GuideLayer>()).empty()) {
-                auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
-                tap(guide->getMark()->convertToWorldSpaceAR(Vec2::ZERO));
-            } else if (!findAll(byType<OptionBox>()).empty()) {
-                tap(findAll(byType<OptionBox>()).front()->getChildByTag(OptionBox::YesTag));
-            } else if (!findAll(byType<Dialog>()).empty() || !findAll(byType<MyMessageBox>()).empty()) {
-                tap(Vec2(568, 120));
-            } else if (gameScene() && gameScene()->canPlay()) {
-                if (++calm > 10) return;
-            } else {
-                calm = 0;
-                step(1, 0.1f);
-                continue;
-            }
-            step();
-        }
-        ADD_FAILURE() << "the story did not give control back:\n" << dumpScene();
-    }
-
-    std::vector<Battle> battles;
     std::vector<int> moonAtBattle;  // the blood moon's mission as each battle began
 };
 

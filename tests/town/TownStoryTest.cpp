@@ -34,6 +34,7 @@
 #include "state/Archive.h"
 #include "state/Character.h"
 #include "support/ScreenTest.h"
+#include "support/ShippedStoryTest.h"
 #include "support/TestSupport.h"
 
 namespace lodestar::test {
@@ -43,39 +44,8 @@ constexpr const char* Smithy = "data/scenes/qingshi_smithy.dat";
 constexpr const char* Town = "data/scenes/qingshi_town.dat";
 constexpr int HanTag = 201, HanyanTag = 209;  // the figures the scenes put on their maps
 
-class TownStory : public ScreenTest {
+class TownStory : public ShippedStoryTest {
   protected:
-    void SetUp() override {
-        static TempDir home;
-        FileUtils::getInstance().setAssetRoot(buildDir());
-        FileUtils::getInstance().setWritablePath(home.path());
-        CryptoUtils::installDefaultKey();
-        ScaleFactor = 1;
-        SysFont = buildDir() + "/data/fonts/BigYoungBoldGB.ttf";
-        DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
-        Config::getInstance();
-        GameLayer::registerFactory();
-        CombatLayer::registerFactory();
-        registerStoryEntities();
-        ScriptStateHooks::install();
-        ScreenTest::SetUp();
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        SceneFactories::get() = SceneFactories{};
-    }
-
-    // A new game (data/default.dat) moved on by `story`, on the game scene of `path`.
-    void enter(const std::string& path, int entry, const std::function<void(Archive&)>& story = nullptr) {
-        ASSERT_TRUE(Archive::init(1, GameMode::Normal));
-        if (story) story(*Archive::getInstance());
-        Ptr<GameScene> s = GameScene::create(path, entry, false);
-        ASSERT_TRUE(s);
-        boot(s);
-        step(40);  // the fade and the map's entry
-    }
-    static Archive& game() { return *Archive::getInstance(); }
-    static int status(int mission) { return game().getMissionStatus(mission); }
     // A mission set to `status` the way a script sets it, with its log entry.
     static void setMission(Archive& a, int mission, int status) {
         a.addMissionStatus(mission, status);
@@ -84,76 +54,6 @@ class TownStory : public ScreenTest {
     static void give(Archive& a, int item, int count) {
         a.obtainItem(Config::getInstance()->getItem(item).get(), count);
     }
-
-    GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
-    GameLayer* layer() { return GameLayer::of(scene()); }
-    Node* figure(int tag) {
-        GameLayer* l = layer();
-        return l ? l->getMap()->getMapObjByTag(tag) : nullptr;
-    }
-
-    // The trigger of the scene on screen, as a touch or the action button runs it.
-    void fire(int id) {
-        ASSERT_TRUE(layer());
-        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
-        ASSERT_TRUE(trigger) << "no trigger " << id;
-        ASSERT_TRUE(trigger->canExec()) << "trigger " << id << " cannot run now";
-        trigger->exec(scene());
-    }
-    bool canFire(int id) {
-        SceneEntityUnit* trigger = layer()->getSceneEntity()->getTrigger(id);
-        return trigger && trigger->canExec();
-    }
-
-    // Answers every box as it comes (lines read to the end, the choices given in order, "yes" to
-    // questions, notices and guides touched away) until the player has control for a moment
-    // again. The guides seen are noted by where their hole is: "dialogue" or "mission".
-    void play(std::vector<size_t> choices = {}) {
-        int calm = 0;
-        size_t chosen = 0;
-        for (int frame = 0; frame < 5000; ++frame) {
-            if (Combat* combat = gameScene() ? gameScene()->getCurrentCombat() : nullptr) {
-                // Fighting is the play-through's business: the battle, once on screen, is noted and won.
-                if (!gameScene()->getCombatLayer() || gameScene()->getNumberOfRunningActions() > 0) {
-                    step(1, 0.1f);
-                    continue;
-                }
-                std::vector<int> enemies;
-                for (const Ptr<CombatItem>& enemy : combat->getEnemies())
-                    enemies.push_back(enemy->getRoleId());
-                battles.push_back(enemies);
-                gameScene()->endCombat(true);
-            } else if (!findAll(byType<GuideLayer>()).empty()) {
-                auto* guide = static_cast<GuideLayer*>(findAll(byType<GuideLayer>()).front());
-                guides.push_back(guide->getMark()->getPositionY() < 320 ? "dialogue" : "mission");
-                // The overlay goes as the touch begins, so the touch is made where the mark is.
-                tap(guide->getMark()->convertToWorldSpaceAR(Vec2::ZERO));
-            } else if (!findAll(byType<RadioBox>()).empty()) {
-                auto* radio = static_cast<RadioBox*>(findAll(byType<RadioBox>()).front());
-                ASSERT_LT(chosen, choices.size()) << "a choice nobody planned";
-                tap(radio->getOptionButton(choices[chosen++]));
-            } else if (!findAll(byType<OptionBox>()).empty()) {
-                tap(findAll(byType<OptionBox>()).front()->getChildByTag(OptionBox::YesTag));
-            } else if (!findAll(byType<Dialog>()).empty() || !findAll(byType<MyMessageBox>()).empty()) {
-                tap(Vec2(568, 120));
-            } else if (gameScene() && gameScene()->canPlay()) {
-                if (++calm > 10) {
-                    EXPECT_EQ(chosen, choices.size()) << "choices left over";
-                    return;
-                }
-            } else {
-                // a cut-scene or a map change: its actions go by time, so the frames may be long
-                calm = 0;
-                step(1, 0.1f);
-                continue;
-            }
-            step();
-        }
-        ADD_FAILURE() << "the story did not give control back:\n" << dumpScene();
-    }
-
-    std::vector<std::string> guides;
-    std::vector<std::vector<int>> battles;
 };
 
 TEST_F(TownStory, NewGameOpensAtTheAnvilWithTheGuidesAndTheErrand) {

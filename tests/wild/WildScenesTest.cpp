@@ -28,6 +28,7 @@
 #include "state/UserItem.h"
 #include "support/SavedGame.h"
 #include "support/ScreenTest.h"
+#include "support/ShippedStoryTest.h"
 #include "support/TestSupport.h"
 
 namespace lodestar::test {
@@ -35,26 +36,11 @@ namespace {
 
 // The wild side of chapter one as it ships: the build's data tree (the repository's data with the
 // generated pictures, fonts and sounds), a saved game of our own on one of its scenes.
-class WildScenesTest : public ScreenTest {
+class WildScenesTest : public ShippedStoryTest {
   protected:
-    void SetUp() override {
-        static TempDir home;
-        FileUtils::getInstance().setAssetRoot(buildDir());
-        FileUtils::getInstance().setWritablePath(home.path());
-        CryptoUtils::installDefaultKey();
-        ScaleFactor = 1;
-        SysFont = buildDir() + "/data/fonts/BigYoungBoldGB.ttf";
-        DialogFont = buildDir() + "/data/fonts/FZGuLi-S12S.ttf";
-        Config::getInstance();
-        GameLayer::registerFactory();
-        CombatLayer::registerFactory();
-        registerStoryEntities();
-        ScreenTest::SetUp();
-    }
     void TearDown() override {
-        ScreenTest::TearDown();
+        ShippedStoryTest::TearDown();
         game_ = nullptr;
-        SceneFactories::get() = SceneFactories{};
     }
 
     // Heroes 1 (in the party) and 2 (away) at `level`, the mission statuses of `missions` (JSON
