@@ -37,19 +37,13 @@ void CharacterStatePopupPanel::rebuild() {
                          20, LevelBrown, Vec2(NameX, NameY), Vec2::ANCHOR_MIDDLE_LEFT),
              1, NameTag);
     addChild(menu::label("当前状态", 18, menu::TextBrown, Vec2(StateX, NameY), Vec2::ANCHOR_MIDDLE_LEFT), 1);
-    struct Line {
-        const char* name;
-        const char* fill;
-        CharacterAttr value, maximum;
-        int tag;
-    } lines[] = {{"气  血", "system_Bar_Hp.png", CharacterAttr::HP, CharacterAttr::MaxHP, HpTag},
-                 {"内  力", "system_Bar_Mp.png", CharacterAttr::MP, CharacterAttr::MaxMP, MpTag},
-                 {"怒  气", "system_Bar_Ap.png", CharacterAttr::AP, CharacterAttr::MaxAP, ApTag}};
+    // The bars' tags follow HpTag in the table's order.
     float y = FirstBarY;
-    for (const Line& line : lines) {
+    int tag = HpTag;
+    for (const menu::VitalLine& line : menu::VitalBars) {
         addChild(menu::label(line.name, 16, menu::TextBrown, Vec2(LabelX, y), Vec2::ANCHOR_MIDDLE_LEFT), 1);
         menu::addBar(*this, "system_Bar_background.png", line.fill, BarWidth, Vec2(BarX, y),
-                     m.getAttribute(line.value), m.getAttribute(line.maximum), line.tag);
+                     m.getAttribute(line.value), m.getAttribute(line.maximum), tag++);
         y -= BarStep;
     }
     addChild(menu::sprite("system_bar1.png", Vec2(0, LineY)), 1);

@@ -47,6 +47,17 @@ inline constexpr FigureLine FightingFigures[] = {
     {"暴    击", CharacterAttr::Crit},           {"闪    避", CharacterAttr::Dodge},
     {"速    度", CharacterAttr::Speed}};
 
+// Blood, inner strength and fury as the menus draw them, in this order, each a bar on its frame.
+struct VitalLine {
+    const char* name;
+    const char* fill;
+    CharacterAttr value, maximum;
+};
+inline constexpr VitalLine VitalBars[] = {
+    {"气  血", "system_Bar_Hp.png", CharacterAttr::HP, CharacterAttr::MaxHP},
+    {"内  力", "system_Bar_Mp.png", CharacterAttr::MP, CharacterAttr::MaxMP},
+    {"怒  气", "system_Bar_Ap.png", CharacterAttr::AP, CharacterAttr::MaxAP}};
+
 // A sprite of an atlas frame; an empty sprite (drawing nothing) when the frame is not loaded.
 Ptr<Sprite> sprite(const std::string& frame, Vec2 position = Vec2::ZERO);
 // A button of an atlas frame with its sound; null when the frame is not loaded.

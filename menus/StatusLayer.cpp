@@ -66,21 +66,14 @@ void StatusLayer::buildRight() {
         right->addChild(text, 2, DescriptionTag);
     }
 
-    // Blood, inner strength and fury.
-    struct Line {
-        const char* name;
-        const char* fill;
-        CharacterAttr value, maximum;
-        int tag;
-    } lines[] = {{"气  血", "system_Bar_Hp.png", CharacterAttr::HP, CharacterAttr::MaxHP, HpTag},
-                 {"内  力", "system_Bar_Mp.png", CharacterAttr::MP, CharacterAttr::MaxMP, MpTag},
-                 {"怒  气", "system_Bar_Ap.png", CharacterAttr::AP, CharacterAttr::MaxAP, ApTag}};
+    // Blood, inner strength and fury; the bars' tags follow HpTag in the table's order.
     float y = FirstBarY;
-    for (const Line& line : lines) {
+    int tag = HpTag;
+    for (const menu::VitalLine& line : menu::VitalBars) {
         right->addChild(
             menu::label(line.name, 20, menu::TextBrown, Vec2(BarLabelX, y), Vec2::ANCHOR_MIDDLE_LEFT), 1);
         menu::addBar(*right, "system_Bar_background.png", line.fill, BarWidth, Vec2(BarX + 40, y),
-                     hero->getAttribute(line.value), hero->getAttribute(line.maximum), line.tag);
+                     hero->getAttribute(line.value), hero->getAttribute(line.maximum), tag++);
         y -= BarStep;
     }
 
