@@ -261,18 +261,6 @@ std::pair<const char*, std::string> sceneScript(const std::string& actions) {
 
 const std::string kLine = R"({"type": "Dialog", "content": [{"id": 1001, "content": "炉火正旺。"}]})";
 
-class StoryCheckFixture : public ::testing::TestWithParam<Case> {};
-
-TEST_P(StoryCheckFixture, ReportsTheProblem) {
-    const Case& c = GetParam();
-    test::TempDir dir;
-    for (const auto& [path, contents] : c.files)
-        dir.write(std::string("data/") + path, contents);
-    test::CommandRun run = runChecker(dir.path() + "/data");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find(c.expected), std::string::npos) << "missing: " << c.expected << "\n" << run.out;
-}
-
 // The fixture scene with a sound step is silent about its own steps: the cases above fail only
 // on what they break.
 TEST(StoryCheck, SoundFixtureSceneHasNoStoryProblem) {
@@ -292,7 +280,7 @@ TEST(StoryCheck, SoundFixtureSceneHasNoStoryProblem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BrokenStories, StoryCheckFixture,
+    BrokenStories, ContentCheckFixture,
     ::testing::Values(
         Case{
             "SpeakerWithoutRole",
