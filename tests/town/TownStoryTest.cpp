@@ -54,6 +54,15 @@ class TownStory : public ShippedStoryTest {
     static void give(Archive& a, int item, int count) {
         a.obtainItem(Config::getInstance()->getItem(item).get(), count);
     }
+    // Reads 钱掌柜's lines until his shop is open.
+    bool reachShop() {
+        return waitUntil(
+            [this] {
+                if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
+                return !findAll(byType<ShopLayer>()).empty();
+            },
+            20, "the shop");
+    }
 };
 
 TEST_F(TownStory, NewGameOpensAtTheAnvilWithTheGuidesAndTheErrand) {
@@ -91,12 +100,7 @@ TEST_F(TownStory, TheStoreHandsInTheCharcoalThenSellsItsGoods) {
     EXPECT_EQ(game().getParty()[0]->getAttribute(CharacterAttr::Exp), 30);
 
     fire(101);
-    ASSERT_TRUE(waitUntil(
-        [this] {
-            if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
-            return !findAll(byType<ShopLayer>()).empty();
-        },
-        20, "the shop"));
+    ASSERT_TRUE(reachShop());
 }
 
 TEST_F(TownStory, TheLevelTenGearJoinsTheShelvesAfterTheRaid) {
@@ -107,12 +111,7 @@ TEST_F(TownStory, TheLevelTenGearJoinsTheShelvesAfterTheRaid) {
             a.addMissionStatus(10011, raid);
         });
         fire(101);
-        ASSERT_TRUE(waitUntil(
-            [this] {
-                if (!findAll(byType<Dialog>()).empty()) tap(Vec2(568, 120));
-                return !findAll(byType<ShopLayer>()).empty();
-            },
-            20, "the shop"));
+        ASSERT_TRUE(reachShop());
         auto* shop = static_cast<ShopLayer*>(findAll(byType<ShopLayer>()).front());
         ASSERT_TRUE(shop->getListPanel());
         size_t rows = 0;
