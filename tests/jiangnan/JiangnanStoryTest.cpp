@@ -65,6 +65,18 @@ class JiangnanStory : public ShippedStoryTest {
     std::vector<int> moonAtBattle;  // the blood moon's mission as each battle began
 };
 
+TEST_F(JiangnanStory, ChapterOnesFerryTakesThePartyOnToTheTown) {
+    // The farewell is behind them: 10020 waits for the arrival.
+    ShippedStoryTest::enter("data/scenes/jiangnan_ferry.dat", 1,
+                            [](Archive& a) { a.addMissionStatus(10020, 2); });
+    play();
+    EXPECT_EQ(status(10020), 3) << "arriving ends chapter one";
+    fire(101);  // the boatman
+    play();
+    ASSERT_TRUE(layer());
+    EXPECT_EQ(layer()->getSceneEntity()->getFilePath(), Town);
+}
+
 TEST_F(JiangnanStory, TheTownOpensTheChapterAndTheWharfFightLeadsToTheMarsh) {
     enter(Town, 1, {10020});
     play();
