@@ -92,8 +92,16 @@ TempDir& home() {
     return dir;
 }
 
-std::string savesSource() {
+std::string committedSaves() {
     return sourceDir() + "/tests/playthrough/saves";
+}
+
+// A stage starts from the game the stage before it wrote in this run (LODESTAR_PLAY_SAVES), so a
+// whole-story run plays one game through; otherwise from the saved game kept with the tests.
+std::string savesSource(const std::string& stage) {
+    const char* folder = std::getenv("LODESTAR_PLAY_SAVES");
+    if (folder && *folder && fs::exists(std::string(folder) + "/" + stage + ".json")) return folder;
+    return committedSaves();
 }
 
 int hpPercent(const CombatItem& f) {
@@ -249,10 +257,15 @@ bool PlayThroughTest::loadFromTitle(int slot) {
     return playOn(60);
 }
 
+bool longStagesWanted() {
+    const char* wanted = std::getenv("LODESTAR_PLAY_LONG");
+    return wanted && std::string(wanted) == "1";
+}
+
 bool PlayThroughTest::storeStageSave(const std::string& stage, int slot) {
-    std::ifstream in(savesSource() + "/" + stage + ".json");
+    std::ifstream in(savesSource(stage) + "/" + stage + ".json");
     if (!in) {
-        ADD_FAILURE() << "no saved game " << savesSource() << "/" << stage
+        ADD_FAILURE() << "no saved game " << committedSaves() << "/" << stage
                       << ".json: run the earlier stages with LODESTAR_PLAY_SAVES (saves/README.md)";
         return false;
     }

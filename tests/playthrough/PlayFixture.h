@@ -35,6 +35,14 @@ class ShopLayer;
 
 namespace lodestar::test {
 
+// Stages that only train the party for the story's next fight are left to the whole-story run
+// (scripts/play-story sets LODESTAR_PLAY_LONG=1); the stage after one starts from the saved game
+// it wrote, kept with the tests, so ./check still plays every step of the story.
+bool longStagesWanted();
+#define LODESTAR_TRAINING_STAGE()                                                                            \
+    if (!::lodestar::test::longStagesWanted()) GTEST_SKIP() << "a training stage: scripts/play-story plays " \
+                                                               "it"
+
 class PlayThroughTest : public ScreenTest {
   protected:
     void SetUp() override;
