@@ -65,9 +65,12 @@ def pet(pid, level):
             "inWar": 1}
 
 
-def game(heroes, package=(), pets=(), mode=0):
+def game(heroes, package=(), pets=(), mode=0, blood_moon=False):
+    """A saved game of those heroes; with `blood_moon` the blood moon has risen (20022 done), so
+    enemies carry 血月之力 unless a pet among `pets` is one of the divine beasts (13-15)."""
     return {"roles": heroes, "pets": [pet(p, l) for p, l in pets],
-            "package": [{"id": i, "amount": n} for i, n in package], "money": 0, "mode": mode}
+            "package": [{"id": i, "amount": n} for i, n in package], "money": 0, "mode": mode,
+            "mission": {"20022": 3} if blood_moon else {}}
 
 
 def battle(ids, boss_index=0):
@@ -123,7 +126,7 @@ CASES = [
 ]
 
 
-def tower_party(level, medicines=5, heroes=None, mode=0):
+def tower_party(level, medicines=5, heroes=None, mode=0, blood_moon=False, pet_id=11):
     """The party a floor or boss is meant for: heroes at that level (hero 3 from level 24), the
     shop's gear of their bracket, the moves their level allows, the healer's magic, medicine of
     the level and one pet."""
@@ -133,7 +136,7 @@ def tower_party(level, medicines=5, heroes=None, mode=0):
                hero(2, level, gear(2, level), moves(2, level, 4) + heal)]
     if (heroes or (3 if level >= 24 else 2)) == 3:
         members.append(hero(3, level, gear(3, level), moves(3, level, 4)))
-    return game(members, [(medicine, medicines)] if medicines else [], [(11, min(40, level))], mode)
+    return game(members, [(medicine, medicines)] if medicines else [], [(pet_id, min(40, level))], mode, blood_moon)
 
 
 def scene_fights(*names):
