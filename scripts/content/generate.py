@@ -1120,9 +1120,10 @@ def chapter_six():
         (60013, True, "天魔（地狱）", "厉天行以天魔解体大法化为天魔，再战。（仅地狱模式）",
          {"exp": 20000, "money": 20000, "energy": 800}, {}),
         (60015, True, "血月封印", "厉天行伏诛，血月被重新封印。", {"exp": 2000}, {}),
-        (60016, True, "炉火", "云帆回到青石镇，重燃铁匠铺的炉火。", {"exp": 1000}, {}),
+        # The last missions pay nothing: the game ends on them, with no reward boxes left to show.
+        (60016, True, "炉火", "云帆回到青石镇，重燃铁匠铺的炉火。", {}, {}),
         (60017, True, "铁刀韩（地狱）", "韩铁山以一身刀意与天魔同归于尽，血月崩碎。（仅地狱模式）", {"exp": 2000}, {}),
-        (60018, True, "旧刀", "含烟与云帆同回青石镇；炉边挂着韩铁山的旧刀。（仅地狱模式）", {"exp": 1000}, {}),
+        (60018, True, "旧刀", "含烟与云帆同回青石镇；炉边挂着韩铁山的旧刀。（仅地狱模式）", {}, {}),
     ]:
         mission(id, main, name, desc, reward, chapter=ch6, **keys)
     # Balanced under the blood moon for three heroes without a divine beast (docs/story.md): each
