@@ -200,15 +200,28 @@ for who, party, *policy in [
         ("low level: 3 heroes level 64, gear, 5 大还丹, blood moon, 玄龟", tower_party(64, 5, 3, blood_moon=True, pet_id=12)),
         ("with a divine beast: level 66, 5 大还丹, 火凤", tower_party(66, 5, 3, blood_moon=True, pet_id=13))]:
     CASES.append((fight_name(60012, BOSS6), who, party, BOSS6, *policy))
+
+
+def hell_party(level, medicines, pet_id=12):
+    """Hell mode's party at the raised cap: the top gear there is, of level 65."""
+    party = tower_party(level, medicines, 3, 1, True, pet_id)
+    for member in party["roles"]:
+        member["equipments"] = [{"id": e, "characterId": member["id"]} for e in gear(member["id"], 65)] + [{}] * 2
+    return party
+
+
 for who, party, *policy in [
-        ("hell: 3 heroes level 70, gear, 5 大还丹, blood moon, 玄龟", tower_party(70, 5, 3, 1, True, 12)),
-        ("hell: same party, plain attacks, no medicine", tower_party(70, 0, 3, 1, True, 12), "attack"),
-        ("hell: 3 heroes level 66, gear, 5 大还丹, blood moon, 玄龟", tower_party(66, 5, 3, 1, True, 12))]:
+        ("hell: 3 heroes level 70, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(70, 5)),
+        ("hell: same party, plain attacks, no medicine", hell_party(70, 0), "attack"),
+        ("hell: 3 heroes level 67, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(67, 5))]:
     CASES.append((fight_name(60013, DEMON), who, party, DEMON, *policy))
 for who, party in [
-        ("hell: 3 heroes level 70, gear, 5 大还丹, blood moon, 玄龟", tower_party(70, 5, 3, 1, True, 12)),
-        ("hell: 3 heroes level 68, gear, 5 大还丹, blood moon, 玄龟", tower_party(68, 5, 3, 1, True, 12))]:
+        ("hell: 3 heroes level 70, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(70, 5)),
+        ("hell: 3 heroes level 67, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(67, 5)),
+        ("hell: level 70, level-65 gear, 5 大还丹, with a divine beast (火凤)", hell_party(70, 5, 13))]:
     CASES.append((fight_name(60012, BOSS6) + " (hell)", who, party, BOSS6))
+CASES.append((fight_name(60013, DEMON), "hell: level 70, level-65 gear, 5 大还丹, with a divine beast (火凤)",
+              hell_party(70, 5, 13), DEMON))
 
 
 for f in tower:
