@@ -101,25 +101,32 @@ TEST_F(ChapterSixTest, Stage5BeforeTheHall) {
     writeStageSave("ch6_e");
 }
 
-// Training to the master's level, and the gear of level 65 from 段七娘 at the gate.
+// Training to the master's level; 段七娘's errand (60003) delivered and the gear of level 65 from her
+// at the gate, where the 昆仑 disciples keep the stronghold's people away since the gate fell.
 TEST_F(ChapterSixTest, Stage6TrainingAndTheLastGear) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(loadStage("ch6_e"));
     ASSERT_TRUE(trainTo(66, 3600));
     ASSERT_TRUE(travelTo("zongtan_gate"));
-    shopping = {{10062, 1}, {10162, 1}, {10262, 1}, {10362, 2}, {10462, 1}, {10562, 3}, {30004, 10}};
+    // The elders of the hall's two fights and of the training make the five of her errand.
+    EXPECT_EQ(missionStatus(60003), 2);
+    ASSERT_TRUE(talkTo(102));
+    EXPECT_EQ(missionStatus(60003), 3);
+    // One piece of each kind, since the item screen is asked for a piece by its id: the weapons for
+    // all three, the armour and shoes for 云帆, the dress for 含烟.
+    shopping = {{10062, 1}, {10162, 1}, {10262, 1}, {10362, 1}, {10462, 1}, {10562, 1}, {30004, 10}};
     ASSERT_TRUE(talkTo(102));
     EXPECT_TRUE(shopping.empty()) << "段七娘 did not sell the gear of level 65";
     ASSERT_TRUE(wear(1, {10062, 10362, 10562}));
-    ASSERT_TRUE(wear(2, {10162, 10462, 10562}));
-    ASSERT_TRUE(wear(3, {10262, 10362, 10562}));
+    ASSERT_TRUE(wear(2, {10162, 10462}));
+    ASSERT_TRUE(wear(3, {10262}));
     ASSERT_TRUE(travelTo("zongtan_hall"));
     ASSERT_TRUE(rest());
     writeStageSave("ch6_f");
 }
 
 // The master at his throne (60012), the seal (60015) and the normal ending's smithy, where the
-// forge's last image (60016) ends the game and brings back the title.
+// forge lit at 韩铁山's word (60016) ends the game and brings back the title.
 TEST_F(ChapterSixTest, Stage7TheMasterAndTheNormalEnding) {
     ASSERT_TRUE(loadStage("ch6_f"));
     expectMilestone("stage 6's game loaded", {{60011, 3}, {60012, 1}}, Party, 0, Hall);
@@ -128,7 +135,10 @@ TEST_F(ChapterSixTest, Stage7TheMasterAndTheNormalEnding) {
     expectMilestone("60015 the blood moon sealed", {{60012, 3}, {60013, 0}, {60015, 3}, {60016, 1}}, Party, 0,
                     Ending);
     writeStageSave("ch6_end");
-    ASSERT_TRUE(walkTo(201, WalkGrid::Goal::Enter));
+    // 韩铁山 by the forge: the fire lit, the last image, and the game ends.
+    ASSERT_TRUE(walkTo(101, WalkGrid::Goal::Touch));
+    pressKey(SDLK_RETURN);
+    step();
     ASSERT_TRUE(playToTitle());
     EXPECT_EQ(missionStatus(60016), 3);
 }

@@ -45,7 +45,7 @@ class ZongtanStory : public ShippedStoryTest {
     void fightAtTheThrone() {
         fire(503);
         play();
-        ASSERT_TRUE(waitUntil([this] { return layer() && canFire(201); }, 10, "the ending's smithy"));
+        ASSERT_TRUE(waitUntil([this] { return layer() && canFire(101); }, 10, "the ending's smithy"));
         play();
     }
 };
@@ -62,7 +62,7 @@ TEST_F(ZongtanStory, NormalModeSealsTheMoonAndTheForgeEndsTheGame) {
     EXPECT_EQ(sceneFile(), Ending);
     EXPECT_EQ(status(60016), 1);
 
-    fire(201);  // the forge: the last image, then the title
+    fire(101);  // 韩铁山: the forge lit, the last image, then the title
     play();
     EXPECT_EQ(status(60016), 3);
     EXPECT_TRUE(atTitle());
@@ -78,7 +78,7 @@ TEST_F(ZongtanStory, HellModesDemonFightsAtOnceAndHanTieshanEndsItForTheOtherEnd
     EXPECT_EQ(sceneFile(), HellEnding);
     EXPECT_EQ(status(60018), 1);
 
-    fire(201);
+    fire(101);  // 含烟: 小石头's first blow, then the title
     play();
     EXPECT_EQ(status(60018), 3);
     EXPECT_TRUE(atTitle());
