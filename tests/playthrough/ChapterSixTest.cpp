@@ -3,8 +3,6 @@
 // ended with (saves/). The stages that only train the party for the next fight run in the
 // whole-story run; the story stages (every main mission, every fixed fight, the master) in ./check.
 
-#include <cstdio>
-
 #include "playthrough/PlayFixture.h"
 #include "state/Archive.h"
 
@@ -19,11 +17,6 @@ const std::vector<int> Party = {1, 2, 3};
 
 class ChapterSixTest : public PlayThroughTest {
   protected:
-    void TearDown() override {
-        std::printf("[ stage ] %.1f s on the clock, %.0f s of game time, %d battles\n", realSeconds(),
-                    playedSeconds(), battlesFought);
-        PlayThroughTest::TearDown();
-    }
     bool loadStage(const std::string& stage) {
         if (!storeStageSave(stage, 1)) return false;
         launch();
