@@ -1093,7 +1093,7 @@ def retune(id, L, hp, atk, spd=1.0, reward=1.0, magic=None):
 
 def chapter_six():
     for nid, name, portrait in [(6001, "玄清", True), (6002, "段七娘", True), (6003, "昆仑弟子", False),
-                                (6004, "老吴", True), (6005, "守池人", True), (6006, "血月教众", False)]:
+                                (6004, "老吴", True), (6005, "守池人", True)]:
         r = {"id": nid, "name": name, "type": "NPC"}
         if portrait:
             r["avatarBig"] = "data/images/avatar_%d.png" % nid
