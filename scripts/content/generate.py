@@ -847,17 +847,17 @@ MOVE_SCRIPTS = {
     210003: ("fist_blow", "armour_break"), 210004: ("scorpion_sting", "venom_rain"),
     210005: ("fan_gust", "iron_fan"), 210006: ("blood_strike", "blood_chant"),
     # Chapter three, the northern steppe.
-    310001: ("wolf_bite", "sand_pounce"), 310002: ("rider_charge", "sandstorm"),
-    310003: ("monk_palm", "monk_chant"), 310004: ("golden_slash", "golden_sweep"),
+    310001: ("wolf_bite", "sand_pounce"), 310002: ("rider_charge", "lasso"),
+    310003: ("monk_palm", "monk_chant"), 310004: ("golden_slash", "golden_break"),
     310005: ("scorpion_sting", "sand_sting"), 310006: ("rider_charge", "wolf_riders"),
     # Chapter four, the southern mountains.
-    410001: ("gu_bite", "gu_swarm"), 410002: ("miasma_touch", "miasma_cloud"),
-    410003: ("snake_bite", "python_coil"), 410004: ("miao_blade", "fire_blades"),
-    410005: ("corpse_claw", "corpse_gas"), 410006: ("poison_dart", "venom_rain"),
+    410001: ("gu_bite", "gu_swarm"), 410002: ("ghost_claw", "miasma_cloud"),
+    410003: ("python_coil", "snake_bite"), 410004: ("miao_blade", "armour_break"),
+    410005: ("corpse_claw", "corpse_gas"), 410006: ("poison_dart", "gu_swarm"),
     # Chapter five, the snow peaks.
-    510001: ("ape_smash", "frost_claw"), 510002: ("ice_bolt", "blizzard"),
-    510003: ("sword_thrust", "sword_qi"), 510004: ("sword_thrust", "sword_rain"),
-    510005: ("dark_palm", "demon_seal"), 510006: ("water_bolt", "blizzard"),
+    510001: ("ape_smash", "blizzard"), 510002: ("ice_bolt", "frost_seal"),
+    510003: ("sword_thrust", "cloud_sword"), 510004: ("sword_thrust", "sword_rain"),
+    510005: ("dark_palm", "blood_chant"), 510006: ("cold_tide", "frost_claw"),
     # Chapter six, the sect's stronghold.
     610001: ("blood_strike", "blood_blade"), 610002: ("demon_note", "demon_music"),
     610003: ("puppet_fist", "puppet_crush"), 610004: ("soul_bite", "soul_flames"),
