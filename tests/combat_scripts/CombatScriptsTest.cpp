@@ -69,6 +69,9 @@ const Chapter kChapters[] = {
 // A battle's script plays while the whole field waits; a boss fight of about sixty actions should
 // stay within a few minutes.
 constexpr float kLongestScript = 3.0f;
+// The scripts a skill gets by its category when no one has written its own: no move of the
+// story's fighters should be left with one.
+const std::set<std::string> kSharedScripts = {"melee.dat", "enemy_melee.dat", "ranged.dat", "summon.dat"};
 const char* const kHeldAtlases[] = {"data/images/combat_effect.plist", "data/images/combat_role_1.plist",
                                     "data/images/combat_role_2.plist", "data/images/combat_role_3.plist"};
 
@@ -178,6 +181,7 @@ class CombatScripts : public ScreenTest, public ::testing::WithParamInterface<Ch
     // Plays one move's script on the field and checks it.
     void play(const Move& move) {
         SCOPED_TRACE(move.what + ": " + move.script);
+        EXPECT_FALSE(kSharedScripts.count(move.script)) << "shows a shared script instead of its own";
         CombatRolesPanel* panel = layer->getRolesPanel();
         ASSERT_TRUE(panel);
         CombatSprite* actor = panel->getCombatSprite(*move.actor);
