@@ -39,33 +39,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Who joins the party in each chapter and whom it fights there (docs/story.md). The divine beasts
-// can be bought at any time; each is shown beside one of the later chapters.
+// Who joins the party in each chapter and whom it fights there (docs/story.md).
 struct Chapter {
     const char* name;
     std::vector<int> heroes;  // heroes whose moves are played (hero 1 stands in, unplayed, when none)
     int pet;                  // the pet whose moves are played (the fox stands in, unplayed, when 0)
-    std::vector<int> enemies;
+    int area;                 // its enemies: every enemy record of ids area × 100000 … + 99999
 };
 void PrintTo(const Chapter& chapter, std::ostream* out) {
     *out << chapter.name;
 }
+
+// Each chapter's enemies and bosses carry its number as the first digit of their ids, so a new
+// enemy of a chapter is played without being listed here; the tower's are 7.
 const Chapter kChapters[] = {
-    // The wild, the bandits, the twin bosses and hell mode's master.
-    {"ChapterOne",
-     {1, 2},
-     11,
-     {110001, 110002, 110003, 110004, 110005, 110006, 110007, 110008, 110009, 190001, 191002, 192001}},
-    {"ChapterTwo", {}, 12, {210001, 210002, 210003, 210004, 210005, 210006, 291001}},
-    {"ChapterThree", {3}, 0, {310001, 310002, 310003, 310004, 310005, 310006, 390001}},
-    {"ChapterFour", {}, 13, {410001, 410002, 410003, 410004, 410005, 410006, 491001}},
-    {"ChapterFive", {}, 14, {510001, 510002, 510003, 510004, 510005, 510006, 590001}},
-    // The sect's guards, the normal ending's boss and hell mode's second form.
-    {"ChapterSix", {}, 15, {610001, 610002, 610003, 610004, 610005, 610006, 690001, 691001}},
-    // The tower's floors one to nine, with the helpers its bosses call in.
-    {"Tower", {}, 0, {700011, 700012, 700021, 700022, 700031, 700032, 700041, 700042, 700051, 700052,
-                      700061, 700062, 700063, 700071, 700072, 700073, 700081, 700082, 700091, 710094}},
+    {"ChapterOne", {1, 2}, 11, 1},  // the two heroes and the fox
+    {"ChapterTwo", {}, 12, 2},      // 玄龟, freed from the nets in the lotus pond
+    {"ChapterThree", {3}, 0, 3},    // 沈孤鸿
+    {"ChapterFour", {}, 13, 4},     // 火凤 (the divine beasts are bought or given at any time)
+    {"ChapterFive", {}, 14, 5},     // 金猊
+    {"ChapterSix", {}, 15, 6},      // 青鸾
+    {"Tower", {}, 0, 7},            // its floors' guardians and the helpers they call in
 };
+
+// The enemy records of an area, by id.
+std::vector<int> enemiesOf(const Chapter& chapter) {
+    std::vector<int> ids;
+    for (const auto& [id, role] : Config::getInstance()->getRoles())
+        if (id / 100000 == chapter.area && dynamic_cast<EnemyModel*>(role.get())) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // A battle's script plays while the whole field waits; a boss fight of about sixty actions should
 // stay within a few minutes.
 constexpr float kLongestScript = 3.0f;
@@ -255,7 +260,9 @@ class EnemyScripts : public CombatScripts {};
 
 TEST_P(PartyScripts, EveryHeroAndPetMovePlays) {
     const Chapter& chapter = GetParam();
-    openField({chapter.enemies.front(), chapter.enemies.front()});
+    const std::vector<int> foes = enemiesOf(chapter);
+    ASSERT_FALSE(foes.empty());
+    openField({foes.front(), foes.front()});
     const auto& party = combat->getParty();
     ASSERT_EQ(party.size(), std::max<size_t>(1, chapter.heroes.size()));
     ASSERT_EQ(combat->getPets().size(), 1u);
@@ -301,7 +308,8 @@ TEST_P(PartyScripts, EveryHeroAndPetMovePlays) {
 }
 
 TEST_P(EnemyScripts, EveryEnemyMovePlays) {
-    const std::vector<int>& kinds = GetParam().enemies;
+    const std::vector<int> kinds = enemiesOf(GetParam());
+    ASSERT_FALSE(kinds.empty());
     // Three kinds to a field, each acting from its own place.
     for (size_t first = 0; first < kinds.size(); first += 3) {
         const std::vector<int> ids(kinds.begin() + long(first),
