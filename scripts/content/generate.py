@@ -135,7 +135,8 @@ def level_obj(effects, times=1, st=2000, consume=None, acupoints=None, level_req
 
 
 # Skills with a script of their own (data/animations/combat/<id>.dat): the moves chapter one's
-# fighters can use. Every other skill shows one of the shared scripts by its category.
+# fighters can use. Every other skill shows one of the shared scripts by its category until the
+# table of the later fighters' scripts (MOVE_SCRIPTS, below) names its own.
 OWN_SCRIPTS = {1101, 1102, 1103, 1104, 1201, 1202, 1203,
                2101, 2102, 2103, 2104, 2201, 2202, 2203, 2204, 2205, 2206, 4101, 4102, 4103, 4104}
 
@@ -835,6 +836,85 @@ enemy(700091, "塔主·无相", 62, [
 # Summoned helpers of the story bosses use ordinary enemies: 410005 (chapter 4), 510004, 610001.
 
 # ---------------------------------------------------------------------------------------------
+# Combat scripts of the fighters after chapter one (data/animations/combat/), named here in one
+# place after every record is made. Hero 3's and the later pets' skills each show the script named
+# after the skill's id; enemy moves show the script of what the move is, (skill 1, skill 2) for the
+# ordinary enemies of an area, {skill id: script} for the bosses.
+OWN_SCRIPT_FIGHTERS = [3, 12, 13, 14, 15]
+MOVE_SCRIPTS = {
+    # Chapter two, the water towns.
+    210001: ("bandit_slash", "water_blade"), 210002: ("water_bolt", "river_surge"),
+    210003: ("fist_blow", "armour_break"), 210004: ("scorpion_sting", "venom_rain"),
+    210005: ("fan_gust", "iron_fan"), 210006: ("blood_strike", "blood_chant"),
+    # Chapter three, the northern steppe.
+    310001: ("wolf_bite", "sand_pounce"), 310002: ("rider_charge", "lasso"),
+    310003: ("monk_palm", "monk_chant"), 310004: ("golden_slash", "golden_break"),
+    310005: ("scorpion_sting", "sand_sting"), 310006: ("rider_charge", "wolf_riders"),
+    # Chapter four, the southern mountains.
+    410001: ("gu_bite", "gu_swarm"), 410002: ("ghost_claw", "miasma_cloud"),
+    410003: ("python_coil", "snake_bite"), 410004: ("miao_blade", "armour_break"),
+    410005: ("corpse_claw", "corpse_gas"), 410006: ("poison_dart", "gu_swarm"),
+    # Chapter five, the snow peaks.
+    510001: ("ape_smash", "blizzard"), 510002: ("ice_bolt", "frost_seal"),
+    510003: ("sword_thrust", "cloud_sword"), 510004: ("sword_thrust", "sword_rain"),
+    510005: ("dark_palm", "blood_chant"), 510006: ("cold_tide", "frost_claw"),
+    # Chapter six, the sect's stronghold.
+    610001: ("blood_strike", "blood_blade"), 610002: ("demon_note", "demon_music"),
+    610003: ("puppet_fist", "puppet_crush"), 610004: ("soul_bite", "soul_flames"),
+    610005: ("elder_palm", "demon_seal"), 610006: ("blood_curse", "blood_rite"),
+    # The bosses (each signature move its own script).
+    291001: {291001: "soul_hook", 291002: "night_wail", 291003: "back_from_death"},
+    390001: {390001: "khan_blade", 390002: "armour_smash", 390004: "heaven_falls"},
+    491001: {491001: "gu_bite", 491002: "gu_mist", 491003: "death_talisman", 491004: "bone_gu",
+             491005: "summon_gu"},
+    590001: {590001: "soul_mark", 590002: "blood_gu_palm", 590003: "soul_chase", 590004: "myriad_souls",
+             590005: "summon_sword_slave"},
+    690001: {690001: "blood_moon_slash", 690002: "demon_roar", 690003: "blood_moon_rises"},
+    691001: {691001: "demon_palm", 691002: "seize_soul", 691003: "heart_fire", 691004: "demon_unbound",
+             691005: "summon_blood_guard"},
+    # The tower's floors.
+    700011: ("bandit_slash", "heavy_chop"), 700012: ("fist_blow", "puppet_crush"),
+    700021: ("demon_seal", "soul_bite"), 700022: ("puppet_fist", "armour_smash"),
+    700031: ("heavy_chop", "blood_strike"), 700032: ("sword_thrust", "soul_chase"),
+    700041: ("corpse_claw", "puppet_crush"), 700042: ("soul_bite", "seize_soul"),
+    700051: {1: "wolf_pounce"},
+    700052: {1: "spider_silk", 700052: "snake_fang"},
+    700061: {700061: "gu_bite", 700064: "summon_gu", 700065: "summon_gu"},
+    700062: {1: "scorpion_sting"},
+    700063: {1: "spider_silk", 700063: "snake_fang"},
+    700071: {1: "flame_fist"},
+    700072: {1: "ape_smash"},
+    700073: {700073: "ice_and_fire", 700074: "summon_flame", 700075: "absorb"},
+    700082: {1: "puppet_fist"},
+    700081: {700081: "arrow_volley", 700082: "fire_thunder", 700083: "armour_smash", 700084: "summon_puppet",
+             700085: "summon_puppet", 700086: "summon_puppet", 700087: "summon_puppet",
+             700088: "summon_puppet", 700089: "arrow_storm"},
+    710094: {1: "corpse_claw"},
+    700091: {700091: "formless_palm", 700092: "sword_rain", 700093: "seize_soul", 700094: "summon_blood_guard",
+             700095: "blood_rite"},
+}
+
+
+def name_later_scripts():
+    """Names the scripts of the table on the records; a fighter or a move the table names that
+    does not exist is an error, so the table cannot fall out of step with the records unseen."""
+    by_id = {r["id"]: r for r in roles + enemies}
+    for fighter in OWN_SCRIPT_FIGHTERS:
+        for s in by_id[fighter]["skills"]:
+            s["animationName"] = "%d.dat" % s["id"]
+    for fighter, scripts in MOVE_SCRIPTS.items():
+        if fighter not in by_id:
+            raise SystemExit("MOVE_SCRIPTS names fighter %d, which no record has" % fighter)
+        if isinstance(scripts, tuple):
+            scripts = dict(enumerate(scripts, 1))
+        skills = {s["id"]: s for s in by_id[fighter]["skills"]}
+        for sid, script in scripts.items():
+            if sid not in skills:
+                raise SystemExit("MOVE_SCRIPTS names move %d of fighter %d, which it lacks" % (sid, fighter))
+            skills[sid]["animationName"] = script + ".dat"
+
+
+# ---------------------------------------------------------------------------------------------
 # Missions: chapter one and the fixed ones.
 
 CH1 = "第一章 青石风云"
@@ -1144,6 +1224,7 @@ def main():
     ap = argparse.ArgumentParser(description="Writes the game's rules data.")
     ap.add_argument("--out", default=os.path.join(ROOT, "data"), help="the data folder to write into")
     out = ap.parse_args().out
+    name_later_scripts()
     values = dict(zip(GENERATED, [buffs, roles, enemies, items, enchanting, enchant_attr, market, missions,
                                   tower, cg_data, default]))
     for name in GENERATED:
