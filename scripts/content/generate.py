@@ -1081,7 +1081,8 @@ chapter_two()
 # party arrives at 26 under the blood moon; 沈孤鸿 joins at 28 (he has fought his way north alone,
 # so the story raises him to the party's level when he joins). Levels 26 to 36 need about 31000
 # experience per hero: the main line pays about 11000, the steppe's and the camp's battles the rest
-# (their enemies pay half again the usual experience: there are three heroes to share it).
+# (their enemies pay twice the usual experience: three heroes share it, and heroes two levels
+# above an enemy learn only half as much from it).
 
 def replace_enemy(id, *args, **keys):
     """Redefines a generated enemy record in its place."""
@@ -1100,28 +1101,28 @@ def chapter_three():
         if portrait:
             r["avatarBig"] = "data/images/avatar_%d.png" % nid
         roles.append(r)
-    # The steppe's band (26-29) and the camp's (31-33); stats tuned with winrates.py for three heroes
+    # The steppe's band (26-29) and the camp's (32-34); stats tuned with winrates.py for three heroes
     # under the blood moon.
     loot = lambda L, i: [drop(30002, 12), drop(30003, 4), drop(20000 + 100 * (i % 4) + 2, 5),
                          drop(10000 + 100 * (i % 8) + 22 + (L >= 30) * 9, 2)]
     replace_enemy(310001, "沙狼", 26, [es(1, "撕咬", 1.0, 70), es(2, "群狼扑", 0.6, 30, all=1)],
-                  loot(26, 0), hp=0.8, atk=0.9, spd=1.2, reward=1.5)
+                  loot(26, 0), hp=0.8, atk=0.9, spd=1.2, reward=2.0)
     replace_enemy(310002, "马贼", 27, [es(1, "马刀", 1.0, 65), es(2, "套索", 0.8, 35, add=[(11014, 40)])],
-                  loot(27, 1) + [drop(40301, 40, "30004:1", "30004:2")], hp=1.0, atk=0.9, reward=1.5)
+                  loot(27, 1) + [drop(40301, 40, "30004:1", "30004:2")], hp=1.0, atk=0.9, reward=2.0)
     replace_enemy(310005, "沙蝎", 29, [es(1, "蝎钳", 1.0, 60), es(2, "毒尾", 0.8, 40, add=[(11015, 50)])],
-                  loot(29, 4), hp=0.9, atk=0.9, spd=1.1, reward=1.5)
-    replace_enemy(310003, "胡僧", 31, [es(1, "金刚杵", 1.0, 60, attr="MagicAttack"),
+                  loot(29, 4), hp=0.9, atk=0.9, spd=1.1, reward=2.0)
+    replace_enemy(310003, "胡僧", 32, [es(1, "金刚杵", 1.0, 60, attr="MagicAttack"),
                                       es(2, "梵咒", 0.6, 40, attr="MagicAttack", all=1, add=[(11012, 35)])],
-                  loot(31, 2), hp=1.0, atk=0.9, magic=True, reward=1.5)
-    replace_enemy(310004, "金刀卫", 32, [es(1, "金刀劈", 1.0, 65), es(2, "破甲斩", 0.9, 35, add=[(11013, 40)])],
-                  loot(32, 3), hp=1.1, atk=0.9, reward=1.5)
-    replace_enemy(310006, "狼骑", 33, [es(1, "冲阵", 1.0, 60), es(2, "狼骑突袭", 0.6, 40, all=1)],
-                  loot(33, 5), hp=1.0, atk=0.9, spd=1.1, reward=1.5)
+                  loot(32, 2), hp=1.0, atk=0.9, magic=True, reward=2.0)
+    replace_enemy(310004, "金刀卫", 33, [es(1, "金刀劈", 1.0, 65), es(2, "破甲斩", 0.9, 35, add=[(11013, 40)])],
+                  loot(33, 3), hp=1.1, atk=0.9, reward=2.0)
+    replace_enemy(310006, "狼骑", 34, [es(1, "冲阵", 1.0, 60), es(2, "狼骑突袭", 0.6, 40, all=1)],
+                  loot(34, 5), hp=1.0, atk=0.9, spd=1.1, reward=2.0)
     # 金刀可汗 (his own logic: 蓄力 grows each round, and when it is full he brings down 天崩地裂 on
     # the whole party): a long fight that a prepared three at 36 mostly win.
     replace_enemy(390001, "金刀可汗", 36, [
         es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
-        es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,
+        es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=16, atk=2.6, reward=9,
         own=[100007])
     ch3 = "第三章 塞北狼烟"
     for id, main, name, desc, reward, keys in [

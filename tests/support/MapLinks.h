@@ -23,6 +23,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
         {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        {"saibei_town", 402, "saibei_steppe", 1},          {"saibei_steppe", 401, "saibei_town", 2},
+        {"saibei_steppe", 402, "saibei_camp", 1},          {"saibei_camp", 401, "saibei_steppe", 2},
     };
     return links;
 }
