@@ -134,7 +134,8 @@ TEST_F(ChapterThreeTest, Stage8TrainingForTheKhan) {
 // that ends the chapter (30016).
 TEST_F(ChapterThreeTest, Stage9TheKhanAndTheOath) {
     resume("ch3_h", {{30010, 3}, {30014, 1}}, {1, 2, 3}, Camp);
-    EXPECT_EQ(Archive::getInstance()->getMissionStatus(20022), 3) << "the chapter is fought under the blood moon";
+    EXPECT_EQ(Archive::getInstance()->getMissionStatus(20022), 3)
+        << "the chapter is fought under the blood moon";
     ASSERT_TRUE(rest());
     ASSERT_TRUE(enter(503));
     expectMilestone("30014 the khan beaten", {{30014, 3}, {30015, 3}, {30016, 1}}, {1, 2, 3}, 0, Camp);

@@ -43,10 +43,7 @@ class SaibeiStory : public ShippedStoryTest {
             mode);
     }
     std::string sceneFile() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
-    void give(int item, int count) {
-        game().obtainItem(Config::getInstance()->getItem(item).get(), count);
-        game().checkVisibleMissions();
-    }
+    void give(int item, int count) { game().obtainItem(Config::getInstance()->getItem(item).get(), count); }
 };
 
 // 巴图 hands out his two errands with the way to the swordsman; the swords the bandits carry, once
@@ -94,10 +91,8 @@ TEST_F(SaibeiStory, TheCaptivesAskForSixWolfRiders) {
     EXPECT_EQ(status(30011), 3);
     ASSERT_EQ(status(30012), 1);
     game().killEnemy(310006, 5);
-    game().checkVisibleMissions();
     EXPECT_EQ(status(30012), 1);
     game().killEnemy(310006, 1);
-    game().checkVisibleMissions();
     ASSERT_EQ(status(30012), 2);
     const int money = game().getMoney();
     fire(201);
@@ -136,8 +131,9 @@ TEST_F(SaibeiStory, OnlyHellModeOpensCaoLaozusStoryOfTheIronBlade) {
         fire(104);  // 曹老卒
         play();
         EXPECT_EQ(status(30013), mode == GameMode::Hell ? 3 : 0);
-        EXPECT_EQ(battles, mode == GameMode::Hell ? std::vector<Battle>{{310004, 310006, 310006}}
-                                                  : std::vector<Battle>{});
+        const std::vector<Battle> expected =
+            mode == GameMode::Hell ? std::vector<Battle>{{310004, 310006, 310006}} : std::vector<Battle>{};
+        EXPECT_EQ(battles, expected);
     }
 }
 

@@ -257,7 +257,8 @@ bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int p
         };
     } else if (name == "steppe") {
         // the frontier's dry grass: yellowed blades over dusty earth, in long wind-combed streaks
-        Rgba base = pal_("meadow").mix(pal_("earth"), 0.35f), dark = pal_("grassDark").mix(pal_("earth"), 0.4f);
+        Rgba base = pal_("meadow").mix(pal_("earth"), 0.35f),
+             dark = pal_("grassDark").mix(pal_("earth"), 0.4f);
         texture = [=](float x, float y) {
             float n = tileNoise(x, y, seed);
             float blade = hashNoise(int(x / 5), int(y / 2), seed + 11) > 0.86f ? 0.25f : 0.0f;
@@ -346,8 +347,9 @@ bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int p
             Rng rng(seed + 300);
             for (int k = 0; k < 5; ++k) {
                 float px = x0 + rng.range(6, 26), py = y0 + rng.range(6, 26), pr = rng.range(1, 2.2f);
-                Rgba dot = name == "grass" || name == "meadow" || name == "steppe" ? (k % 2 ? pal_("goldLight") : pal_("white"))
-                                                               : ink.withAlpha(0.3f);
+                Rgba dot = name == "grass" || name == "meadow" || name == "steppe"
+                               ? (k % 2 ? pal_("goldLight") : pal_("white"))
+                               : ink.withAlpha(0.3f);
                 c.fill([=](float x, float y) { return sdCircle(x, y, px, py, pr); }, dot, px - 3, py - 3,
                        px + 3, py + 3);
             }
@@ -378,10 +380,10 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
-                                                          : building(one, name) || nature(one, name) ||
-                                                                furniture(one, name) || waterTown(one, name) ||
-                                                                frontier(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile)
+                         ? piece(one, name)
+                         : building(one, name) || nature(one, name) || furniture(one, name) ||
+                               waterTown(one, name) || frontier(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1202,7 +1204,8 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
 bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
     Brush b(c, pal_);
     float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
-    Rgba mud = pal_("earth").mix(pal_("parchmentDark"), 0.4f), timber = pal_("timber"), felt = pal_("paperDark");
+    Rgba mud = pal_("earth").mix(pal_("parchmentDark"), 0.4f), timber = pal_("timber"),
+         felt = pal_("paperDark");
     Rgba gold = pal_("gold"), red = pal_("seal");
     // a flat-roofed house of sun-dried brick with a parapet and a timber lintel
     auto mudHouse = [&](float w, float wallH) {
@@ -1220,8 +1223,8 @@ bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
         b.shadow(cx, g, r + 8, 7);
         b.rect(cx - r, g - wallH, cx + r, g, cover, 1.3f, 4);
         b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - wallH, r + 4, r * 0.62f); },
-                        [=](float, float y) { return cover.scaled(1.05f - 0.2f * (g - wallH - y) / r); }, cx - r - 6,
-                        g - wallH - r, cx + r + 6, g - wallH + 2);
+                        [=](float, float y) { return cover.scaled(1.05f - 0.2f * (g - wallH - y) / r); },
+                        cx - r - 6, g - wallH - r, cx + r + 6, g - wallH + 2);
         b.rect(cx - r, g - wallH + 4, cx + r, g - wallH + 10, band, 0.8f);
         b.rect(cx - r, g - 16, cx + r, g - 10, band, 0.8f);
         b.ellipse(cx, g - wallH - r * 0.58f, r * 0.2f, 4, pal_("inkSoft"), 1);
@@ -1238,7 +1241,8 @@ bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
             float px = cx + side * 46;
             b.line(px, g, px, g - 150, 2.6f, timber);
             b.ellipse(px, g - 150, 5, 5, gold, 0.8f);
-            b.poly({px, g - 146, px + side * 8, g - 118, px - side * 4, g - 116}, pal_("ink").mix(felt, 0.3f), 0.8f);
+            b.poly({px, g - 146, px + side * 8, g - 118, px - side * 4, g - 116}, pal_("ink").mix(felt, 0.3f),
+                   0.8f);
         }
         b.sign(brush_, "金帐", cx, g - 90, 44, 20, false);
     } else if (n == "fort_gate") {
@@ -1292,7 +1296,8 @@ bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
         b.line(cx, g - 56, cx, g - 118, 2.4f, timber);
         Rgba streamers[] = {pal_("hero1Robe"), pal_("white"), red, pal_("jade"), gold};
         for (int k = 0; k < 5; ++k)
-            b.poly({cx, g - 116 + k * 10, cx + 26 - k * 2, g - 112 + k * 10, cx, g - 108 + k * 10}, streamers[k], 0.5f);
+            b.poly({cx, g - 116 + k * 10, cx + 26 - k * 2, g - 112 + k * 10, cx, g - 108 + k * 10},
+                   streamers[k], 0.5f);
     } else {
         return false;
     }
