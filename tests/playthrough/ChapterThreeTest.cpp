@@ -31,9 +31,8 @@ class ChapterThreeTest : public PlayThroughTest {
 // gate knows the pendant's cloud pattern (30002); the horse bandits at 巴图's yurts (30003), and
 // 巴图 sends the party after the black-clad swordsman (30006 taken, with his two errands).
 TEST_F(ChapterThreeTest, Stage1TheFrontierTownAndTheBandits) {
-    resume("ch3_start", {{20024, 3}, {30001, 0}}, {1, 2}, Town);
-    ASSERT_TRUE(playOn());
-    expectMilestone("30001 arrived", {{30001, 1}}, {1, 2}, 0, Town);
+    // Loading plays the arrival.
+    resume("ch3_start", {{20024, 3}, {30001, 1}}, {1, 2}, Town);
     ASSERT_TRUE(talkTo(101));
     expectMilestone("30001 the inn", {{30001, 3}, {30002, 1}}, {1, 2}, 0, Town);
     shopping = {{10022, 1}, {10122, 1}, {30101, 3}};
@@ -49,6 +48,9 @@ TEST_F(ChapterThreeTest, Stage1TheFrontierTownAndTheBandits) {
     expectMilestone("30003 the bandits beaten", {{30003, 3}}, {1, 2}, 0, Steppe);
     ASSERT_TRUE(talkTo(101));
     expectMilestone("30006 taken", {{30004, 1}, {30005, 1}, {30006, 1}}, {1, 2}, 0, Steppe);
+    // The antidotes bought in the town are in the pack when 其其格 asks for them.
+    ASSERT_TRUE(talkTo(102));
+    expectMilestone("30008 taken", {{30008, 2}}, {1, 2}, 0, Steppe);
     ASSERT_TRUE(talkTo(102));
     expectMilestone("30008 其其格 healed", {{30008, 3}}, {1, 2}, 0, Steppe);
     ASSERT_TRUE(rest());
