@@ -61,7 +61,7 @@ TEST_F(ChapterThreeTest, Stage1TheFrontierTownAndTheBandits) {
 TEST_F(ChapterThreeTest, Stage2TrainingOnTheSteppe) {
     LODESTAR_TRAINING_STAGE();
     resume("ch3_a", {{30006, 1}}, {1, 2}, Steppe);
-    ASSERT_TRUE(trainTo(28));
+    ASSERT_TRUE(trainTo(28, 5000));
     ASSERT_TRUE(rest());
     writeStageSave("ch3_b");
 }
@@ -89,7 +89,7 @@ TEST_F(ChapterThreeTest, Stage3GuhongJoins) {
 TEST_F(ChapterThreeTest, Stage4TrainingForTheCamp) {
     LODESTAR_TRAINING_STAGE();
     resume("ch3_c", {{30007, 3}, {30009, 1}}, {1, 2, 3}, Steppe);
-    ASSERT_TRUE(trainTo(31));
+    ASSERT_TRUE(trainTo(31, 5000));
     ASSERT_TRUE(rest());
     writeStageSave("ch3_d");
 }
@@ -107,7 +107,7 @@ TEST_F(ChapterThreeTest, Stage5TheCampGate) {
 TEST_F(ChapterThreeTest, Stage6TrainingInTheCamp) {
     LODESTAR_TRAINING_STAGE();
     resume("ch3_e", {{30009, 3}, {30010, 1}}, {1, 2, 3}, Camp);
-    ASSERT_TRUE(trainTo(34));
+    ASSERT_TRUE(trainTo(34, 5000));
     ASSERT_TRUE(rest());
     writeStageSave("ch3_f");
 }
@@ -127,7 +127,7 @@ TEST_F(ChapterThreeTest, Stage7TheFireAltarAndTheCaptives) {
 TEST_F(ChapterThreeTest, Stage8TrainingForTheKhan) {
     LODESTAR_TRAINING_STAGE();
     resume("ch3_g", {{30010, 3}, {30014, 1}}, {1, 2, 3}, Camp);
-    ASSERT_TRUE(trainTo(36));
+    ASSERT_TRUE(trainTo(36, 5000));
     ASSERT_TRUE(rest());
     writeStageSave("ch3_h");
 }
