@@ -347,7 +347,7 @@ animation(3022, [ENEMY_PLIST, NPC_PLIST],
           together(*[glide(3026 + k, -200 - 20 * k, 10, 1.0 + 0.15 * k) for k in range(3)],
                    walk(3021, 0, 30, 0.8, "npc_4_n")),
           shake(3, 5, 2), delay(0.3))
-animation(3024, [], *[remove(3026 + k) for k in range(3)], walk(3021, 0, -30, 0.8, "npc_4_s"))
+animation(3024, [NPC_PLIST], *[remove(3026 + k) for k in range(3)], walk(3021, 0, -30, 0.8, "npc_4_s"))
 # 孤鸿 against the wolf riders: he darts between them, they reel back, and he turns to the party.
 animation(3025, HERO_PLISTS[2:],
           together(glide(3024, 40, 0, 0.2), glide(3025, -40, 0, 0.2)), sound("sound16"), shake(3, 6),
