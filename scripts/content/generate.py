@@ -1119,12 +1119,12 @@ def chapter_three():
     replace_enemy(310006, "狼骑", 34, [es(1, "冲阵", 1.0, 60), es(2, "狼骑突袭", 0.6, 40, all=1)],
                   loot(34, 5), hp=1.0, atk=0.9, spd=1.1, reward=2.0)
     # 金刀可汗 (his own logic: 蓄力 grows each round, and when it is full he brings down 天崩地裂 on
-    # the whole party). Under the blood moon a prepared three at 36 with 玄龟 win about three times
-    # in four in some hundred actions, two levels lower about one in ten, plain attacks never;
+    # the whole party). Under the blood moon a prepared three at 36 with 玄龟 win about nine times
+    # in ten in some hundred actions, two levels lower one in three, plain attacks never;
     # without the blood moon's share (a divine beast) he falls in half the actions.
     replace_enemy(390001, "金刀可汗", 36, [
         es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
-        es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=16, atk=2.6, reward=9,
+        es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=15, atk=2.4, reward=9,
         own=[100007])
     ch3 = "第三章 塞北狼烟"
     for id, main, name, desc, reward, keys in [

@@ -4,6 +4,7 @@
 // the blood moon with 玄龟, as the chapter is balanced. Stages that only train the party are left
 // to the whole-story run.
 
+#include "core/Config.h"
 #include "playthrough/PlayFixture.h"
 #include "state/Archive.h"
 #include "state/Character.h"
@@ -124,10 +125,34 @@ TEST_F(ChapterThreeTest, Stage7TheFireAltarAndTheCaptives) {
     writeStageSave("ch3_g");
 }
 
+// A level past the chapter's last: the store's level-35 pieces cost more than the chapter pays, and
+// a party in level-20 clothes with 玄龟 at 26 wins against the khan about six times in ten at 36
+// and five in six at 37 (winrates.py's party wears the whole level-35 set).
 TEST_F(ChapterThreeTest, Stage8TrainingForTheKhan) {
     LODESTAR_TRAINING_STAGE();
     resume("ch3_g", {{30010, 3}, {30014, 1}}, {1, 2, 3}, Camp);
-    ASSERT_TRUE(trainTo(36, 5000));
+    ASSERT_TRUE(trainTo(37, 6000));
+    // Back to the town for 续骨膏 and the level-35 pieces the store sells since the altar: the
+    // weapons first, then clothes, as far as the purse goes.
+    ASSERT_TRUE(travelTo("saibei_town"));
+    shopping = {{30003, 6}};
+    int purse = Archive::getInstance()->getMoney() - 6 * Config::getInstance()->getItem(30003)->getCost();
+    const std::vector<std::pair<int, int>> wanted = {{1, 10032}, {2, 10132}, {3, 10232},
+                                                     {2, 10432}, {1, 10332}, {3, 10332}};
+    std::map<int, std::vector<int>> pieces;
+    for (const auto& [hero, piece] : wanted) {
+        const int cost = Config::getInstance()->getItem(piece)->getCost();
+        if (cost > purse) break;
+        purse -= cost;
+        ++shopping[piece];
+        pieces[hero].push_back(piece);
+    }
+    ASSERT_GE(pieces.size(), 3u) << "not even the three weapons";
+    ASSERT_TRUE(talkTo(102));
+    EXPECT_TRUE(shopping.empty()) << "the store did not sell everything";
+    for (const auto& [hero, list] : pieces)
+        ASSERT_TRUE(wear(hero, list));
+    ASSERT_TRUE(travelTo("saibei_camp"));
     ASSERT_TRUE(rest());
     writeStageSave("ch3_h");
 }
