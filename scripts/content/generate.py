@@ -1157,6 +1157,91 @@ chapter_two()
 
 
 # ---------------------------------------------------------------------------------------------
+# Chapter three (塞北狼烟, levels 26-36): the frontier town, the steppe and the khan's camp. The
+# party arrives at 26 under the blood moon; 沈孤鸿 joins at 28 (he has fought his way north alone,
+# so the story raises him to the party's level when he joins). Levels 26 to 36 need about 31000
+# experience per hero: the main line pays about 11000, the steppe's and the camp's battles the rest
+# (their enemies pay twice the usual experience: three heroes share it, and heroes two levels
+# above an enemy learn only half as much from it).
+
+def replace_enemy(id, *args, **keys):
+    """Redefines a generated enemy record in its place."""
+    at = next(n for n, e in enumerate(enemies) if e["id"] == id)
+    del enemies[at]
+    enemy(id, *args, **keys)
+    enemies.insert(at, enemies.pop())
+
+
+def chapter_three():
+    for nid, name, portrait in [(3001, "阿依", True), (3002, "马掌柜", True), (3003, "校尉秦戍", True),
+                                (3004, "巴图", True), (3005, "其其格", False), (3006, "曹老卒", True),
+                                (3007, "牧民妇人", False), (3008, "胡家小儿", False), (3009, "驼队伙计", False),
+                                (3010, "商队管事", True)]:
+        r = {"id": nid, "name": name, "type": "NPC"}
+        if portrait:
+            r["avatarBig"] = "data/images/avatar_%d.png" % nid
+        roles.append(r)
+    # The steppe's band (26-29) and the camp's (32-34); stats tuned with winrates.py for three heroes
+    # under the blood moon.
+    loot = lambda L, i: [drop(30002, 12), drop(30003, 4), drop(20000 + 100 * (i % 4) + 2, 5),
+                         drop(10000 + 100 * (i % 8) + 22 + (L >= 30) * 9, 2)]
+    replace_enemy(310001, "沙狼", 26, [es(1, "撕咬", 1.0, 70), es(2, "群狼扑", 0.6, 30, all=1)],
+                  loot(26, 0), hp=0.8, atk=0.9, spd=1.2, reward=2.0)
+    replace_enemy(310002, "马贼", 27, [es(1, "马刀", 1.0, 65), es(2, "套索", 0.8, 35, add=[(11014, 40)])],
+                  loot(27, 1) + [drop(40301, 40, "30004:1", "30004:2")], hp=1.0, atk=0.9, reward=2.0)
+    replace_enemy(310005, "沙蝎", 29, [es(1, "蝎钳", 1.0, 60), es(2, "毒尾", 0.8, 40, add=[(11015, 50)])],
+                  loot(29, 4), hp=0.9, atk=0.9, spd=1.1, reward=2.0)
+    replace_enemy(310003, "胡僧", 32, [es(1, "金刚杵", 1.0, 60, attr="MagicAttack"),
+                                      es(2, "梵咒", 0.6, 40, attr="MagicAttack", all=1, add=[(11012, 35)])],
+                  loot(32, 2), hp=1.0, atk=0.9, magic=True, reward=2.0)
+    replace_enemy(310004, "金刀卫", 33, [es(1, "金刀劈", 1.0, 65), es(2, "破甲斩", 0.9, 35, add=[(11013, 40)])],
+                  loot(33, 3), hp=1.1, atk=0.9, reward=2.0)
+    replace_enemy(310006, "狼骑", 34, [es(1, "冲阵", 1.0, 60), es(2, "狼骑突袭", 0.6, 40, all=1)],
+                  loot(34, 5), hp=1.0, atk=0.9, spd=1.1, reward=2.0)
+    # 金刀可汗 (his own logic: 蓄力 grows each round, and when it is full he brings down 天崩地裂 on
+    # the whole party). Under the blood moon a prepared three at 36 with 玄龟 win about nine times
+    # in ten in some hundred actions, two levels lower one in three, plain attacks never;
+    # without the blood moon's share (a divine beast) he falls in half the actions.
+    replace_enemy(390001, "金刀可汗", 36, [
+        es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
+        es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=15, atk=2.4, reward=9,
+        own=[100007])
+    ch3 = "第三章 塞北狼烟"
+    for id, main, name, desc, reward, keys in [
+        (30001, True, "朔风镇", "北出长城，来到边镇朔风镇，先找个落脚处。朔风客栈从此可以住宿。",
+         {"exp": 600, "money": 400}, {}),
+        (30002, True, "关前问玉", "拿着玉佩去问守关的校尉秦戍：二十年前，可有人佩着这样的玉出过关？",
+         {"exp": 600, "money": 300}, {}),
+        (30003, True, "马贼劫帐", "关外的牧人巴图一家正遭马贼洗劫。", {"exp": 1200, "money": 800}, {}),
+        (30004, False, "马贼的刀", "巴图要讨回马贼抢走的三把弯刀（马贼身上）。",
+         {"exp": 1200, "money": 1000, "items": [{"id": 30003, "amount": 3}]}, {"items_req": [(40301, 3)]}),
+        (30005, False, "狼群", "沙狼夜夜来咬羊，巴图请你除掉八只沙狼。",
+         {"exp": 1500, "money": 1000, "energy": 80}, {"kills": [(310001, 8)]}),
+        (30006, True, "孤鸿", "草原深处，一个黑衣剑客正独斗狼骑。", {"exp": 1500, "money": 800}, {}),
+        (30007, True, "血月刺青", "沈孤鸿追的仇家手背上刺着血月，那人进了金刀可汗的大营。",
+         {"exp": 800, "money": 500}, {}),
+        (30008, False, "沙蝎之毒", "其其格被沙蝎蜇伤，要三颗解毒丹。",
+         {"exp": 1000, "money": 600, "energy": 80}, {"items_req": [(30101, 3)]}),
+        (30009, True, "营门", "金帐大营的营门由金刀卫把守。", {"exp": 1800, "money": 1200}, {}),
+        (30010, True, "火坛胡僧", "营西的火坛前，胡僧在替血月教传信。", {"exp": 2000, "money": 1200}, {}),
+        (30011, False, "囚帐", "营东的木笼里关着被劫的商队。", {"exp": 1200, "money": 1500, "energy": 100}, {}),
+        (30012, False, "狼骑", "商队管事求你除掉六个狼骑，好让商队逃回关内。",
+         {"exp": 2000, "money": 1500, "items": [{"id": 30003, "amount": 3}]}, {"kills": [(310006, 6)]}),
+        (30013, True, "铁刀韩（地狱）", "关下的曹老卒认出了云帆的刀法。（仅地狱模式）",
+         {"exp": 3000, "money": 2000, "energy": 150, "items": [{"id": 50003, "amount": 2}]}, {}),
+        (30014, True, "金刀可汗", "金帐里的金刀可汗。", {"exp": 3000, "money": 3000, "energy": 200,
+                                                   "items": [{"id": 50003, "amount": 3}]}, {}),
+        (30015, True, "截杀之约", "金刀可汗临死说出：血月教出了一箱黄金，要他截杀含烟。", {"exp": 600, "money": 1000}, {}),
+        (30016, True, "结义", "敖包前，沈孤鸿与萧云帆结为兄弟。", {"exp": 800, "money": 800}, {}),
+    ]:
+        mission(id, main, name, desc, reward, chapter=ch3, **keys)
+    item(40301, "MissionItem", "牧人的弯刀", "巴图家被马贼抢走的弯刀，刀柄缠着红绳。", 0)
+
+
+chapter_three()
+
+
+# ---------------------------------------------------------------------------------------------
 # Chapter six (血月终焉, levels 56-66) and both endings: its story persons, its missions (60014
 # 破境 stands with the fixed missions above) and its enemies under the blood moon. Levels 56 to
 # 66 need about 115000 experience per hero: the main line pays about 60000 of it with 60014, the

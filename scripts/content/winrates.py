@@ -224,6 +224,30 @@ CASES.append((fight_name(60013, DEMON), "hell: level 70, level-65 gear, 5 大还
               hell_party(70, 5, 13), DEMON))
 
 
+# Chapter three's fixed fights under the blood moon, without a divine beast (玄龟 12 with the party),
+# at the level the story brings the party to each: the pair at 26 before 沈孤鸿 joins, then three;
+# 30013 is hell mode's alone, for its party a few levels higher. The random encounters' strongest
+# groups too (three of the place's toughest kind), since they follow one another between stones.
+CH3 = scene_fights("saibei_town", "saibei_steppe", "saibei_camp")
+for mission, level, count, mode in [(30003, 26, 2, 0), (30006, 28, 3, 0), (30009, 32, 3, 0), (30010, 34, 3, 0),
+                                    (30013, 31, 3, 1)]:
+    CASES.append((fight_name(mission, CH3[mission]), "%s level %d, gear, 3 medicines, blood moon%s" % (
+        "pair" if count == 2 else "three", level, ", hell" if mode else ""),
+        tower_party(level, 3, count, mode, blood_moon=True, pet_id=12), CH3[mission]))
+for place, level, count, kind in [("steppe", 26, 2, 310002), ("steppe", 28, 3, 310005), ("camp", 32, 3, 310006),
+                                  ("camp", 32, 3, 310004)]:
+    CASES.append(("%s encounter (%s ×3)" % (place, enemies[kind]["name"]),
+                  "%s level %d, gear, no medicine, blood moon" % ("pair" if count == 2 else "three", level),
+                  tower_party(level, 0, count, 0, blood_moon=True, pet_id=12), battle([kind] * 3)))
+KHAN = CH3[30014]
+for who, level, medicines, pet_id, policy in [("prepared: three level 36, gear, 5 medicines, 玄龟", 36, 5, 12, "careful"),
+                                              ("unprepared: same three, plain attacks, no medicine", 36, 0, 12, "attack"),
+                                              ("low level: three level 34, gear, 5 medicines, 玄龟", 34, 5, 12, "careful"),
+                                              ("with a divine beast: three level 36, 5 medicines, 火凤", 36, 5, 13,
+                                               "careful")]:
+    CASES.append((fight_name(30014, KHAN), who + ", blood moon",
+                  tower_party(level, medicines, 3, 0, blood_moon=True, pet_id=pet_id), KHAN, policy))
+
 for f in tower:
     lead = max(f["combat"]["enemy"], key=lambda e: enemies[e["id"]]["attributes"]["MaxHP"])
     level = enemies[lead["id"]]["attributes"]["Level"]

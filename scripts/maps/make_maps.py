@@ -39,8 +39,9 @@ FRAME_MS = 300  # how long each frame of an animated terrain (water) shows
 
 # Grounds by plan character; the order is the order their layers are laid, lowest first.
 GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving", "s": "stone",
-           "w": "wood", "~": "water", "k": "darkstone", "%": "blood"}
-LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "darkstone", "wood", "water", "blood"]
+           "w": "wood", "~": "water", "k": "darkstone", "%": "blood", "'": "steppe", '"': "sand"}
+LAYER_ORDER = ["grass", "steppe", "meadow", "forest", "sand", "dirt", "paving", "stone", "darkstone", "wood", "water",
+               "blood"]
 LIQUIDS = {"water", "blood"}  # grounds nobody walks on
 
 # Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
@@ -75,11 +76,13 @@ FOOTPRINTS = {
     "blood_altar": [(0, 220, 70)], "boat": [(0, 100, 24)], "reed_bed": [(0, 90, 20)], "lotus": [], "stone_lantern": [(0, 28, 12)],
     "sect_gate": [(-96, 64, 40), (96, 64, 40)], "demon_throne": [(0, 208, 56)], "stone_hut": [(0, 150, 70)],
     "blood_banner": [(0, 24, 10)], "brazier": [(0, 40, 14)], "demon_pillar": [(0, 44, 18)], "red_moon": [],
+    "yurt": [(0, 110, 44)], "golden_tent": [(0, 206, 70)], "fort_gate": [(-84, 52, 20), (84, 52, 20)],
+    "frontier_inn": [(0, 200, 80)], "mud_house": [(0, 140, 62)], "caravan_store": [(0, 170, 70)], "cairn": [(0, 62, 20)],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
 SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan_ground",
-          "zongtan", "zongtan_props"]
-OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props")
+          "zongtan", "zongtan_props", "saibei_ground", "saibei"]
+OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props", "saibei")
 
 
 def load_sheets():

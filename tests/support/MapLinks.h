@@ -25,6 +25,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
         {"zongtan_gate", 401, "zongtan_tianchi", 1},       {"zongtan_tianchi", 402, "zongtan_gate", 2},
         {"zongtan_tianchi", 401, "zongtan_hall", 1},       {"zongtan_hall", 401, "zongtan_tianchi", 2},
+        {"saibei_town", 402, "saibei_steppe", 1},          {"saibei_steppe", 401, "saibei_town", 2},
+        {"saibei_steppe", 402, "saibei_camp", 1},          {"saibei_camp", 401, "saibei_steppe", 2},
     };
     return links;
 }
