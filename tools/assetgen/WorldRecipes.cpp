@@ -1308,112 +1308,115 @@ bool WorldRecipes::stronghold(Canvas& c, const std::string& n) const {
                             return blood.mix(deep, t).mix(light, streak).withAlpha(0.85f * (1 - t * t));
                         },
                         cx - 62, g - 72, cx + 62, g - 8);
-        // The northern frontier: felt yurts, the mud-brick houses and inn of a border town behind its
-        // rammed-earth gate, the khan's golden tent and the stone cairns of the steppe.
-        bool WorldRecipes::frontier(Canvas & c, const std::string& n) const {
-            Brush b(c, pal_);
-            float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
-            Rgba mud = pal_("earth").mix(pal_("parchmentDark"), 0.4f), timber = pal_("timber"),
-                 felt = pal_("paperDark");
-            Rgba gold = pal_("gold"), red = pal_("seal");
-            // a flat-roofed house of sun-dried brick with a parapet and a timber lintel
-            auto mudHouse = [&](float w, float wallH) {
-                float x0 = cx - w / 2, x1 = cx + w / 2;
-                b.shadow(cx, g, w / 2 + 8, 6);
-                b.rect(x0, g - wallH, x1, g, mud, 1.3f);
-                b.rect(x0 - 4, g - wallH - 10, x1 + 4, g - wallH + 2, mud.scaled(0.85f), 1.2f);
-                for (float x = x0 + 10; x < x1 - 8; x += 18)  // roof beams sticking out under the parapet
-                    b.rect(x, g - wallH + 2, x + 5, g - wallH + 7, timber, 0.6f);
-                b.line(x0 + 4, g - 12, x1 - 4, g - 12, 3, pal_("earthDark").withAlpha(0.45f));
-                return std::pair{x0, x1};
-            };
-            // a round felt tent: lattice wall, domed roof, the smoke ring on top
-            auto yurt = [&](float r, float wallH, Rgba cover, Rgba band) {
-                b.shadow(cx, g, r + 8, 7);
-                b.rect(cx - r, g - wallH, cx + r, g, cover, 1.3f, 4);
-                b.canvas().fill(
-                    [=](float x, float y) { return sdEllipse(x, y, cx, g - wallH, r + 4, r * 0.62f); },
-                    [=](float, float y) { return cover.scaled(1.05f - 0.2f * (g - wallH - y) / r); },
-                    cx - r - 6, g - wallH - r, cx + r + 6, g - wallH + 2);
-                b.rect(cx - r, g - wallH + 4, cx + r, g - wallH + 10, band, 0.8f);
-                b.rect(cx - r, g - 16, cx + r, g - 10, band, 0.8f);
-                b.ellipse(cx, g - wallH - r * 0.58f, r * 0.2f, 4, pal_("inkSoft"), 1);
-                b.inkLine(cx - r - 4, g - wallH, cx - r * 0.2f, g - wallH - r * 0.58f, 0.6f);
-                b.inkLine(cx + r + 4, g - wallH, cx + r * 0.2f, g - wallH - r * 0.58f, 0.6f);
-            };
-            if (n == "yurt") {
-                yurt(52, 40, felt, pal_("hero1Robe"));
-                b.door(cx, g - 4, 22, 30);
-            } else if (n == "golden_tent") {
-                yurt(100, 64, gold.mix(felt, 0.3f), red);
-                b.door(cx, g - 4, 36, 46, true);
-                for (float side : {-1.0f, 1.0f}) {  // horse-tail standards either side of the door
-                    float px = cx + side * 46;
-                    b.line(px, g, px, g - 150, 2.6f, timber);
-                    b.ellipse(px, g - 150, 5, 5, gold, 0.8f);
-                    b.poly({px, g - 146, px + side * 8, g - 118, px - side * 4, g - 116},
-                           pal_("ink").mix(felt, 0.3f), 0.8f);
-                }
-                b.sign(brush_, "金帐", cx, g - 90, 44, 20, false);
-            } else if (n == "fort_gate") {
-                Rgba earth = mud.scaled(0.9f);
-                b.shadow(cx, g, 112, 7);
-                for (float side : {-1.0f, 1.0f}) {  // two rammed-earth towers with crenellations
-                    float tx = cx + side * 84;
-                    b.rect(tx - 26, g - 150, tx + 26, g, earth, 1.4f);
-                    for (float k = -22; k < 24; k += 13)
-                        b.rect(tx + k, g - 162, tx + k + 8, g - 150, earth, 1);
-                    for (float y = g - 140; y < g - 10; y += 14)
-                        b.inkLine(tx - 26, y, tx + 26, y, 0.4f);
-                }
-                b.rect(cx - 58, g - 130, cx + 58, g - 96, earth, 1.3f);  // the wall over the passage
-                b.roof(cx - 62, cx + 62, g - 170, g - 126, pal_("tileRoof"));
-                b.sign(brush_, "朔风关", cx, g - 113, 64, 18, false);
-                b.line(cx - 40, g - 96, cx - 40, g, 3, timber);
-                b.line(cx + 40, g - 96, cx + 40, g, 3, timber);
-                b.poly({cx + 84, g - 162, cx + 84, g - 200, cx + 110, g - 192, cx + 84, g - 184}, red, 1);
-            } else if (n == "frontier_inn") {
-                auto [x0, x1] = mudHouse(200, 78);
-                b.door(cx, g - 6, 34, 40);
-                b.window(x0 + 34, g - 44, 24, 18);
-                b.window(x1 - 34, g - 44, 24, 18);
-                b.sign(brush_, "朔风客栈", cx, g - 64, 90, 20, false);
-                b.rect(x1 - 18, g - 110, x1 - 8, g - 60, red, 1);  // wine banner on a pole
-                b.line(x1 - 20, g - 112, x1 - 20, g, 2, timber);
-                b.sign(brush_, "酒", x1 - 13, g - 86, 10, 20, false);
-                b.lantern(x0 + 64, g - 50);
-            } else if (n == "mud_house") {
-                auto [x0, x1] = mudHouse(140, 62);
-                b.door(cx, g - 6, 26, 34);
-                b.window(x0 + 26, g - 36, 18, 14);
-                b.window(x1 - 26, g - 36, 18, 14);
-            } else if (n == "caravan_store") {
-                auto [x0, x1] = mudHouse(170, 70);
-                b.rect(x0 + 14, g - 46, x1 - 14, g - 8, pal_("ink").mix(timber, 0.4f), 1.2f);
-                for (int k = 0; k < 5; ++k)  // bales of wool and bricks of tea at the open front
-                    b.rect(x0 + 22 + k * 26, g - 28, x0 + 42 + k * 26, g - 8, k % 2 ? felt : pal_("bronze"),
-                           1);
-                b.poly({x0 - 4, g - 70, x1 + 4, g - 70, x1 + 12, g - 54, x0 - 12, g - 54}, pal_("hero1Robe"),
-                       1.2f);
-                b.sign(brush_, "货栈", cx, g - 84, 56, 20, false);
-            } else if (n == "cairn") {
-                // a heap of stones with a pole of prayer streamers: the steppe's waymark and shrine
-                Rgba stone = pal_("rock");
-                b.shadow(cx, g, 40, 6);
-                for (int row = 0; row < 4; ++row)
-                    for (int k = 0; k <= 3 - row; ++k) {
-                        float x = cx - (3 - row) * 10 + k * 20, y = g - 8 - row * 14;
-                        b.ellipse(x, y, 11, 8, stone.mix(pal_("rockDark"), 0.15f * float((k + row) % 3)), 1);
-                    }
-                b.line(cx, g - 56, cx, g - 118, 2.4f, timber);
-                Rgba streamers[] = {pal_("hero1Robe"), pal_("white"), red, pal_("jade"), gold};
-                for (int k = 0; k < 5; ++k)
-                    b.poly({cx, g - 116 + k * 10, cx + 26 - k * 2, g - 112 + k * 10, cx, g - 108 + k * 10},
-                           streamers[k], 0.5f);
-            } else {
-                return false;
-            }
-            return true;
-        }
+    } else {
+        return false;
+    }
+    return true;
+}
 
-    }  // namespace lodestar::assetgen
+// The northern frontier: felt yurts, the mud-brick houses and inn of a border town behind its
+// rammed-earth gate, the khan's golden tent and the stone cairns of the steppe.
+bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
+    Brush b(c, pal_);
+    float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
+    Rgba mud = pal_("earth").mix(pal_("parchmentDark"), 0.4f), timber = pal_("timber"),
+         felt = pal_("paperDark");
+    Rgba gold = pal_("gold"), red = pal_("seal");
+    // a flat-roofed house of sun-dried brick with a parapet and a timber lintel
+    auto mudHouse = [&](float w, float wallH) {
+        float x0 = cx - w / 2, x1 = cx + w / 2;
+        b.shadow(cx, g, w / 2 + 8, 6);
+        b.rect(x0, g - wallH, x1, g, mud, 1.3f);
+        b.rect(x0 - 4, g - wallH - 10, x1 + 4, g - wallH + 2, mud.scaled(0.85f), 1.2f);
+        for (float x = x0 + 10; x < x1 - 8; x += 18)  // roof beams sticking out under the parapet
+            b.rect(x, g - wallH + 2, x + 5, g - wallH + 7, timber, 0.6f);
+        b.line(x0 + 4, g - 12, x1 - 4, g - 12, 3, pal_("earthDark").withAlpha(0.45f));
+        return std::pair{x0, x1};
+    };
+    // a round felt tent: lattice wall, domed roof, the smoke ring on top
+    auto yurt = [&](float r, float wallH, Rgba cover, Rgba band) {
+        b.shadow(cx, g, r + 8, 7);
+        b.rect(cx - r, g - wallH, cx + r, g, cover, 1.3f, 4);
+        b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - wallH, r + 4, r * 0.62f); },
+                        [=](float, float y) { return cover.scaled(1.05f - 0.2f * (g - wallH - y) / r); },
+                        cx - r - 6, g - wallH - r, cx + r + 6, g - wallH + 2);
+        b.rect(cx - r, g - wallH + 4, cx + r, g - wallH + 10, band, 0.8f);
+        b.rect(cx - r, g - 16, cx + r, g - 10, band, 0.8f);
+        b.ellipse(cx, g - wallH - r * 0.58f, r * 0.2f, 4, pal_("inkSoft"), 1);
+        b.inkLine(cx - r - 4, g - wallH, cx - r * 0.2f, g - wallH - r * 0.58f, 0.6f);
+        b.inkLine(cx + r + 4, g - wallH, cx + r * 0.2f, g - wallH - r * 0.58f, 0.6f);
+    };
+    if (n == "yurt") {
+        yurt(52, 40, felt, pal_("hero1Robe"));
+        b.door(cx, g - 4, 22, 30);
+    } else if (n == "golden_tent") {
+        yurt(100, 64, gold.mix(felt, 0.3f), red);
+        b.door(cx, g - 4, 36, 46, true);
+        for (float side : {-1.0f, 1.0f}) {  // horse-tail standards either side of the door
+            float px = cx + side * 46;
+            b.line(px, g, px, g - 150, 2.6f, timber);
+            b.ellipse(px, g - 150, 5, 5, gold, 0.8f);
+            b.poly({px, g - 146, px + side * 8, g - 118, px - side * 4, g - 116}, pal_("ink").mix(felt, 0.3f),
+                   0.8f);
+        }
+        b.sign(brush_, "金帐", cx, g - 90, 44, 20, false);
+    } else if (n == "fort_gate") {
+        Rgba earth = mud.scaled(0.9f);
+        b.shadow(cx, g, 112, 7);
+        for (float side : {-1.0f, 1.0f}) {  // two rammed-earth towers with crenellations
+            float tx = cx + side * 84;
+            b.rect(tx - 26, g - 150, tx + 26, g, earth, 1.4f);
+            for (float k = -22; k < 24; k += 13)
+                b.rect(tx + k, g - 162, tx + k + 8, g - 150, earth, 1);
+            for (float y = g - 140; y < g - 10; y += 14)
+                b.inkLine(tx - 26, y, tx + 26, y, 0.4f);
+        }
+        b.rect(cx - 58, g - 130, cx + 58, g - 96, earth, 1.3f);  // the wall over the passage
+        b.roof(cx - 62, cx + 62, g - 170, g - 126, pal_("tileRoof"));
+        b.sign(brush_, "朔风关", cx, g - 113, 64, 18, false);
+        b.line(cx - 40, g - 96, cx - 40, g, 3, timber);
+        b.line(cx + 40, g - 96, cx + 40, g, 3, timber);
+        b.poly({cx + 84, g - 162, cx + 84, g - 200, cx + 110, g - 192, cx + 84, g - 184}, red, 1);
+    } else if (n == "frontier_inn") {
+        auto [x0, x1] = mudHouse(200, 78);
+        b.door(cx, g - 6, 34, 40);
+        b.window(x0 + 34, g - 44, 24, 18);
+        b.window(x1 - 34, g - 44, 24, 18);
+        b.sign(brush_, "朔风客栈", cx, g - 64, 90, 20, false);
+        b.rect(x1 - 18, g - 110, x1 - 8, g - 60, red, 1);  // wine banner on a pole
+        b.line(x1 - 20, g - 112, x1 - 20, g, 2, timber);
+        b.sign(brush_, "酒", x1 - 13, g - 86, 10, 20, false);
+        b.lantern(x0 + 64, g - 50);
+    } else if (n == "mud_house") {
+        auto [x0, x1] = mudHouse(140, 62);
+        b.door(cx, g - 6, 26, 34);
+        b.window(x0 + 26, g - 36, 18, 14);
+        b.window(x1 - 26, g - 36, 18, 14);
+    } else if (n == "caravan_store") {
+        auto [x0, x1] = mudHouse(170, 70);
+        b.rect(x0 + 14, g - 46, x1 - 14, g - 8, pal_("ink").mix(timber, 0.4f), 1.2f);
+        for (int k = 0; k < 5; ++k)  // bales of wool and bricks of tea at the open front
+            b.rect(x0 + 22 + k * 26, g - 28, x0 + 42 + k * 26, g - 8, k % 2 ? felt : pal_("bronze"), 1);
+        b.poly({x0 - 4, g - 70, x1 + 4, g - 70, x1 + 12, g - 54, x0 - 12, g - 54}, pal_("hero1Robe"), 1.2f);
+        b.sign(brush_, "货栈", cx, g - 84, 56, 20, false);
+    } else if (n == "cairn") {
+        // a heap of stones with a pole of prayer streamers: the steppe's waymark and shrine
+        Rgba stone = pal_("rock");
+        b.shadow(cx, g, 40, 6);
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k <= 3 - row; ++k) {
+                float x = cx - (3 - row) * 10 + k * 20, y = g - 8 - row * 14;
+                b.ellipse(x, y, 11, 8, stone.mix(pal_("rockDark"), 0.15f * float((k + row) % 3)), 1);
+            }
+        b.line(cx, g - 56, cx, g - 118, 2.4f, timber);
+        Rgba streamers[] = {pal_("hero1Robe"), pal_("white"), red, pal_("jade"), gold};
+        for (int k = 0; k < 5; ++k)
+            b.poly({cx, g - 116 + k * 10, cx + 26 - k * 2, g - 112 + k * 10, cx, g - 108 + k * 10},
+                   streamers[k], 0.5f);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lodestar::assetgen
