@@ -39,8 +39,8 @@ FRAME_MS = 300  # how long each frame of an animated terrain (water) shows
 
 # Grounds by plan character; the order is the order their layers are laid, lowest first.
 GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving", "s": "stone",
-           "w": "wood", "~": "water"}
-LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "wood", "water"]
+           "w": "wood", "~": "water", "*": "snow", "-": "ice"}
+LAYER_ORDER = ["grass", "meadow", "forest", "snow", "dirt", "paving", "stone", "wood", "ice", "water"]
 
 # Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
 STRUCTURES = {
@@ -72,9 +72,13 @@ FOOTPRINTS = {
     "lantern": [(0, 10, 8)], "signpost": [(0, 8, 8)], "cart": [(0, 80, 30)], "quench_tub": [(0, 56, 26)],
     "house_white": [(0, 150, 72)], "river_inn": [(0, 210, 96)], "salt_hall": [(0, 200, 86)],
     "blood_altar": [(0, 220, 70)], "boat": [(0, 100, 24)], "reed_bed": [(0, 90, 20)], "lotus": [], "stone_lantern": [(0, 28, 12)],
+    "snow_house": [(0, 150, 72)], "snow_inn": [(0, 222, 96)], "kunlun_gate": [(-84, 28, 18), (84, 28, 18)],
+    "kunlun_hall": [(0, 244, 100)], "snow_pine": [(0, 20, 14)], "snow_rock": [(0, 86, 36)], "ice_spire": [(0, 56, 20)],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
-SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside"]
+SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "snowfield", "kunlun",
+          "snowpeak"]
+OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "kunlun", "snowpeak")
 
 
 def load_sheets():
@@ -106,6 +110,12 @@ def gid(sheets, sheet, name):
     if name not in s["names"]:
         sys.exit(f"make_maps: the {sheet} sheet has no picture '{name}'")
     return s["firstgid"] + s["names"].index(name)
+
+
+def ground_gid(sheets, terrain, mask):
+    """The tile of a ground's corner mask, from whichever terrain sheet draws that ground."""
+    sheet = next((n for n in SHEETS if terrain in sheets[n]["terrains"]), "terrain")
+    return gid(sheets, sheet, f"{terrain}:{mask}")
 
 
 def animations(sheet):
@@ -291,7 +301,7 @@ def build(plan_path, sheets):
                 sys.exit(f"{plan_path}: unknown character '{ch}' at column {x}, row {y}")
 
     layers = []
-    base_rows = [[gid(sheets, "terrain", f"{base}:15") if rng.random() > 0.45 else gid(sheets, "terrain", f"{base}:0")
+    base_rows = [[ground_gid(sheets, base, 15) if rng.random() > 0.45 else ground_gid(sheets, base, 0)
                   for _ in range(w)] for _ in range(h)]
     layers.append(("ground", base_rows))
     for terrain in LAYER_ORDER:
@@ -307,7 +317,7 @@ def build(plan_path, sheets):
                            for dx in (-1, 0) for dy in (-1, 0)):
                         mask |= bit
                 if mask:
-                    rows[y][x] = gid(sheets, "terrain", f"{terrain}:{mask}")
+                    rows[y][x] = ground_gid(sheets, terrain, mask)
         layers.append((f"ground_{terrain}", rows))
 
     details = [[0] * w for _ in range(h)]
@@ -327,7 +337,7 @@ def build(plan_path, sheets):
     pw, ph = w * TILE, h * TILE
     objects, walls, labelled = [], [], {}
     for kind, col, row, label in plan["objects"]:
-        sheet = next((s for s in ("buildings", "nature", "furniture", "jiangnan", "waterside") if kind in sheets[s]["names"]), None)
+        sheet = next((s for s in OBJECT_SHEETS if kind in sheets[s]["names"]), None)
         if sheet is None:
             sys.exit(f"{plan_path}: no picture for the object '{kind}'")
         cw, ch = sheets[sheet]["cell"]
