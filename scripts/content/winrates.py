@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Win rates of chapter one's and chapter two's battles, the tower floors and the later bosses, fought by the game's
+"""Win rates of chapter one's, two's and five's battles, the tower floors and the later bosses, fought by the game's
 own combat engine.
 
 Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
@@ -183,6 +183,24 @@ CASES.append((fight_name(20023, BOSS2), "prepared: pair level 26, gear, 5 金创
 CASES.append((fight_name(20023, BOSS2), "unprepared: same pair, plain attacks, no medicine",
               tower_party(26, 0, 2), BOSS2, "attack"))
 CASES.append((fight_name(20023, BOSS2), "low level: pair level 24, gear, 5 金创药", tower_party(24, 5, 2), BOSS2))
+
+# Chapter five's fixed fights under the blood moon, by the party of three with 玄龟 and no divine beast,
+# at the level the story brings it to each (docs/story.md), with three medicines; 50013 is hell mode's
+# alone, fought by hell mode's party at the chapter's last level.
+CH5 = scene_fights("kunlun_foot", "kunlun_path", "kunlun_sect")
+for mission, level, mode in [(50002, 46, 0), (50006, 47, 0), (50005, 48, 0), (50007, 50, 0), (50008, 52, 0),
+                             (50010, 54, 0), (50011, 55, 0), (50013, 56, 1)]:
+    CASES.append((fight_name(mission, CH5[mission]), "3 heroes level %d, 玄龟, gear, 3 medicines%s" %
+                  (level, ", hell" if mode else ""), tower_party(level, 3, 3, mode, True, 12), CH5[mission]))
+# The boss at the chapter's last level: prepared, plain attacks without medicine, two levels short,
+# and the easier path of a divine beast (火凤, which keeps the blood moon off the enemies).
+BOSS5 = CH5[50014]
+for who, party, *policy in [
+        ("prepared: 3 heroes level 56, 玄龟, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 12)),
+        ("unprepared: same party, plain attacks, no medicine", tower_party(56, 0, 3, 0, True, 12), "attack"),
+        ("low level: 3 heroes level 54, 玄龟, gear, 5 medicines", tower_party(54, 5, 3, 0, True, 12)),
+        ("with a divine beast: level 56, 火凤, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 13))]:
+    CASES.append((fight_name(50014, BOSS5), who, party, BOSS5, *policy))
 
 
 for f in tower:
