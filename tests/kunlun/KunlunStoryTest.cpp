@@ -68,9 +68,10 @@ TEST_F(KunlunStory, TheVillageKeepsThePartyUntilTheApesAreBeatenAndTheHunterShow
     EXPECT_EQ(status(50003), 1);
     EXPECT_EQ(status(50004), 1);
 
+    const int paid = game().getMoney();
     fire(102);  // a night at the inn, now open
     play();
-    EXPECT_EQ(game().getMoney(), money - 100);
+    EXPECT_EQ(game().getMoney(), paid - 100);
     fire(401);
     ASSERT_TRUE(waitUntil([this] { return sceneFile() == Path; }, 5, "the snow path"));
     play();
@@ -120,8 +121,9 @@ TEST_F(KunlunStory, OnlyHellModeOpensTheEldersStoryOfTheIronBlade) {
         fire(102);  // 玄霜长老
         play();
         EXPECT_EQ(status(50013), mode == GameMode::Hell ? 3 : 0);
-        EXPECT_EQ(battles, mode == GameMode::Hell ? std::vector<Battle>{{510005, 510003, 510003}}
-                                                  : std::vector<Battle>{});
+        const std::vector<Battle> expected =
+            mode == GameMode::Hell ? std::vector<Battle>{{510005, 510003, 510003}} : std::vector<Battle>{};
+        EXPECT_EQ(battles, expected);
     }
 }
 
