@@ -23,6 +23,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
         {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        {"kunlun_foot", 401, "kunlun_path", 1},            {"kunlun_path", 401, "kunlun_foot", 2},
+        {"kunlun_path", 402, "kunlun_sect", 1},            {"kunlun_sect", 401, "kunlun_path", 2},
     };
     return links;
 }
