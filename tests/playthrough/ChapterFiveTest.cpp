@@ -43,13 +43,13 @@ TEST_F(ChapterFiveTest, Stage1TheVillageAndTheIceBridge) {
     ASSERT_TRUE(rest());
     ASSERT_TRUE(enter(501));
     expectMilestone("50005 the ice bridge", {{50005, 3}, {50007, 1}}, Party, 0, SnowPath);
-    ASSERT_TRUE(rest());
     writeStageSave("ch5_a");
 }
 
 TEST_F(ChapterFiveTest, Stage2TrainingOnTheSnowPath) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_a"));
+    ASSERT_TRUE(rest());
     ASSERT_TRUE(trainTo(50));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_b");
