@@ -364,10 +364,10 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
-                                                          : building(one, name) || nature(one, name) ||
-                                                                furniture(one, name) || waterTown(one, name) ||
-                                                                snowPeaks(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile)
+                         ? piece(one, name)
+                         : building(one, name) || nature(one, name) || furniture(one, name) ||
+                               waterTown(one, name) || snowPeaks(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1183,7 +1183,6 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
     return true;
 }
 
-
 // The snow peaks of 昆仑: the grounds (deep snow with wind ripples, a frozen lake's glassy ice) and
 // the village under snow, the sect's gate and hall, snow-laden pines, rocks and ice spires. Like
 // the water towns' pictures they are drawn to the cell they are given.
@@ -1198,7 +1197,8 @@ bool WorldRecipes::snowGround(const std::string& name, Canvas::Paint& texture) c
             return snow.mix(shade, std::clamp((n - 0.45f) * 0.9f + ripple, 0.0f, 0.8f)).withAlpha(1);
         };
     } else if (name == "ice") {
-        Rgba ice = pal_("water").mix(pal_("white"), 0.55f), deep = pal_("waterDeep").mix(pal_("white"), 0.35f);
+        Rgba ice = pal_("water").mix(pal_("white"), 0.55f),
+             deep = pal_("waterDeep").mix(pal_("white"), 0.35f);
         texture = [=, this](float x, float y) {
             float n = tileNoise(x, y, seed);
             Rgba col = deep.mix(ice, n);
@@ -1225,8 +1225,8 @@ bool WorldRecipes::snowPeaks(Canvas& c, const std::string& n) const {
                 float edge = top + depth * (0.7f + 0.3f * tileNoise(x * 0.5f, 1, seed));
                 return std::max({y - edge, top - y, x0 - x, x - x1});
             },
-            [=](float x, float y) { return snow.mix(pal_("mist"), 0.3f * tileNoise(x, y, seed)); }, x0, top, x1,
-            top + depth);
+            [=](float x, float y) { return snow.mix(pal_("mist"), 0.3f * tileNoise(x, y, seed)); }, x0, top,
+            x1, top + depth);
     };
     if (n == "snow_house" || n == "snow_inn") {
         bool inn = n == "snow_inn";
@@ -1275,22 +1275,24 @@ bool WorldRecipes::snowPeaks(Canvas& c, const std::string& n) const {
         b.poly({cx - 7, g, cx - 3, g - 70, cx + 3, g - 70, cx + 7, g}, timber, 1.2f);
         for (int k = 0; k < 4; ++k) {
             float y = g - 40 - k * 26, half = 46.0f - k * 9;
-            b.poly({cx - half, y, cx, y - 46, cx + half, y}, pal_("foliageDark").mix(pal_("jadeDark"), 0.3f), 1.2f);
+            b.poly({cx - half, y, cx, y - 46, cx + half, y}, pal_("foliageDark").mix(pal_("jadeDark"), 0.3f),
+                   1.2f);
             // snow on the upper face of each tier
             b.poly({cx - half * 0.7f, y - 12, cx, y - 44, cx + half * 0.7f, y - 12, cx, y - 20},
                    snow.mix(pal_("mist"), 0.2f), 0.6f);
         }
     } else if (n == "snow_rock") {
         b.shadow(cx, g, 44, 7);
-        b.poly({cx - 44, g, cx - 36, g - 40, cx - 8, g - 60, cx + 26, g - 52, cx + 44, g - 20, cx + 40, g}, rock,
-               1.3f);
+        b.poly({cx - 44, g, cx - 36, g - 40, cx - 8, g - 60, cx + 26, g - 52, cx + 44, g - 20, cx + 40, g},
+               rock, 1.3f);
         b.poly({cx - 34, g - 40, cx - 8, g - 60, cx + 26, g - 52, cx + 34, g - 38, cx, g - 44}, snow, 0.6f);
     } else if (n == "ice_spire") {
         Rgba ice = pal_("water").mix(pal_("white"), 0.6f);
         b.shadow(cx, g, 30, 6);
         for (int k = 0; k < 3; ++k) {
             float x = cx - 20 + k * 20, h = 70 + 40 * tileNoise(float(k) * 5, 2, seed) + (k == 1 ? 30 : 0);
-            b.poly({x - 12, g, x - 3, g - h, x + 4, g - h + 8, x + 12, g}, ice.mix(pal_("white"), 0.15f * k), 1.1f);
+            b.poly({x - 12, g, x - 3, g - h, x + 4, g - h + 8, x + 12, g}, ice.mix(pal_("white"), 0.15f * k),
+                   1.1f);
             b.line(x - 2, g - 6, x - 1, g - h + 12, 1.5f, pal_("white"));
         }
     } else {
