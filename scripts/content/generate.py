@@ -1081,6 +1081,9 @@ chapter_two()
 # Levels 46 to 56 need about 80000 experience: the main line pays about a quarter, the snow path's
 # and the sect's battles the rest.
 
+BOSS5_HP, BOSS5_ATK = 13, 1.8
+
+
 def chapter_five():
     for nid, name, portrait in [(5001, "葛老爹", True), (5002, "卓大娘", True), (5003, "货郎马三", True),
                                 (5004, "阿雪", False), (5005, "采药人老秦", True), (5006, "林青崖", True),
@@ -1116,6 +1119,9 @@ def chapter_five():
                        es(2, s2, f2, 40, attr=attr, all=all_, times=times, add=add)]
         e["trophy"] = trophy
         e.update(mob_rewards(L, 3.0 if eid == 510006 else 1.0))
+    # 噬魂子 under the blood moon: the record's life and hand made smaller by what 血月之力 adds, so
+    # that a prepared party at level 56 mostly wins and one without medicine loses.
+    tuned[590001]["attributes"] = mob_stats(56, BOSS5_HP, BOSS5_ATK)
     ch5 = "第五章 昆仑雪"
     for id, main, name, desc, reward, keys in [
         (50001, True, "昆仑脚下", "三人来到昆仑山脚的雪松村，要上山寻封印血月之法。雪松客栈从此可以住宿。",

@@ -199,7 +199,8 @@ for who, party, *policy in [
         ("prepared: 3 heroes level 56, 玄龟, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 12)),
         ("unprepared: same party, plain attacks, no medicine", tower_party(56, 0, 3, 0, True, 12), "attack"),
         ("low level: 3 heroes level 54, 玄龟, gear, 5 medicines", tower_party(54, 5, 3, 0, True, 12)),
-        ("with a divine beast: level 56, 火凤, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 13))]:
+        ("with a divine beast: level 56, 火凤, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 13)),
+        ("hell: 3 heroes level 64, 玄龟, gear, 5 medicines", tower_party(64, 5, 3, 1, True, 12))]:
     CASES.append((fight_name(50014, BOSS5), who, party, BOSS5, *policy))
 
 
