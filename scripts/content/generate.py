@@ -1118,7 +1118,9 @@ def chapter_five():
         e["skills"] = [es(1, s1, f1, 60, attr=attr, all=1 if eid == 510006 else 0),
                        es(2, s2, f2, 40, attr=attr, all=all_, times=times, add=add)]
         e["trophy"] = trophy
-        e.update(mob_rewards(L, 3.0 if eid == 510006 else 1.0))
+        # half as much again as the level's usual reward: ten levels in one chapter would otherwise
+        # ask for some sixty battles
+        e.update(mob_rewards(L, 3.0 if eid == 510006 else 1.5))
     # 噬魂子 under the blood moon: the record's life and hand made smaller by what 血月之力 adds, so
     # that a prepared party at level 56 mostly wins and one without medicine loses.
     tuned[590001]["attributes"] = mob_stats(56, BOSS5_HP, BOSS5_ATK)

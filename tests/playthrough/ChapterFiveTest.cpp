@@ -50,7 +50,7 @@ TEST_F(ChapterFiveTest, Stage2TrainingOnTheSnowPath) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_a"));
     ASSERT_TRUE(rest());
-    ASSERT_TRUE(trainTo(50));
+    ASSERT_TRUE(trainTo(50, 3600));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_b");
 }
@@ -75,7 +75,7 @@ TEST_F(ChapterFiveTest, Stage3TheTraitorsTheGateAndTheElder) {
 TEST_F(ChapterFiveTest, Stage4TrainingInTheSect) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_c"));
-    ASSERT_TRUE(trainTo(54));
+    ASSERT_TRUE(trainTo(54, 3600));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_d");
 }
@@ -97,7 +97,7 @@ TEST_F(ChapterFiveTest, Stage5TheGuardiansAndTheLakeMonster) {
 TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestGear) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_e"));
-    ASSERT_TRUE(trainTo(56));
+    ASSERT_TRUE(trainTo(56, 3600));
     ASSERT_TRUE(travelTo("kunlun_foot"));
     shopping = {{10052, 1}, {10352, 2}, {10152, 1}, {10452, 1}, {10252, 1}, {10552, 3}, {30004, 5}};
     ASSERT_TRUE(talkTo(103));
