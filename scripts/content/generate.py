@@ -1087,7 +1087,7 @@ BOSS5_HP, BOSS5_ATK = 13, 1.8
 def chapter_five():
     for nid, name, portrait in [(5001, "葛老爹", True), (5002, "卓大娘", True), (5003, "货郎马三", True),
                                 (5004, "阿雪", False), (5005, "采药人老秦", True), (5006, "林青崖", True),
-                                (5007, "玄霜长老", True), (5008, "守山弟子", False), (5009, "萧长风", False)]:
+                                (5007, "玄霜长老", True), (5008, "守山弟子", False)]:
         r = {"id": nid, "name": name, "type": "NPC"}
         if portrait:
             r["avatarBig"] = "data/images/avatar_%d.png" % nid
