@@ -93,18 +93,19 @@ TEST_F(ChapterFiveTest, Stage5TheGuardiansAndTheLakeMonster) {
     writeStageSave("ch5_e");
 }
 
-// Level 56 and the village's level-55 gear.
-TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestGear) {
+// Level 56, and the village's level-55 blades, flute and sword (a whole set of that level costs
+// more than the chapter pays) with more medicine.
+TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_e"));
     ASSERT_TRUE(trainTo(56, 3600));
     ASSERT_TRUE(travelTo("kunlun_foot"));
-    shopping = {{10052, 1}, {10352, 2}, {10152, 1}, {10452, 1}, {10252, 1}, {10552, 3}, {30004, 5}};
+    shopping = {{10052, 1}, {10152, 1}, {10252, 1}, {30004, 5}};
     ASSERT_TRUE(talkTo(103));
     EXPECT_TRUE(shopping.empty()) << "马三 did not sell everything";
-    ASSERT_TRUE(wear(1, {10052, 10352, 10552}));
-    ASSERT_TRUE(wear(2, {10152, 10452, 10552}));
-    ASSERT_TRUE(wear(3, {10252, 10352, 10552}));
+    ASSERT_TRUE(wear(1, {10052}));
+    ASSERT_TRUE(wear(2, {10152}));
+    ASSERT_TRUE(wear(3, {10252}));
     ASSERT_TRUE(travelTo("kunlun_sect"));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_f");
