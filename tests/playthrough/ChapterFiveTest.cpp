@@ -3,6 +3,8 @@
 // with (saves/; the first from ch5_start.json). The training stages between them run only in the
 // whole-story run. Each milestone checks the missions' statuses, the party, the money and the scene.
 
+#include <vector>
+
 #include "playthrough/PlayFixture.h"
 #include "state/Archive.h"
 
@@ -116,6 +118,13 @@ TEST_F(ChapterFiveTest, Stage7ShihunziAndTheJoinedPendant) {
     ASSERT_TRUE(resume("ch5_f"));
     expectMilestone("ready for the hall", {{50011, 3}, {50014, 1}}, Party, 0, Sect);
     EXPECT_GE(leaderLevel(), 56);
+    // The first row of each hero's talents: attack and life, inner strength for the healer.
+    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10001)));
+    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10002)));
+    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20001)));
+    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20002)));
+    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30001)));
+    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30002)));
     ASSERT_TRUE(enter(504));
     expectMilestone("50015 the chapter's end", {{50014, 3}, {50015, 3}}, Party, 0, Sect);
     writeStageSave("ch5_end");
