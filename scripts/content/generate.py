@@ -1081,7 +1081,7 @@ chapter_two()
 # Levels 46 to 56 need about 80000 experience: the main line pays about a quarter, the snow path's
 # and the sect's battles the rest.
 
-BOSS5_HP, BOSS5_ATK = 13, 1.8
+BOSS5_HP, BOSS5_ATK = 7, 2.2
 
 
 def chapter_five():
