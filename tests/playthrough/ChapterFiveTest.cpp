@@ -95,8 +95,8 @@ TEST_F(ChapterFiveTest, Stage5TheGuardiansAndTheLakeMonster) {
     writeStageSave("ch5_e");
 }
 
-// Level 56, and the village's level-55 blades, flute and sword (a whole set of that level costs
-// more than the chapter pays) with more medicine.
+// Level 56, the village's level-55 blades, flute and sword (a whole set of that level costs more
+// than the chapter pays) with more medicine, and the talent points of the chapter's levels.
 TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
     LODESTAR_TRAINING_STAGE();
     ASSERT_TRUE(resume("ch5_e"));
@@ -108,6 +108,13 @@ TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
     ASSERT_TRUE(wear(1, {10052}));
     ASSERT_TRUE(wear(2, {10152}));
     ASSERT_TRUE(wear(3, {10252}));
+    // The first row of each hero's talents: attack and life, inner strength for the healer.
+    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10001)));
+    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10002)));
+    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20001)));
+    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20002)));
+    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30001)));
+    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30002)));
     ASSERT_TRUE(travelTo("kunlun_sect"));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_f");
@@ -118,13 +125,6 @@ TEST_F(ChapterFiveTest, Stage7ShihunziAndTheJoinedPendant) {
     ASSERT_TRUE(resume("ch5_f"));
     expectMilestone("ready for the hall", {{50011, 3}, {50014, 1}}, Party, 0, Sect);
     EXPECT_GE(leaderLevel(), 56);
-    // The first row of each hero's talents: attack and life, inner strength for the healer.
-    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10001)));
-    ASSERT_TRUE(learnTalents(1, std::vector<int>(5, 10002)));
-    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20001)));
-    ASSERT_TRUE(learnTalents(2, std::vector<int>(5, 20002)));
-    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30001)));
-    ASSERT_TRUE(learnTalents(3, std::vector<int>(5, 30002)));
     ASSERT_TRUE(enter(504));
     expectMilestone("50015 the chapter's end", {{50014, 3}, {50015, 3}}, Party, 0, Sect);
     writeStageSave("ch5_end");
