@@ -1304,6 +1304,85 @@ def chapter_six():
 chapter_six()
 
 # ---------------------------------------------------------------------------------------------
+# Chapter five (昆仑雪, levels 46-56): its story persons and missions, and its enemies retuned for a
+# party of three without a divine beast under the blood moon (血月之力 900002 on every enemy).
+# Levels 46 to 56 need about 80000 experience: the main line pays about a quarter, the snow path's
+# and the sect's battles the rest.
+
+BOSS5_HP, BOSS5_ATK = 7, 2.2
+
+
+def chapter_five():
+    for nid, name, portrait in [(5001, "葛老爹", True), (5002, "卓大娘", True), (5003, "货郎马三", True),
+                                (5004, "阿雪", False), (5005, "采药人老秦", True), (5006, "林青崖", True),
+                                (5007, "玄霜长老", True), (5008, "守山弟子", False)]:
+        r = {"id": nid, "name": name, "type": "NPC"}
+        if portrait:
+            r["avatarBig"] = "data/images/avatar_%d.png" % nid
+        roles.append(r)
+    # The snow path's enemies (44-48) roam it; the sect's (50-53) fill its courts; 天池妖 is the
+    # lake's one monster. Two skills each (ids 1 and 2) like every ordinary enemy; stats tuned with
+    # winrates.py so that the fixed fights are certain at the story's level and the encounters can
+    # be fought one after another with the recovery stones.
+    tuned = {e["id"]: e for e in enemies}
+    for eid, name, L, (s1, f1), (s2, f2, all_, times, add), magic, hp, atk, spd, trophy in [
+        (510001, "雪猿", 44, ("巨掌", 1.0), ("雪崩吼", 0.6, 1, 1, [(11014, 35)]), False, 1.1, 0.9, 1.0,
+         [drop(30003, 12), drop(20103, 5), drop(20204, 3)]),
+        (510002, "冰魄", 46, ("寒魄刺", 1.0), ("冰封", 0.7, 0, 1, [(11014, 50)]), True, 0.8, 0.9, 1.2,
+         [drop(30013, 12), drop(20303, 5)]),
+        (510003, "昆仑叛徒", 48, ("昆仑剑", 1.0), ("乱云剑", 0.55, 0, 2, [(11013, 30)]), False, 1.0, 0.9, 1.0,
+         [drop(30003, 12), drop(20003, 5), drop(10241, 2)]),
+        (510004, "剑奴", 50, ("傀儡剑", 1.0), ("剑阵", 0.55, 1, 1, [(11011, 30)]), False, 0.9, 0.85, 1.0,
+         [drop(30003, 12), drop(20004, 4)]),
+        (510005, "魔教护法", 53, ("天魔掌", 1.0), ("血煞罡", 0.6, 1, 1, [(11012, 35)]), True, 1.1, 0.85, 1.0,
+         [drop(30004, 10), drop(20304, 4), drop(10151, 2)]),
+        (510006, "天池妖", 54, ("寒潮", 0.7), ("冰噬", 1.3, 0, 1, [(11014, 50)]), True, 3.5, 1.1, 0.9,
+         [drop(30004, 40), drop(50004, 30), drop(10551, 15)]),
+    ]:
+        attr = "MagicAttack" if magic else "PhysicalAttack"
+        e = tuned[eid]
+        e["name"] = name
+        e["attributes"] = mob_stats(L, hp, atk, spd, magic)
+        e["skills"] = [es(1, s1, f1, 60, attr=attr, all=1 if eid == 510006 else 0),
+                       es(2, s2, f2, 40, attr=attr, all=all_, times=times, add=add)]
+        e["trophy"] = trophy
+        # half as much again as the level's usual reward: ten levels in one chapter would otherwise
+        # ask for some sixty battles
+        e.update(mob_rewards(L, 3.0 if eid == 510006 else 1.5))
+    # 噬魂子 under the blood moon: the record's life and hand made smaller by what 血月之力 adds, so
+    # that a prepared party at level 56 mostly wins and one without medicine loses.
+    tuned[590001]["attributes"] = mob_stats(56, BOSS5_HP, BOSS5_ATK)
+    ch5 = "第五章 昆仑雪"
+    for id, main, name, desc, reward, keys in [
+        (50001, True, "昆仑脚下", "三人来到昆仑山脚的雪松村，要上山寻封印血月之法。雪松客栈从此可以住宿。",
+         {"exp": 2000, "money": 1000}, {}),
+        (50002, True, "雪猿下山", "雪猿成群下山，闯进了村口的羊圈。", {"exp": 3000, "money": 1500}, {}),
+        (50003, False, "猎户的心病", "葛老爹说，雪猿年年下山伤人，请你们除掉五只。",
+         {"exp": 3000, "money": 2000, "items": [{"id": 30003, "amount": 5}]}, {"kills": [(510001, 5)]}),
+        (50004, True, "上山的路", "葛老爹指了上昆仑的雪径：过了冰桥，才是昆仑的山门。", {"exp": 1500, "money": 800}, {}),
+        (50005, True, "冰桥", "冰桥上游荡着冰魄，挡住了去路。", {"exp": 3000, "money": 1500}, {}),
+        (50006, False, "采药人", "雪径上的岩洞里困着一个进山采雪莲的老人。", {"exp": 2500, "energy": 200,
+                                                               "items": [{"id": 30013, "amount": 3}]}, {}),
+        (50007, True, "同门相残", "雪径尽头，几个昆仑弟子正在围杀一个同门。", {"exp": 3500, "money": 2000}, {}),
+        (50008, True, "山门", "林青崖带路，昆仑的山门前守着剑奴。", {"exp": 3500, "money": 2000}, {}),
+        (50009, True, "玄霜长老", "偏殿的冰室里，关着昆仑仅存的长老。", {"exp": 2000, "energy": 200}, {}),
+        (50010, True, "护法", "天池边，魔教的护法守着通往掌门殿的冰阶。", {"exp": 4000, "money": 2500}, {}),
+        (50011, True, "天池妖", "天池的冰下醒来了一头妖物。", {"exp": 5000, "money": 3000,
+                                                        "items": [{"id": 50004, "amount": 2}]}, {}),
+        (50012, False, "剑奴", "林青崖说，剑奴都是被噬魂子夺了魂的师兄弟，请你们让他们安息。",
+         {"exp": 4000, "money": 2500, "energy": 200}, {"kills": [(510004, 4)]}),
+        (50013, True, "铁刀韩（地狱）", "玄霜长老认出了那口刀。（仅地狱模式）",
+         {"exp": 6000, "money": 4000, "energy": 300, "items": [{"id": 50004, "amount": 3}]}, {}),
+        (50014, True, "噬魂子", "昆仑叛师噬魂子。", {"exp": 8000, "money": 6000, "energy": 300,
+                                                 "items": [{"id": 50004, "amount": 5}]}, {}),
+        (50015, True, "玉佩合一", "两块半边的玉佩合成了一块：云帆是萧长风之子。", {"exp": 2000, "money": 2000}, {}),
+    ]:
+        mission(id, main, name, desc, reward, chapter=ch5, **keys)
+
+
+chapter_five()
+
+# ---------------------------------------------------------------------------------------------
 
 def main():
     ap = argparse.ArgumentParser(description="Writes the game's rules data.")

@@ -10,6 +10,7 @@ plans put their persons (a figure's y counts upwards from the map's foot, as the
 
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TILE = 32
@@ -177,11 +178,27 @@ def enemy_figure(tag, x, y, enemy, scale=0.6, opacity=None):
     return figure(tag, x, y, "enemy_%d_stand_1.png" % enemy, scale, opacity, anchor=0.15)
 
 
-def write_scene(name, scene):
-    path = os.path.join(ROOT, "data", "scenes", name + ".dat")
+STALE = []  # with --check: the files that differ from what this story makes
+
+
+def write_text(path, text):
+    """Writes a file of the story, or with --check notes it when the committed one differs."""
+    if "--check" in sys.argv:
+        try:
+            with open(path, encoding="utf-8") as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(scene, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+        f.write(text)
+
+
+def write_scene(name, scene):
+    write_text(os.path.join(ROOT, "data", "scenes", name + ".dat"),
+               json.dumps(scene, ensure_ascii=False, indent=1) + "\n")
 
 
 # =============================================================================================
@@ -571,9 +588,9 @@ def main():
     table = {k: v for k, v in table.items() if not 3001 <= int(k) <= 3999}
     table.update(animations)
     table = dict(sorted(table.items(), key=lambda kv: int(kv[0])))
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(table, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_text(path, json.dumps(table, ensure_ascii=False, indent=1) + "\n")
+    if STALE:
+        sys.exit("saibei: not made from the current story: " + ", ".join(STALE))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Win rates of chapter one's and chapter two's battles, the tower floors and the later bosses, fought by the game's
+"""Win rates of chapter one's, two's and five's battles, the tower floors and the later bosses, fought by the game's
 own combat engine.
 
 Each case is a party (a saved game as the game writes it) and a battle step; lodestar-sim fights
@@ -184,6 +184,51 @@ CASES.append((fight_name(20023, BOSS2), "unprepared: same pair, plain attacks, n
               tower_party(26, 0, 2), BOSS2, "attack"))
 CASES.append((fight_name(20023, BOSS2), "low level: pair level 24, gear, 5 金创药", tower_party(24, 5, 2), BOSS2))
 
+# Chapter three's fixed fights under the blood moon, without a divine beast (玄龟 12 with the party),
+# at the level the story brings the party to each: the pair at 26 before 沈孤鸿 joins, then three;
+# 30013 is hell mode's alone, for its party a few levels higher. The random encounters' strongest
+# groups too (three of the place's toughest kind), since they follow one another between stones.
+CH3 = scene_fights("saibei_town", "saibei_steppe", "saibei_camp")
+for mission, level, count, mode in [(30003, 26, 2, 0), (30006, 28, 3, 0), (30009, 32, 3, 0), (30010, 34, 3, 0),
+                                    (30013, 31, 3, 1)]:
+    CASES.append((fight_name(mission, CH3[mission]), "%s level %d, gear, 3 medicines, blood moon%s" % (
+        "pair" if count == 2 else "three", level, ", hell" if mode else ""),
+        tower_party(level, 3, count, mode, blood_moon=True, pet_id=12), CH3[mission]))
+for place, level, count, kind in [("steppe", 26, 2, 310002), ("steppe", 28, 3, 310005), ("camp", 32, 3, 310006),
+                                  ("camp", 32, 3, 310004)]:
+    CASES.append(("%s encounter (%s ×3)" % (place, enemies[kind]["name"]),
+                  "%s level %d, gear, no medicine, blood moon" % ("pair" if count == 2 else "three", level),
+                  tower_party(level, 0, count, 0, blood_moon=True, pet_id=12), battle([kind] * 3)))
+KHAN = CH3[30014]
+for who, level, medicines, pet_id, policy in [("prepared: three level 36, gear, 5 medicines, 玄龟", 36, 5, 12, "careful"),
+                                              ("unprepared: same three, plain attacks, no medicine", 36, 0, 12, "attack"),
+                                              ("low level: three level 34, gear, 5 medicines, 玄龟", 34, 5, 12, "careful"),
+                                              ("with a divine beast: three level 36, 5 medicines, 火凤", 36, 5, 13,
+                                               "careful")]:
+    CASES.append((fight_name(30014, KHAN), who + ", blood moon",
+                  tower_party(level, medicines, 3, 0, blood_moon=True, pet_id=pet_id), KHAN, policy))
+
+
+# Chapter five's fixed fights under the blood moon, by the party of three with 玄龟 and no divine beast,
+# at the level the story brings it to each (docs/story.md), with three medicines; 50013 is hell mode's
+# alone, fought by hell mode's party at the chapter's last level.
+CH5 = scene_fights("kunlun_foot", "kunlun_path", "kunlun_sect")
+for mission, level, mode in [(50002, 46, 0), (50006, 47, 0), (50005, 48, 0), (50007, 50, 0), (50008, 52, 0),
+                             (50010, 54, 0), (50011, 55, 0), (50013, 56, 1)]:
+    CASES.append((fight_name(mission, CH5[mission]), "3 heroes level %d, 玄龟, gear, 3 medicines%s" %
+                  (level, ", hell" if mode else ""), tower_party(level, 3, 3, mode, True, 12), CH5[mission]))
+# The boss at the chapter's last level: prepared, plain attacks without medicine, two levels short,
+# and the easier path of a divine beast (火凤, which keeps the blood moon off the enemies).
+BOSS5 = CH5[50014]
+for who, party, *policy in [
+        ("prepared: 3 heroes level 56, 玄龟, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 12)),
+        ("unprepared: same party, plain attacks, no medicine", tower_party(56, 0, 3, 0, True, 12), "attack"),
+        ("low level: 3 heroes level 54, 玄龟, gear, 5 medicines", tower_party(54, 5, 3, 0, True, 12)),
+        ("with a divine beast: level 56, 火凤, gear, 5 medicines", tower_party(56, 5, 3, 0, True, 13)),
+        ("hell: 3 heroes level 64, 玄龟, gear, 5 medicines", tower_party(64, 5, 3, 1, True, 12))]:
+    CASES.append((fight_name(50014, BOSS5), who, party, BOSS5, *policy))
+
+
 # Chapter six under the blood moon, three heroes without a divine beast (玄龟), as docs/story.md
 # balances chapters three to six: the fixed fights at the story's level with three medicines, 厉天行
 # at 66 prepared, with plain attacks and no medicine, two levels short, and with a divine beast;
@@ -223,30 +268,6 @@ for who, party in [
 CASES.append((fight_name(60013, DEMON), "hell: level 70, level-65 gear, 5 大还丹, with a divine beast (火凤)",
               hell_party(70, 5, 13), DEMON))
 
-
-# Chapter three's fixed fights under the blood moon, without a divine beast (玄龟 12 with the party),
-# at the level the story brings the party to each: the pair at 26 before 沈孤鸿 joins, then three;
-# 30013 is hell mode's alone, for its party a few levels higher. The random encounters' strongest
-# groups too (three of the place's toughest kind), since they follow one another between stones.
-CH3 = scene_fights("saibei_town", "saibei_steppe", "saibei_camp")
-for mission, level, count, mode in [(30003, 26, 2, 0), (30006, 28, 3, 0), (30009, 32, 3, 0), (30010, 34, 3, 0),
-                                    (30013, 31, 3, 1)]:
-    CASES.append((fight_name(mission, CH3[mission]), "%s level %d, gear, 3 medicines, blood moon%s" % (
-        "pair" if count == 2 else "three", level, ", hell" if mode else ""),
-        tower_party(level, 3, count, mode, blood_moon=True, pet_id=12), CH3[mission]))
-for place, level, count, kind in [("steppe", 26, 2, 310002), ("steppe", 28, 3, 310005), ("camp", 32, 3, 310006),
-                                  ("camp", 32, 3, 310004)]:
-    CASES.append(("%s encounter (%s ×3)" % (place, enemies[kind]["name"]),
-                  "%s level %d, gear, no medicine, blood moon" % ("pair" if count == 2 else "three", level),
-                  tower_party(level, 0, count, 0, blood_moon=True, pet_id=12), battle([kind] * 3)))
-KHAN = CH3[30014]
-for who, level, medicines, pet_id, policy in [("prepared: three level 36, gear, 5 medicines, 玄龟", 36, 5, 12, "careful"),
-                                              ("unprepared: same three, plain attacks, no medicine", 36, 0, 12, "attack"),
-                                              ("low level: three level 34, gear, 5 medicines, 玄龟", 34, 5, 12, "careful"),
-                                              ("with a divine beast: three level 36, 5 medicines, 火凤", 36, 5, 13,
-                                               "careful")]:
-    CASES.append((fight_name(30014, KHAN), who + ", blood moon",
-                  tower_party(level, medicines, 3, 0, blood_moon=True, pet_id=pet_id), KHAN, policy))
 
 for f in tower:
     lead = max(f["combat"]["enemy"], key=lambda e: enemies[e["id"]]["attributes"]["MaxHP"])

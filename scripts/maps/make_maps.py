@@ -39,9 +39,10 @@ FRAME_MS = 300  # how long each frame of an animated terrain (water) shows
 
 # Grounds by plan character; the order is the order their layers are laid, lowest first.
 GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving", "s": "stone",
-           "w": "wood", "~": "water", "k": "darkstone", "%": "blood", "'": "steppe", '"': "sand"}
-LAYER_ORDER = ["grass", "steppe", "meadow", "forest", "sand", "dirt", "paving", "stone", "darkstone", "wood", "water",
-               "blood"]
+           "w": "wood", "~": "water", "k": "darkstone", "%": "blood", "'": "steppe", '"': "sand", "*": "snow",
+           "-": "ice"}
+LAYER_ORDER = ["grass", "steppe", "meadow", "forest", "sand", "snow", "dirt", "paving", "stone", "darkstone", "wood",
+               "ice", "water", "blood"]
 LIQUIDS = {"water", "blood"}  # grounds nobody walks on
 
 # Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
@@ -78,11 +79,15 @@ FOOTPRINTS = {
     "blood_banner": [(0, 24, 10)], "brazier": [(0, 40, 14)], "demon_pillar": [(0, 44, 18)], "red_moon": [],
     "yurt": [(0, 110, 44)], "golden_tent": [(0, 206, 70)], "fort_gate": [(-84, 52, 20), (84, 52, 20)],
     "frontier_inn": [(0, 200, 80)], "mud_house": [(0, 140, 62)], "caravan_store": [(0, 170, 70)], "cairn": [(0, 62, 20)],
+    "snow_house": [(0, 150, 72)], "snow_inn": [(0, 222, 96)], "kunlun_gate": [(-84, 28, 18), (84, 28, 18)],
+    "kunlun_hall": [(0, 244, 100)], "snow_pine": [(0, 20, 14)], "snow_rock": [(0, 86, 36)], "ice_spire": [(0, 56, 20)],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
 SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan_ground",
-          "zongtan", "zongtan_props", "saibei_ground", "saibei"]
-OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props", "saibei")
+          "zongtan", "zongtan_props", "saibei_ground", "saibei",
+          "snowfield", "kunlun", "snowpeak"]
+OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props", "saibei",
+                 "kunlun", "snowpeak")
 
 
 def load_sheets():
@@ -117,7 +122,7 @@ def gid(sheets, sheet, name):
 
 
 def ground_gid(sheets, terrain, mask):
-    """A ground's tile from whichever terrain sheet draws that ground."""
+    """The tile of a ground's corner mask, from whichever terrain sheet draws that ground."""
     sheet = next((n for n in SHEETS if terrain in sheets[n]["terrains"]), "terrain")
     return gid(sheets, sheet, f"{terrain}:{mask}")
 

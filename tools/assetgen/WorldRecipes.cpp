@@ -321,6 +321,7 @@ bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int p
             float glint = std::sin(kTau * (x / kTile + y / kTile) + 4 * n) > 0.95f ? 0.3f : 0.0f;
             return deep.mix(base, n * 0.8f).mix(sheen, glint).withAlpha(1);
         };
+    } else if (snowGround(name, texture)) {
     } else if (name == "wood") {
         Rgba base = pal_("floorWood");
         texture = [=](float x, float y) {
@@ -405,7 +406,8 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
         bool known = cw == int(kTile) && ch == int(kTile)
                          ? piece(one, name)
                          : building(one, name) || nature(one, name) || furniture(one, name) ||
-                               waterTown(one, name) || stronghold(one, name) || frontier(one, name);
+                               waterTown(one, name) || stronghold(one, name) || frontier(one, name) ||
+                               snowPeaks(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1314,6 +1316,36 @@ bool WorldRecipes::stronghold(Canvas& c, const std::string& n) const {
     return true;
 }
 
+// The snow peaks of 昆仑: the grounds (deep snow with wind ripples, a frozen lake's glassy ice) and
+// the village under snow, the sect's gate and hall, snow-laden pines, rocks and ice spires. Like
+// the water towns' pictures they are drawn to the cell they are given.
+bool WorldRecipes::snowGround(const std::string& name, Canvas::Paint& texture) const {
+    unsigned seed = hashName(name);
+    Rgba snow = pal_("white").mix(pal_("mist"), 0.35f), shade = pal_("mist").mix(pal_("water"), 0.25f);
+    if (name == "snow") {
+        texture = [=](float x, float y) {
+            float n = tileNoise(x, y, seed);
+            // drifts the wind has combed into shallow ripples
+            float ripple = std::sin(kTau * (x / kTile + y / (2 * kTile)) + 4 * n) > 0.8f ? 0.35f : 0.0f;
+            return snow.mix(shade, std::clamp((n - 0.45f) * 0.9f + ripple, 0.0f, 0.8f)).withAlpha(1);
+        };
+    } else if (name == "ice") {
+        Rgba ice = pal_("water").mix(pal_("white"), 0.55f),
+             deep = pal_("waterDeep").mix(pal_("white"), 0.35f);
+        texture = [=, this](float x, float y) {
+            float n = tileNoise(x, y, seed);
+            Rgba col = deep.mix(ice, n);
+            // cracks in the ice, continuing from tile to tile
+            if (std::fabs(std::fmod(x + 2 * y + 6 * std::sin(kTau * y / kTile), 23.0f)) < 0.8f)
+                col = col.mix(pal_("white"), 0.7f);
+            return col.withAlpha(1);
+        };
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The northern frontier: felt yurts, the mud-brick houses and inn of a border town behind its
 // rammed-earth gate, the khan's golden tent and the stone cairns of the steppe.
 bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
@@ -1413,6 +1445,94 @@ bool WorldRecipes::frontier(Canvas& c, const std::string& n) const {
         for (int k = 0; k < 5; ++k)
             b.poly({cx, g - 116 + k * 10, cx + 26 - k * 2, g - 112 + k * 10, cx, g - 108 + k * 10},
                    streamers[k], 0.5f);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool WorldRecipes::snowPeaks(Canvas& c, const std::string& n) const {
+    Brush b(c, pal_);
+    float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 6;
+    unsigned seed = hashName(n);
+    Rgba snow = pal_("white"), timber = pal_("timber"), rock = pal_("rock"), roofCol = pal_("tileRoof");
+    // snow lying on a roof: a white cap over its upper part, ragged at the lower edge
+    auto snowCap = [&](float x0, float x1, float top, float depth) {
+        b.canvas().fill(
+            [=](float x, float y) {
+                float edge = top + depth * (0.7f + 0.3f * tileNoise(x * 0.5f, 1, seed));
+                return std::max({y - edge, top - y, x0 - x, x - x1});
+            },
+            [=, this](float x, float y) { return snow.mix(pal_("mist"), 0.3f * tileNoise(x, y, seed)); }, x0,
+            top, x1, top + depth);
+    };
+    if (n == "snow_house" || n == "snow_inn") {
+        bool inn = n == "snow_inn";
+        float w = inn ? 220 : 150, x0 = cx - w / 2, x1 = cx + w / 2, wallH = inn ? 70 : 60;
+        b.shadow(cx, g, w / 2 + 8, 6);
+        b.wall(x0, x1, g - wallH, g, pal_("plaster").mix(rock, 0.25f), timber);
+        b.roof(x0 - 6, x1 + 6, g - wallH - 70, g - wallH + 6, roofCol);
+        snowCap(x0 + 14, x1 - 14, g - wallH - 72, 34);
+        b.door(cx, g - 6, inn ? 40 : 28, 38, inn);
+        b.window(x0 + 30, g - 36, 22, 18);
+        b.window(x1 - 30, g - 36, 22, 18);
+        if (inn) {
+            b.sign(brush_, "雪松客栈", cx, g - wallH - 16, 96, 22, false);
+            b.lantern(x0 + 60, g - 46);
+            b.lantern(x1 - 60, g - 46);
+        }
+        b.line(x1 - 40, g - wallH - 60, x1 - 40, g - wallH - 92, 8, pal_("brick"));  // the stove's chimney
+    } else if (n == "kunlun_gate") {
+        // a stone archway with a white-jade board, snow along its beams
+        Rgba jade = pal_("white").mix(pal_("jadeLight"), 0.35f);
+        b.shadow(cx, g, 110, 6);
+        for (float side : {-1.0f, 1.0f}) {
+            float px = cx + side * 84;
+            b.rect(px - 12, g - 170, px + 12, g, rock, 1.3f);
+            b.rect(px - 18, g - 14, px + 18, g, pal_("rockDark"), 1.2f);
+        }
+        b.rect(cx - 112, g - 196, cx + 112, g - 170, jade, 1.4f);
+        b.rect(cx - 100, g - 150, cx + 100, g - 136, jade, 1.2f);
+        snowCap(cx - 112, cx + 112, g - 204, 12);
+        b.sign(brush_, "昆仑", cx, g - 160, 64, 20, false);
+    } else if (n == "kunlun_hall") {
+        float w = 240, x0 = cx - w / 2, x1 = cx + w / 2;
+        Rgba jade = pal_("white").mix(pal_("jadeLight"), 0.3f);
+        b.shadow(cx, g, w / 2 + 8, 6);
+        for (int k = 0; k < 3; ++k)  // white stone terraces
+            b.rect(x0 + k * 8, g - 8 * (k + 1), x1 - k * 8, g - 8 * k, jade.mix(rock, 0.15f * k), 1.1f);
+        b.wall(x0 + 20, x1 - 20, g - 100, g - 24, jade, pal_("lacquerDark"));
+        for (float k : {-2.0f, -1.0f, 1.0f, 2.0f})
+            b.rect(cx + k * 40 - 4, g - 100, cx + k * 40 + 4, g - 24, pal_("lacquerLight"), 1);
+        b.roof(x0 - 6, x1 + 6, g - 190, g - 94, pal_("inkSoft").mix(pal_("jadeDark"), 0.4f));
+        snowCap(x0 + 22, x1 - 22, g - 192, 40);
+        b.door(cx, g - 24, 46, 52, true);
+        b.sign(brush_, "玉虚殿", cx, g - 120, 74, 22, false);
+    } else if (n == "snow_pine") {
+        b.shadow(cx, g, 22, 6);
+        b.poly({cx - 7, g, cx - 3, g - 70, cx + 3, g - 70, cx + 7, g}, timber, 1.2f);
+        for (int k = 0; k < 4; ++k) {
+            float y = g - 40 - k * 26, half = 46.0f - k * 9;
+            b.poly({cx - half, y, cx, y - 46, cx + half, y}, pal_("foliageDark").mix(pal_("jadeDark"), 0.3f),
+                   1.2f);
+            // snow on the upper face of each tier
+            b.poly({cx - half * 0.7f, y - 12, cx, y - 44, cx + half * 0.7f, y - 12, cx, y - 20},
+                   snow.mix(pal_("mist"), 0.2f), 0.6f);
+        }
+    } else if (n == "snow_rock") {
+        b.shadow(cx, g, 44, 7);
+        b.poly({cx - 44, g, cx - 36, g - 40, cx - 8, g - 60, cx + 26, g - 52, cx + 44, g - 20, cx + 40, g},
+               rock, 1.3f);
+        b.poly({cx - 34, g - 40, cx - 8, g - 60, cx + 26, g - 52, cx + 34, g - 38, cx, g - 44}, snow, 0.6f);
+    } else if (n == "ice_spire") {
+        Rgba ice = pal_("water").mix(pal_("white"), 0.6f);
+        b.shadow(cx, g, 30, 6);
+        for (int k = 0; k < 3; ++k) {
+            float x = cx - 20 + k * 20, h = 70 + 40 * tileNoise(float(k) * 5, 2, seed) + (k == 1 ? 30 : 0);
+            b.poly({x - 12, g, x - 3, g - h, x + 4, g - h + 8, x + 12, g}, ice.mix(pal_("white"), 0.15f * k),
+                   1.1f);
+            b.line(x - 2, g - 6, x - 1, g - h + 12, 1.5f, pal_("white"));
+        }
     } else {
         return false;
     }

@@ -25,8 +25,9 @@ namespace lodestar::assetgen {
 // the one key to the sheets. The water towns' houses, boats, reeds, lotus and the blood altar
 // (`waterTown`) fit any cell size: they are drawn to the cell they are given; so do the blood
 // moon sect's gate, throne, huts, banners, braziers, pillars and the red moon in the lake
-// (`stronghold`), on the grounds "darkstone" and "blood"; and the northern frontier's yurts, fort
-// gate, inn, mud houses, golden tent and stone cairn (`frontier`), on "steppe" and "sand".
+// (`stronghold`), on the grounds "darkstone" and "blood"; the northern frontier's yurts, fort
+// gate, inn, mud houses, golden tent and stone cairn (`frontier`), on "steppe" and "sand"; and the
+// snow peaks' village, sect and trees (`snowPeaks`), on "snow" and "ice".
 class WorldRecipes {
   public:
     WorldRecipes(const Palette& palette, TTF_Font* brushFont) : pal_(palette), brush_(brushFont) {}
@@ -43,6 +44,8 @@ class WorldRecipes {
     bool waterTown(Canvas& c, const std::string& name) const;
     bool stronghold(Canvas& c, const std::string& name) const;
     bool frontier(Canvas& c, const std::string& name) const;
+    bool snowGround(const std::string& name, Canvas::Paint& texture) const;
+    bool snowPeaks(Canvas& c, const std::string& name) const;
 
     const Palette& pal_;
     TTF_Font* brush_;
