@@ -72,9 +72,14 @@ FOOTPRINTS = {
     "lantern": [(0, 10, 8)], "signpost": [(0, 8, 8)], "cart": [(0, 80, 30)], "quench_tub": [(0, 56, 26)],
     "house_white": [(0, 150, 72)], "river_inn": [(0, 210, 96)], "salt_hall": [(0, 200, 86)],
     "blood_altar": [(0, 220, 70)], "boat": [(0, 100, 24)], "reed_bed": [(0, 90, 20)], "lotus": [], "stone_lantern": [(0, 28, 12)],
+    "stilt_house": [(0, 150, 60)], "stilt_inn": [(0, 200, 80)], "drum_tower": [(0, 150, 40)],
+    "gu_altar": [(0, 210, 56)], "swamp_pool": [(0, 220, 60)], "terrace": [(0, 230, 96)],
+    "jungle_tree": [(0, 26, 16)], "banana": [(0, 16, 10)], "gu_jar": [(0, 90, 24)], "bone_pile": [],
+    "stalagmite": [(0, 44, 18)], "cage": [(0, 80, 24)], "totem": [(0, 16, 10)], "miasma": [],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
-SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside"]
+SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "miaojiang",
+          "miaojiang_wild"]
 
 
 def load_sheets():
@@ -327,7 +332,7 @@ def build(plan_path, sheets):
     pw, ph = w * TILE, h * TILE
     objects, walls, labelled = [], [], {}
     for kind, col, row, label in plan["objects"]:
-        sheet = next((s for s in ("buildings", "nature", "furniture", "jiangnan", "waterside") if kind in sheets[s]["names"]), None)
+        sheet = next((s for s in SHEETS[2:] if kind in sheets[s]["names"]), None)
         if sheet is None:
             sys.exit(f"{plan_path}: no picture for the object '{kind}'")
         cw, ch = sheets[sheet]["cell"]

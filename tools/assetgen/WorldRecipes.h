@@ -23,7 +23,8 @@ namespace lodestar::assetgen {
 // repeated into the gaps (the tilesets say margin n, spacing 2n), so smoothed scaling never
 // shows a neighbour's edge. The maps find a picture by its place in these lists, so the lists are
 // the one key to the sheets. The water towns' houses, boats, reeds, lotus and the blood altar
-// (`waterTown`) fit any cell size: they are drawn to the cell they are given.
+// (`waterTown`) and the Miao mountains' stilt houses, terraces, swamp and gu cave (`miaoMountains`)
+// fit any cell size: they are drawn to the cell they are given.
 class WorldRecipes {
   public:
     WorldRecipes(const Palette& palette, TTF_Font* brushFont) : pal_(palette), brush_(brushFont) {}
@@ -38,6 +39,7 @@ class WorldRecipes {
     bool nature(Canvas& c, const std::string& name) const;
     bool furniture(Canvas& c, const std::string& name) const;
     bool waterTown(Canvas& c, const std::string& name) const;
+    bool miaoMountains(Canvas& c, const std::string& name) const;
 
     const Palette& pal_;
     TTF_Font* brush_;
