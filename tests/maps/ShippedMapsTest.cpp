@@ -125,7 +125,7 @@ const std::map<std::string, Required>& requiredIds() {
            {301, "recovery_stone"},
            {401, "mountain_path"},
            {402, "exit_jungle"},
-           {501, "square"}}}},
+           {501, "drum_tower"}}}},
         {"miaojiang_jungle",
          {{1, 2},
           {{101, "hunter"},

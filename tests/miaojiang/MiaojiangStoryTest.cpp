@@ -51,7 +51,8 @@ TEST_F(MiaojiangStory, OnlyHellModeOpensTheEldersStoryOfTheBladeScar) {
         play();
         const bool hell = mode == GameMode::Hell;
         EXPECT_EQ(status(40018), hell ? 3 : 0);
-        EXPECT_EQ(battles, hell ? std::vector<Battle>{{410001, 410004, 410004}} : std::vector<Battle>{});
+        const std::vector<Battle> expected = hell ? std::vector<Battle>{{410001, 410004, 410004}} : std::vector<Battle>{};
+        EXPECT_EQ(battles, expected);
         // Told once: the elder talks of the road afterwards.
         fire(101);
         play();

@@ -36,7 +36,7 @@ TEST_F(ChapterFourTest, Stage1FromTheVillageToThePython) {
     shopping = {{30003, 5}};
     ASSERT_TRUE(talkTo(104));
     EXPECT_TRUE(shopping.empty()) << "the peddler did not sell";
-    ASSERT_TRUE(enter(501));
+    ASSERT_TRUE(talkTo(501));  // the drum tower
     expectMilestone("40003 the raid beaten", {{40003, 3}, {40006, 1}}, Party, 0, Village);
     ASSERT_TRUE(rest());
     ASSERT_TRUE(travelTo("miaojiang_jungle"));

@@ -23,6 +23,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
         {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        {"miaojiang_village", 402, "miaojiang_jungle", 1}, {"miaojiang_jungle", 401, "miaojiang_village", 2},
+        {"miaojiang_jungle", 402, "miaojiang_cave", 1},    {"miaojiang_cave", 401, "miaojiang_jungle", 2},
     };
     return links;
 }
