@@ -762,10 +762,10 @@ enemy(390001, "金刀可汗", 36, [
 enemy(491001, "万蛊婆婆", 46, [
     es(491001, "蛊噬", 1.1, 40, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
                                                        add=[(11015, 60)]),
-    es(491003, "催命符", 0.5, 6, attr="MagicAttack", add=[(100013, 100)]),
+    es(491003, "催命符", 0.5, 8, attr="MagicAttack", add=[(100013, 100)]),
     es(491004, "蚀骨蛊", 0.7, 25, attr="MagicAttack", all=1, add=[(100008, 60)]),
     es(491005, "唤蛊", 0, 15, category="Summon", summon=410005)],
-    [drop(50003, 60), drop(10152, 30)], hp=11, atk=3.9, magic=True, reward=9)
+    [drop(50003, 60), drop(10152, 30)], hp=7, atk=6.0, magic=True, reward=9)
 enemy(590001, "昆仑叛师·噬魂子", 56, [
     es(590001, "噬魂印", 0.8, 35, add=[(100009, 100)]), es(590002, "血蛊掌", 0.9, 30, add=[(100009, 60), (100015, 50)]),
     es(590003, "追魂", 1.1, 35, add=[(100009, 100)]), es(590004, "万魂噬心", 1.6, 0, all=1),
@@ -1079,8 +1079,9 @@ chapter_two()
 # Chapter four, 苗疆蛊影 (levels 36-46, under the blood moon, three heroes): the Miao village, the
 # jungle with its poison swamp, the cave of gu. Its ordinary enemies replace the band's plain
 # records above; balanced with winrates.py for a party without a divine beast (docs/story.md).
-# Levels 36 to 46 need about 73000 experience: the main line pays about 17000, the jungle's and the
-# cave's battles the rest.
+# Levels 36 to 46 need about 57000 experience: the main line pays about 20000 of it before the boss,
+# the side missions 5000, and some 35 battles of the jungle and the cave (four to six enemies met by
+# three heroes) the rest. The boss is tuned as the earlier ones: a fight of about seventy actions.
 def chapter_four():
     for nid, name, portrait in [(4001, "阿朵", True), (4002, "寨老·龙岩", True), (4003, "蓝婆", True),
                                 (4004, "货郎老杨", True), (4005, "蛊医阿普", True), (4006, "猎人岩坎", True),
