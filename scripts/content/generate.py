@@ -759,6 +759,9 @@ enemy(390001, "金刀可汗", 36, [
     es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
     es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,
     own=[100007])
+# 万蛊婆婆 fights under the blood moon (chapter four has no divine beast in mind): thin life and a
+# heavy hand, about seventy actions; 催命符 is drawn rarely enough that a careful party that heals
+# only below two fifths still mostly wins, and the mark kills those who never heal.
 enemy(491001, "万蛊婆婆", 46, [
     es(491001, "蛊噬", 1.1, 40, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
                                                        add=[(11015, 60)]),

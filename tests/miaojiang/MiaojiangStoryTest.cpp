@@ -24,8 +24,8 @@ using Battle = std::vector<int>;
 class MiaojiangStory : public ShippedStoryTest {
   protected:
     // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
-    void enter(const std::string& path, int entry, const std::vector<int>& done, const std::vector<int>& taken = {},
-               GameMode mode = GameMode::Normal) {
+    void enter(const std::string& path, int entry, const std::vector<int>& done,
+               const std::vector<int>& taken = {}, GameMode mode = GameMode::Normal) {
         ShippedStoryTest::enter(
             path, entry,
             [&](Archive& a) {
@@ -36,7 +36,9 @@ class MiaojiangStory : public ShippedStoryTest {
             },
             mode);
     }
-    static void give(int item, int count) { game().obtainItem(Config::getInstance()->getItem(item).get(), count); }
+    static void give(int item, int count) {
+        game().obtainItem(Config::getInstance()->getItem(item).get(), count);
+    }
     std::string scenePath() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
 };
 
@@ -46,12 +48,14 @@ TEST_F(MiaojiangStory, OnlyHellModeOpensTheEldersStoryOfTheBladeScar) {
     for (GameMode mode : {GameMode::Normal, GameMode::Hell}) {
         SCOPED_TRACE(int(mode));
         battles.clear();
-        enter(Village, 2, std::vector<int>(std::begin(ThroughThePython), std::end(ThroughThePython)), {}, mode);
+        enter(Village, 2, std::vector<int>(std::begin(ThroughThePython), std::end(ThroughThePython)), {},
+              mode);
         fire(101);  // 寨老
         play();
         const bool hell = mode == GameMode::Hell;
         EXPECT_EQ(status(40018), hell ? 3 : 0);
-        const std::vector<Battle> expected = hell ? std::vector<Battle>{{410001, 410004, 410004}} : std::vector<Battle>{};
+        const std::vector<Battle> expected =
+            hell ? std::vector<Battle>{{410001, 410004, 410004}} : std::vector<Battle>{};
         EXPECT_EQ(battles, expected);
         // Told once: the elder talks of the road afterwards.
         fire(101);

@@ -363,10 +363,10 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
-                                                          : building(one, name) || nature(one, name) ||
-                                                                furniture(one, name) || waterTown(one, name) ||
-                                                                miaoMountains(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile)
+                         ? piece(one, name)
+                         : building(one, name) || nature(one, name) || furniture(one, name) ||
+                               waterTown(one, name) || miaoMountains(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1254,8 +1254,8 @@ bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
     } else if (n == "gu_altar") {
         // a rock shelf with a round pot of bronze on it, smoke, and the blood moon's cloth
         b.shadow(cx, g, 108, 8);
-        b.poly({cx - 110, g, cx - 96, g - 40, cx - 40, g - 58, cx + 40, g - 58, cx + 96, g - 40, cx + 110, g}, rock,
-               1.4f);
+        b.poly({cx - 110, g, cx - 96, g - 40, cx - 40, g - 58, cx + 40, g - 58, cx + 96, g - 40, cx + 110, g},
+               rock, 1.4f);
         b.inkLine(cx - 80, g - 30, cx + 80, g - 30, 0.6f);
         b.ellipse(cx, g - 82, 38, 26, pal_("bronze"), 1.4f);
         b.ellipse(cx, g - 102, 30, 8, pal_("bronzeDark"), 1.2f);
@@ -1281,8 +1281,8 @@ bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
             cx - 128, g - 84, cx + 128, g);
         Rng rng(seed);
         for (int k = 0; k < 9; ++k)
-            b.ellipse(cx + rng.range(-90, 90), g - 40 + rng.range(-22, 22), rng.range(2, 5), rng.range(1.5f, 3),
-                      pal_("jadeLight").withAlpha(0.7f), 0.5f);
+            b.ellipse(cx + rng.range(-90, 90), g - 40 + rng.range(-22, 22), rng.range(2, 5),
+                      rng.range(1.5f, 3), pal_("jadeLight").withAlpha(0.7f), 0.5f);
         for (int k = 0; k < 5; ++k)
             b.ellipse(cx - 80 + k * 40, g - 80 - (k % 2) * 14, 34, 10, pal_("jadeLight").withAlpha(0.18f), 0);
         for (int k = 0; k < 6; ++k) {  // reeds at the rim
@@ -1325,7 +1325,8 @@ bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
             b.shadow(x, g, r, 4);
             b.ellipse(x, g - r, r, r, pal_("earthDark").mix(pal_("ink"), 0.2f), 1.3f);
             b.rect(x - r * 0.5f, g - 2 * r - 6, x + r * 0.5f, g - 2 * r + 2, pal_("earthDark"), 1);
-            b.rect(x - r * 0.55f, g - 2 * r - 10, x + r * 0.55f, g - 2 * r - 5, pal_("seal"), 0.8f);  // the seal cloth
+            b.rect(x - r * 0.55f, g - 2 * r - 10, x + r * 0.55f, g - 2 * r - 5, pal_("seal"),
+                   0.8f);  // the seal cloth
         }
     } else if (n == "bone_pile") {
         b.shadow(cx, g - 2, 40, 6);
@@ -1340,8 +1341,8 @@ bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
         b.ellipse(cx + 10, g - 22, 2, 2.5f, pal_("ink"), 0);
     } else if (n == "stalagmite") {
         b.shadow(cx, g, 30, 5);
-        b.poly({cx - 26, g, cx - 10, g - 60, cx - 4, g - 96, cx + 6, g - 70, cx + 24, g}, rock.mix(rockDark, 0.3f),
-               1.3f);
+        b.poly({cx - 26, g, cx - 10, g - 60, cx - 4, g - 96, cx + 6, g - 70, cx + 24, g},
+               rock.mix(rockDark, 0.3f), 1.3f);
         b.poly({cx + 14, g, cx + 24, g - 40, cx + 34, g}, rockDark, 1.1f);
         b.inkLine(cx - 6, g - 30, cx - 2, g - 70, 0.6f);
     } else if (n == "cage") {
@@ -1359,14 +1360,14 @@ bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
         for (int k = 0; k < 3; ++k)
             b.rect(cx - 9, g - 30 - k * 26, cx + 9, g - 22 - k * 26, pal_("seal"), 0.8f);
         for (float side : {-1.0f, 1.0f})
-            b.poly({cx, g - 112, cx + side * 30, g - 128, cx + side * 38, g - 146, cx + side * 22, g - 124, cx,
-                    g - 118},
+            b.poly({cx, g - 112, cx + side * 30, g - 128, cx + side * 38, g - 146, cx + side * 22, g - 124,
+                    cx, g - 118},
                    pal_("parchmentLight"), 1.2f);
     } else if (n == "miasma") {
         // a drift of poisonous haze over the ground (figures walk through it)
         for (int k = 0; k < 6; ++k)
-            b.ellipse(cx - 40 + k * 16, g - 20 - (k % 3) * 10, 28, 12, pal_("jadeLight").mix(pal_("sealLight"), 0.3f).withAlpha(0.22f),
-                      0);
+            b.ellipse(cx - 40 + k * 16, g - 20 - (k % 3) * 10, 28, 12,
+                      pal_("jadeLight").mix(pal_("sealLight"), 0.3f).withAlpha(0.22f), 0);
     } else {
         return false;
     }
