@@ -100,9 +100,16 @@ TEST_F(ChapterFourTest, Stage6PreparingForTheGuMother) {
     ASSERT_TRUE(trainTo(46, 3600));
     ASSERT_TRUE(learnTalents(2, {20011}));
     ASSERT_TRUE(travelTo("miaojiang_village"));
-    shopping = {{10042, 1}, {10342, 2}, {10142, 1}, {10442, 1}, {10242, 1}, {10542, 3}, {30003, 6}};
-    ASSERT_TRUE(talkTo(104));
-    EXPECT_TRUE(shopping.empty()) << "the peddler did not sell everything";
+    // A piece of gear is bought one at a time: the two men's coats and three pairs of boots take
+    // three visits.
+    for (std::map<int, int> list :
+         {std::map<int, int>{
+              {10042, 1}, {10342, 1}, {10142, 1}, {10442, 1}, {10242, 1}, {10542, 1}, {30003, 6}},
+          std::map<int, int>{{10342, 1}, {10542, 1}}, std::map<int, int>{{10542, 1}}}) {
+        shopping = list;
+        ASSERT_TRUE(talkTo(104));
+        EXPECT_TRUE(shopping.empty()) << "the peddler did not sell everything";
+    }
     ASSERT_TRUE(wear(1, {10042, 10342, 10542}));
     ASSERT_TRUE(wear(2, {10142, 10442, 10542}));
     ASSERT_TRUE(wear(3, {10242, 10342, 10542}));
