@@ -1084,7 +1084,8 @@ chapter_two()
 # records above; balanced with winrates.py for a party without a divine beast (docs/story.md).
 # Levels 36 to 46 need about 57000 experience: the main line pays about 20000 of it before the boss,
 # the side missions 5000, and some 35 battles of the jungle and the cave (four to six enemies met by
-# three heroes) the rest. The boss is tuned as the earlier ones: a fight of about seventy actions.
+# three heroes) the rest. The missions pay about 37000 money before the boss: with the battles', enough
+# for the peddler's level-45 blades and coats (not the boots).
 def chapter_four():
     for nid, name, portrait in [(4001, "阿朵", True), (4002, "寨老·龙岩", True), (4003, "蓝婆", True),
                                 (4004, "货郎老杨", True), (4005, "蛊医阿普", True), (4006, "猎人岩坎", True),
@@ -1118,24 +1119,24 @@ def chapter_four():
     ch4 = "第四章 苗疆蛊影"
     for id, main, name, desc, reward, keys in [
         (40001, True, "入寨", "翻过十万大山，来到苗疆的白水寨。含烟身上的血蛊发作了，去见寨老。",
-         {"exp": 800, "money": 800}, {}),
-        (40002, True, "血蛊", "寨里的蛊医阿普认出了血蛊：母蛊在谁手里，子蛊就听谁的。", {"exp": 800, "money": 600}, {}),
-        (40003, True, "鼓楼夜袭", "夜里，被蛊控住的外寨武士闯进了鼓楼坪。", {"exp": 1500, "money": 1000}, {}),
+         {"exp": 800, "money": 1500}, {}),
+        (40002, True, "血蛊", "寨里的蛊医阿普认出了血蛊：母蛊在谁手里，子蛊就听谁的。", {"exp": 800, "money": 1500}, {}),
+        (40003, True, "鼓楼夜袭", "夜里，被蛊控住的外寨武士闯进了鼓楼坪。", {"exp": 1500, "money": 3000}, {}),
         (40004, False, "蟒患", "猎人岩坎说林子里的巨蟒吞了寨里的牛，请你除掉四条。",
          {"exp": 2000, "money": 1200, "energy": 100}, {"kills": [(410003, 4)]}),
         (40005, False, "阿普的药", "蛊医阿普配解蛊的药，缺三颗解毒丹。",
          {"exp": 1200, "items": [{"id": 30003, "amount": 3}, {"id": 30013, "amount": 2}]},
          {"items_req": [(30101, 3)]}),
-        (40006, True, "密林", "穿过寨后的密林，去找万蛊窟。", {"exp": 1000, "money": 600}, {}),
-        (40007, True, "巨蟒拦路", "瘴泽边的独木桥上，盘着一条水桶粗的巨蟒。", {"exp": 2000, "money": 1200}, {}),
+        (40006, True, "密林", "穿过寨后的密林，去找万蛊窟。", {"exp": 1000, "money": 2000}, {}),
+        (40007, True, "巨蟒拦路", "瘴泽边的独木桥上，盘着一条水桶粗的巨蟒。", {"exp": 2000, "money": 4000}, {}),
         (40008, False, "瘴鬼", "阿妹的阿爹在瘴泽里迷了路再没回来。除掉五只瘴气鬼，让她去找一找。",
          {"exp": 2000, "money": 1000, "items": [{"id": 30003, "amount": 3}]}, {"kills": [(410002, 5)]}),
-        (40009, True, "避瘴草", "瘴泽里的毒雾能要人命，阿普说泽边长着避瘴草。", {"exp": 1000, "energy": 100}, {}),
-        (40010, True, "蛊师伏击", "万蛊窟前的蛊师早已等着。", {"exp": 2500, "money": 1500}, {}),
-        (40011, True, "万蛊窟", "走进万蛊窟。", {"exp": 1000, "money": 800}, {}),
-        (40012, True, "尸傀", "窟中的尸傀挡住了去路。", {"exp": 2500, "money": 1500}, {}),
-        (40013, True, "笼中人", "救出关在竹笼里的阿岩。", {"exp": 1500, "money": 1000}, {}),
-        (40014, True, "毒娘子", "蛊池边，万蛊婆婆的徒弟毒娘子拦路。", {"exp": 3000, "money": 2000}, {}),
+        (40009, True, "避瘴草", "瘴泽里的毒雾能要人命，阿普说泽边长着避瘴草。", {"exp": 1000, "money": 2000, "energy": 100}, {}),
+        (40010, True, "蛊师伏击", "万蛊窟前的蛊师早已等着。", {"exp": 2500, "money": 5000}, {}),
+        (40011, True, "万蛊窟", "走进万蛊窟。", {"exp": 1000, "money": 3000}, {}),
+        (40012, True, "尸傀", "窟中的尸傀挡住了去路。", {"exp": 2500, "money": 5000}, {}),
+        (40013, True, "笼中人", "救出关在竹笼里的阿岩。", {"exp": 1500, "money": 4000}, {}),
+        (40014, True, "毒娘子", "蛊池边，万蛊婆婆的徒弟毒娘子拦路。", {"exp": 3000, "money": 6000}, {}),
         (40015, True, "万蛊婆婆", "万蛊窟的主人，血月教的蛊母。", {"exp": 6000, "money": 4000, "energy": 200,
                                                           "items": [{"id": 50003, "amount": 5}]}, {}),
         (40016, True, "灭门真相", "万蛊婆婆临死说出：血蛊是血月教长老给的——正是当年灭了沈家满门的人。",
