@@ -100,18 +100,14 @@ TEST_F(ChapterFourTest, Stage6PreparingForTheGuMother) {
     ASSERT_TRUE(trainTo(46, 3600));
     ASSERT_TRUE(learnTalents(2, {20011}));
     ASSERT_TRUE(travelTo("miaojiang_village"));
-    // A piece of gear is bought one at a time: the two men's coats take two visits. The chapter's
-    // money buys the level-45 blades and coats; the level-35 boots stay on.
-    for (std::map<int, int> list :
-         {std::map<int, int>{{10042, 1}, {10342, 1}, {10142, 1}, {10442, 1}, {10242, 1}, {30003, 6}},
-          std::map<int, int>{{10342, 1}}}) {
-        shopping = list;
-        ASSERT_TRUE(talkTo(104));
-        EXPECT_TRUE(shopping.empty()) << "the peddler did not sell everything";
-    }
+    // The chapter's money buys the level-45 blades and the coats of 萧云帆 and 柳含烟; 沈孤鸿 keeps
+    // his level-35 coat and everyone the level-35 boots.
+    shopping = {{10042, 1}, {10342, 1}, {10142, 1}, {10442, 1}, {10242, 1}, {30003, 6}};
+    ASSERT_TRUE(talkTo(104));
+    EXPECT_TRUE(shopping.empty()) << "the peddler did not sell everything";
     ASSERT_TRUE(wear(1, {10042, 10342}));
     ASSERT_TRUE(wear(2, {10142, 10442}));
-    ASSERT_TRUE(wear(3, {10242, 10342}));
+    ASSERT_TRUE(wear(3, {10242}));
     ASSERT_TRUE(travelTo("miaojiang_cave"));
     ASSERT_TRUE(rest());
     expectMilestone("ready for the gu mother", {{40014, 3}, {40015, 1}}, Party, 0, Cave);
