@@ -760,13 +760,16 @@ enemy(390001, "金刀可汗", 36, [
     es(390001, "金刀斩", 1.2, 60), es(390002, "碎甲锤", 1.0, 40, add=[(100012, 80)]),
     es(390004, "天崩地裂", 2.2, 0, all=1)], [drop(50003, 60), drop(10042, 30)], hp=40, atk=4.0, reward=9,
     own=[100007])
+# 万蛊婆婆 fights under the blood moon (chapter four has no divine beast in mind): thin life and a
+# heavy hand, about seventy actions; 催命符 is drawn rarely enough that a careful party that heals
+# only below two fifths still mostly wins, and the mark kills those who never heal.
 enemy(491001, "万蛊婆婆", 46, [
     es(491001, "蛊噬", 1.1, 40, attr="MagicAttack"), es(491002, "毒雾", 0.6, 25, attr="MagicAttack", all=1,
                                                        add=[(11015, 60)]),
-    es(491003, "催命符", 0.5, 10, attr="MagicAttack", add=[(100013, 100)]),
+    es(491003, "催命符", 0.5, 8, attr="MagicAttack", add=[(100013, 100)]),
     es(491004, "蚀骨蛊", 0.7, 25, attr="MagicAttack", all=1, add=[(100008, 60)]),
     es(491005, "唤蛊", 0, 15, category="Summon", summon=410005)],
-    [drop(50003, 60), drop(10152, 30)], hp=24, atk=4.0, magic=True, reward=9)
+    [drop(50003, 60), drop(10152, 30)], hp=7, atk=5.4, magic=True, reward=9)
 enemy(590001, "昆仑叛师·噬魂子", 56, [
     es(590001, "噬魂印", 0.8, 35, add=[(100009, 100)]), es(590002, "血蛊掌", 0.9, 30, add=[(100009, 60), (100015, 50)]),
     es(590003, "追魂", 1.1, 35, add=[(100009, 100)]), es(590004, "万魂噬心", 1.6, 0, all=1),
@@ -1239,6 +1242,79 @@ def chapter_three():
 
 
 chapter_three()
+
+
+# ---------------------------------------------------------------------------------------------
+# Chapter four, 苗疆蛊影 (levels 36-46, under the blood moon, three heroes): the Miao village, the
+# jungle with its poison swamp, the cave of gu. Its ordinary enemies replace the band's plain
+# records above; balanced with winrates.py for a party without a divine beast (docs/story.md).
+# Levels 36 to 46 need about 57000 experience: the main line pays about 20000 of it before the boss,
+# the side missions 5000, and some 35 battles of the jungle and the cave (four to six enemies met by
+# three heroes) the rest. The missions pay about 37000 money before the boss: with the battles', enough
+# for the peddler's level-45 blades and coats (not the boots).
+def chapter_four():
+    for nid, name, portrait in [(4001, "阿朵", True), (4002, "寨老·龙岩", True), (4003, "蓝婆", True),
+                                (4004, "货郎老杨", True), (4005, "蛊医阿普", True), (4006, "猎人岩坎", True),
+                                (4007, "阿妹", True), (4008, "苗家孩子", False), (4009, "阿岩", True)]:
+        r = {"id": nid, "name": name, "type": "NPC"}
+        if portrait:
+            r["avatarBig"] = "data/images/avatar_%d.png" % nid
+        roles.append(r)
+
+    def retune(id, name, L, skills, trophy, **keys):
+        at = next(i for i, e in enumerate(enemies) if e["id"] == id)
+        enemies[at] = enemy(id, name, L, skills, trophy, **keys)
+        enemies.pop()
+
+    retune(410001, "蛊师", 36, [es(1, "蛊针", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
+                              es(2, "金蚕蛊", 0.8, 40, attr="MagicAttack", times=2)],
+           [drop(30003, 10), drop(30101, 15), drop(20103, 4)], magic=True, hp=0.9, atk=1.0)
+    retune(410002, "瘴气鬼", 37, [es(1, "鬼爪", 1.0, 65, attr="MagicAttack"),
+                               es(2, "瘴雾", 0.6, 35, attr="MagicAttack", all=1, add=[(11015, 30)])],
+           [drop(30003, 10), drop(30102, 12)], magic=True, hp=0.9, spd=1.1)
+    retune(410003, "巨蟒", 39, [es(1, "缠绞", 1.0, 60), es(2, "吞噬", 1.5, 40, add=[(11014, 30)])],
+           [drop(30003, 12), drop(20203, 4)], hp=1.5, spd=0.8, reward=1.3)
+    retune(410004, "苗寨武士", 38, [es(1, "苗刀", 1.0, 65), es(2, "破阵斩", 1.2, 35, add=[(11013, 35)])],
+           [drop(30003, 10), drop(20003, 4), drop(10041, 1)], hp=1.1)
+    retune(410005, "尸傀", 42, [es(1, "尸爪", 1.0, 70), es(2, "腐毒", 0.8, 30, add=[(11015, 50)])],
+           [drop(30003, 10), drop(20004, 3)], hp=1.3, spd=0.8)
+    retune(410006, "毒娘子", 44, [es(1, "毒袖", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
+                               es(2, "千蛛引", 0.7, 40, attr="MagicAttack", all=1, add=[(11020, 20)])],
+           [drop(30003, 15), drop(30013, 10), drop(10142, 1)], magic=True, hp=1.2, reward=1.3)
+
+    ch4 = "第四章 苗疆蛊影"
+    for id, main, name, desc, reward, keys in [
+        (40001, True, "入寨", "翻过十万大山，来到苗疆的白水寨。含烟身上的血蛊发作了，去见寨老。",
+         {"exp": 800, "money": 1500}, {}),
+        (40002, True, "血蛊", "寨里的蛊医阿普认出了血蛊：母蛊在谁手里，子蛊就听谁的。", {"exp": 800, "money": 1500}, {}),
+        (40003, True, "鼓楼夜袭", "夜里，被蛊控住的外寨武士闯进了鼓楼坪。", {"exp": 1500, "money": 3000}, {}),
+        (40004, False, "蟒患", "猎人岩坎说林子里的巨蟒吞了寨里的牛，请你除掉四条。",
+         {"exp": 2000, "money": 1200, "energy": 100}, {"kills": [(410003, 4)]}),
+        (40005, False, "阿普的药", "蛊医阿普配解蛊的药，缺三颗解毒丹。",
+         {"exp": 1200, "items": [{"id": 30003, "amount": 3}, {"id": 30013, "amount": 2}]},
+         {"items_req": [(30101, 3)]}),
+        (40006, True, "密林", "穿过寨后的密林，去找万蛊窟。", {"exp": 1000, "money": 2000}, {}),
+        (40007, True, "巨蟒拦路", "瘴泽边的独木桥上，盘着一条水桶粗的巨蟒。", {"exp": 2000, "money": 4000}, {}),
+        (40008, False, "瘴鬼", "阿妹的阿爹在瘴泽里迷了路再没回来。除掉五只瘴气鬼，让她去找一找。",
+         {"exp": 2000, "money": 1000, "items": [{"id": 30003, "amount": 3}]}, {"kills": [(410002, 5)]}),
+        (40009, True, "避瘴草", "瘴泽里的毒雾能要人命，阿普说泽边长着避瘴草。", {"exp": 1000, "money": 2000, "energy": 100}, {}),
+        (40010, True, "蛊师伏击", "万蛊窟前的蛊师早已等着。", {"exp": 2500, "money": 5000}, {}),
+        (40011, True, "万蛊窟", "走进万蛊窟。", {"exp": 1000, "money": 3000}, {}),
+        (40012, True, "尸傀", "窟中的尸傀挡住了去路。", {"exp": 2500, "money": 5000}, {}),
+        (40013, True, "笼中人", "救出关在竹笼里的阿岩。", {"exp": 1500, "money": 4000}, {}),
+        (40014, True, "毒娘子", "蛊池边，万蛊婆婆的徒弟毒娘子拦路。", {"exp": 3000, "money": 6000}, {}),
+        (40015, True, "万蛊婆婆", "万蛊窟的主人，血月教的蛊母。", {"exp": 6000, "money": 4000, "energy": 200,
+                                                          "items": [{"id": 50003, "amount": 5}]}, {}),
+        (40016, True, "灭门真相", "万蛊婆婆临死说出：血蛊是血月教长老给的——正是当年灭了沈家满门的人。",
+         {"exp": 1000, "money": 1000}, {}),
+        (40017, True, "蛊解", "母蛊一死，含烟身上的血蛊解了。三人辞别苗寨，北望昆仑。", {"exp": 1500, "money": 2000}, {}),
+        (40018, False, "刀痕（地狱）", "寨老鼓楼柱上的一道旧刀痕，是二十年前铁刀韩留下的。（仅地狱模式）",
+         {"exp": 5000, "money": 3000, "energy": 200, "items": [{"id": 50004, "amount": 2}]}, {}),
+    ]:
+        mission(id, main, name, desc, reward, chapter=ch4, **keys)
+
+
+chapter_four()
 
 
 # ---------------------------------------------------------------------------------------------

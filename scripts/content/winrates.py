@@ -209,6 +209,31 @@ for who, level, medicines, pet_id, policy in [("prepared: three level 36, gear, 
                   tower_party(level, medicines, 3, 0, blood_moon=True, pet_id=pet_id), KHAN, policy))
 
 
+# Chapter four's fixed fights under the blood moon, at the level the story brings the three heroes
+# to each (docs/story.md), with 玄龟 and three 续骨膏; 40018 is hell mode's alone, for a party a few
+# levels above the story's there.
+CH4 = scene_fights("miaojiang_village", "miaojiang_jungle", "miaojiang_cave")
+for mission, level, mode in [(40003, 36, 0), (40007, 37, 0), (40010, 40, 0), (40012, 41, 0), (40014, 44, 0),
+                             (40018, 44, 1)]:
+    CASES.append((fight_name(mission, CH4[mission]), "3 heroes level %d, gear, 3 续骨膏, 玄龟%s" %
+                  (level, ", hell" if mode else ""), tower_party(level, 3, 3, mode, True, 12), CH4[mission]))
+# The boss at the chapter's last level: prepared, plain attacks without medicine, two levels short,
+# and the easier path with a divine beast (火凤), whom the blood moon does not touch.
+BOSS4 = CH4[40015]
+for who, party, policy in [
+        ("prepared: 3 heroes level 46, gear, 5 续骨膏, 玄龟", tower_party(46, 5, 3, 0, True, 12), "careful"),
+        ("unprepared: same party, plain attacks, no medicine", tower_party(46, 0, 3, 0, True, 12), "attack"),
+        ("low level: 3 heroes level 44, gear, 5 续骨膏, 玄龟", tower_party(44, 5, 3, 0, True, 12), "careful"),
+        ("with a divine beast: level 46, 5 续骨膏, 火凤", tower_party(46, 5, 3, 0, True, 13), "careful")]:
+    CASES.append((fight_name(40015, BOSS4), who, party, BOSS4, policy))
+# Random encounters (a party of three meets four to six): a band of five of each map at the level the
+# party enters it with; one after another with the life carried over is the play-through's business.
+for name, ids, level in [("jungle band (巨蟒 + 苗寨武士 + 蛊师 + 瘴气鬼 ×2)", [410002, 410001, 410003, 410004, 410002], 37),
+                         ("cave band (毒娘子 + 尸傀 ×2 + 蛊师 ×2)", [410001, 410005, 410006, 410005, 410001], 41)]:
+    CASES.append((name, "3 heroes level %d, gear, no medicine, 玄龟" % level, tower_party(level, 0, 3, 0, True, 12),
+                  battle(ids)))
+
+
 # Chapter five's fixed fights under the blood moon, by the party of three with 玄龟 and no divine beast,
 # at the level the story brings it to each (docs/story.md), with three medicines; 50013 is hell mode's
 # alone, fought by hell mode's party at the chapter's last level.

@@ -81,13 +81,17 @@ FOOTPRINTS = {
     "frontier_inn": [(0, 200, 80)], "mud_house": [(0, 140, 62)], "caravan_store": [(0, 170, 70)], "cairn": [(0, 62, 20)],
     "snow_house": [(0, 150, 72)], "snow_inn": [(0, 222, 96)], "kunlun_gate": [(-84, 28, 18), (84, 28, 18)],
     "kunlun_hall": [(0, 244, 100)], "snow_pine": [(0, 20, 14)], "snow_rock": [(0, 86, 36)], "ice_spire": [(0, 56, 20)],
+    "stilt_house": [(0, 150, 60)], "stilt_inn": [(0, 200, 80)], "drum_tower": [(0, 150, 40)],
+    "gu_altar": [(0, 210, 56)], "swamp_pool": [(0, 220, 60)], "terrace": [(0, 230, 96)],
+    "jungle_tree": [(0, 26, 16)], "banana": [(0, 16, 10)], "gu_jar": [(0, 90, 24)], "bone_pile": [],
+    "stalagmite": [(0, 44, 18)], "cage": [(0, 80, 24)], "totem": [(0, 16, 10)], "miasma": [],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
 SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan_ground",
           "zongtan", "zongtan_props", "saibei_ground", "saibei",
-          "snowfield", "kunlun", "snowpeak"]
+          "snowfield", "kunlun", "snowpeak", "miaojiang", "miaojiang_wild"]
 OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props", "saibei",
-                 "kunlun", "snowpeak")
+                 "kunlun", "snowpeak", "miaojiang", "miaojiang_wild")
 
 
 def load_sheets():

@@ -41,6 +41,10 @@ inline const std::vector<MapLink>& mapLinks() {
         {"kunlun_path", 401, "kunlun_foot", 2},
         {"kunlun_path", 402, "kunlun_sect", 1},
         {"kunlun_sect", 401, "kunlun_path", 2},
+        {"miaojiang_village", 402, "miaojiang_jungle", 1},
+        {"miaojiang_jungle", 401, "miaojiang_village", 2},
+        {"miaojiang_jungle", 402, "miaojiang_cave", 1},
+        {"miaojiang_cave", 401, "miaojiang_jungle", 2},
     };
     return links;
 }

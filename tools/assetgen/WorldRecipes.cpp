@@ -407,7 +407,7 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
                          ? piece(one, name)
                          : building(one, name) || nature(one, name) || furniture(one, name) ||
                                waterTown(one, name) || stronghold(one, name) || frontier(one, name) ||
-                               snowPeaks(one, name);
+                               snowPeaks(one, name) || miaoMountains(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1533,6 +1533,198 @@ bool WorldRecipes::snowPeaks(Canvas& c, const std::string& n) const {
                    1.1f);
             b.line(x - 2, g - 6, x - 1, g - h + 12, 1.5f, pal_("white"));
         }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The southern mountains of the Miao: houses of dark timber raised on piles (吊脚楼) under
+// thatched eaves, the drum tower of the village square, terraced paddies, the poison swamp, and
+// the jungle's and the gu cave's things. Drawn to the cell they are given, as the water towns.
+bool WorldRecipes::miaoMountains(Canvas& c, const std::string& n) const {
+    Brush b(c, pal_);
+    float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
+    Rgba timber = pal_("timber"), dark = pal_("timber").mix(pal_("ink"), 0.45f), thatch = pal_("thatch");
+    Rgba leaf = pal_("foliage"), rock = pal_("rock"), rockDark = pal_("rockDark");
+    Rgba poison = pal_("jadeDark").mix(pal_("ink"), 0.35f), murk = pal_("jade").mix(pal_("earthDark"), 0.5f);
+    unsigned seed = hashName(n);
+    // a house on piles: the posts and cross braces, a railed gallery, dark board walls and a roof
+    auto stilts = [&](float w, float legH, float wallH, float roofH, Rgba roofCol, bool thatched) {
+        float x0 = cx - w / 2, x1 = cx + w / 2, floorY = g - legH;
+        b.shadow(cx, g, w / 2 + 6, 6);
+        for (int k = 0; k <= 4; ++k) {
+            float x = x0 + 6 + k * (w - 12) / 4;
+            b.rect(x - 3, floorY, x + 3, g, dark, 1);
+        }
+        b.inkLine(x0 + 6, floorY + 6, x1 - 6, g - 6, 1.4f);
+        b.inkLine(x1 - 6, floorY + 6, x0 + 6, g - 6, 1.4f);
+        b.rect(x0 - 4, floorY - 5, x1 + 4, floorY + 3, timber, 1.2f);  // the floor beam
+        b.rect(x0, floorY - wallH, x1, floorY - 5, timber.mix(dark, 0.3f), 1.2f);
+        for (float x = x0 + 10; x < x1 - 4; x += 10)
+            b.inkLine(x, floorY - wallH + 2, x, floorY - 6, 0.5f);
+        // the gallery's rail along the front
+        b.line(x0 - 2, floorY - 18, x1 + 2, floorY - 18, 2.5f, dark);
+        for (float x = x0; x <= x1; x += 8)
+            b.line(x, floorY - 18, x, floorY - 5, 1.5f, dark);
+        b.roof(x0 - 10, x1 + 10, floorY - wallH - roofH, floorY - wallH + 8, roofCol, thatched);
+        // a ladder up to the gallery
+        float lx = x0 + w * 0.3f;
+        b.line(lx - 6, g, lx - 2, floorY, 2, timber);
+        b.line(lx + 6, g, lx + 10, floorY, 2, timber);
+        for (float y = g - 8; y > floorY + 2; y -= 8)
+            b.line(lx - 5 + (g - y) * 4 / legH, y, lx + 7 + (g - y) * 4 / legH, y, 1.5f, timber);
+        return std::tuple{x0, x1, floorY};
+    };
+    if (n == "stilt_house") {
+        auto [x0, x1, floorY] = stilts(150, 46, 48, 50, thatch, true);
+        b.door(cx + 30, floorY - 6, 22, 32);
+        b.window(x0 + 40, floorY - 30, 20, 16);
+        for (int k = 0; k < 3; ++k)  // maize hung to dry under the eaves
+            b.ellipse(x1 - 18 - k * 9, floorY - 40, 3, 8, pal_("gold"), 0.6f);
+    } else if (n == "stilt_inn") {
+        auto [x0, x1, floorY] = stilts(200, 44, 52, 40, pal_("ink").mix(pal_("tileRoof"), 0.4f), false);
+        float y2 = floorY - 92;
+        b.rect(x0 + 24, y2 - 40, x1 - 24, y2, timber.mix(dark, 0.3f), 1.2f);
+        b.roof(x0 + 12, x1 - 12, y2 - 86, y2 - 34, pal_("ink").mix(pal_("tileRoof"), 0.4f));
+        for (float k : {-1.0f, 0.0f, 1.0f})
+            b.window(cx + k * 40, y2 - 20, 24, 16);
+        b.door(cx, floorY - 6, 30, 34);
+        b.sign(brush_, "客栈", cx, y2 - 60, 60, 20, false);
+        b.lantern(x0 + 30, floorY - 34);
+        b.lantern(x1 - 30, floorY - 34);
+    } else if (n == "drum_tower") {
+        // tiers of eaves narrowing upwards on four great pillars, the drum hung in the lowest
+        Rgba roofCol = pal_("ink").mix(pal_("tileRoof"), 0.3f);
+        b.shadow(cx, g, 80, 8);
+        for (float x : {cx - 60, cx - 22, cx + 22, cx + 60})
+            b.rect(x - 4, g - 70, x + 4, g, dark, 1.1f);
+        b.ellipse(cx, g - 40, 18, 16, pal_("seal"), 1.4f);
+        b.ellipse(cx, g - 40, 12, 11, pal_("parchmentLight"), 1);
+        for (int k = 0; k < 5; ++k) {
+            float hw = 84 - k * 14, ye = g - 66 - k * 30;
+            b.roof(cx - hw, cx + hw, ye - 22, ye, roofCol);
+            if (k < 4) b.rect(cx - hw + 22, ye - 30, cx + hw - 22, ye - 18, timber, 1);
+        }
+        b.line(cx, g - 66 - 4 * 30 - 22, cx, g - 66 - 4 * 30 - 46, 3, pal_("gold"));
+        b.ellipse(cx, g - 66 - 4 * 30 - 48, 5, 5, pal_("gold"), 1);
+    } else if (n == "gu_altar") {
+        // a rock shelf with a round pot of bronze on it, smoke, and the blood moon's cloth
+        b.shadow(cx, g, 108, 8);
+        b.poly({cx - 110, g, cx - 96, g - 40, cx - 40, g - 58, cx + 40, g - 58, cx + 96, g - 40, cx + 110, g},
+               rock, 1.4f);
+        b.inkLine(cx - 80, g - 30, cx + 80, g - 30, 0.6f);
+        b.ellipse(cx, g - 82, 38, 26, pal_("bronze"), 1.4f);
+        b.ellipse(cx, g - 102, 30, 8, pal_("bronzeDark"), 1.2f);
+        b.ellipse(cx, g - 102, 24, 5, poison, 0.6f);
+        for (int k = 0; k < 4; ++k)
+            b.ellipse(cx - 12 + k * 8, g - 120 - k * 12, 10 - k, 8, pal_("jadeLight").withAlpha(0.45f), 0);
+        for (float side : {-1.0f, 1.0f}) {
+            float px = cx + side * 78;
+            b.rect(px - 5, g - 150, px + 5, g - 50, rockDark, 1.2f);
+            b.poly({px, g - 150, px + side * 24, g - 140, px, g - 126}, pal_("seal"), 1);
+            b.ellipse(px, g - 156, 7, 7, pal_("parchmentLight"), 1);  // an ox skull on the pole
+        }
+    } else if (n == "swamp_pool") {
+        // a sprawl of green-black water with bubbles and a haze over it
+        b.canvas().fill(
+            [=](float x, float y) {
+                return sdEllipse(x, y, cx, g - 40, 118, 38) + 10 * (fbm(x / 18, y / 9, seed, 2) - 0.5f);
+            },
+            [=](float x, float y) {
+                float k = fbm(x / 10, y / 6, seed + 4, 3);
+                return murk.mix(poison, k).withAlpha(1);
+            },
+            cx - 128, g - 84, cx + 128, g);
+        Rng rng(seed);
+        for (int k = 0; k < 9; ++k)
+            b.ellipse(cx + rng.range(-90, 90), g - 40 + rng.range(-22, 22), rng.range(2, 5),
+                      rng.range(1.5f, 3), pal_("jadeLight").withAlpha(0.7f), 0.5f);
+        for (int k = 0; k < 5; ++k)
+            b.ellipse(cx - 80 + k * 40, g - 80 - (k % 2) * 14, 34, 10, pal_("jadeLight").withAlpha(0.18f), 0);
+        for (int k = 0; k < 6; ++k) {  // reeds at the rim
+            float x = cx - 110 + k * 44 + rng.range(-6, 6);
+            b.line(x, g - 30, x + 3, g - 66, 1.5f, pal_("grassDark"));
+        }
+    } else if (n == "terrace") {
+        // three stepped paddies, water mirrored in each, green rice along the edges
+        for (int k = 0; k < 3; ++k) {
+            float y1 = g - k * 34, y0 = y1 - 30, inset = k * 14.0f;
+            b.rect(8 + inset, y0, W - 8 - inset, y1, pal_("earth"), 1.2f);
+            b.rect(14 + inset, y0 + 3, W - 14 - inset, y1 - 10, pal_("water").mix(pal_("mist"), 0.3f), 0.8f);
+            for (float x = 18 + inset; x < W - 18 - inset; x += 9)
+                b.line(x, y1 - 10, x + 1, y1 - 20, 1.4f, pal_("grass"));
+        }
+    } else if (n == "jungle_tree") {
+        b.shadow(cx, g, 30, 6);
+        Rgba trunk = dark;
+        b.poly({cx - 10, g, cx - 6, g - 90, cx + 6, g - 90, cx + 10, g}, trunk, 1.2f);
+        for (float side : {-1.0f, 1.0f})  // buttress roots
+            b.poly({cx + side * 8, g - 30, cx + side * 26, g, cx + side * 6, g}, trunk, 1);
+        b.line(cx + 4, g - 80, cx + 24, g - 10, 1.5f, pal_("jade"));  // a hanging vine
+        Rng rng(seed);
+        for (int k = 0; k < 8; ++k)
+            b.foliage(cx + rng.range(-40, 40), g - 112 + rng.range(-26, 20), rng.range(18, 28),
+                      k % 2 ? pal_("foliageDark") : leaf.mix(pal_("jadeDark"), 0.3f), seed + unsigned(k));
+    } else if (n == "banana") {
+        b.shadow(cx, g, 22, 5);
+        b.line(cx, g, cx, g - 60, 6, pal_("jade").mix(pal_("grassDark"), 0.5f));
+        for (int k = 0; k < 6; ++k) {
+            float a = -2.6f + k * 0.42f, len = 52;
+            float ex = cx + len * std::cos(a), ey = g - 60 + len * std::sin(a) * 0.7f;
+            b.poly({cx, g - 60, (cx + ex) / 2 + 8 * std::sin(a), (g - 60 + ey) / 2 - 10, ex, ey,
+                    (cx + ex) / 2 - 8 * std::sin(a), (g - 60 + ey) / 2 + 6},
+                   leaf.mix(pal_("jadeLight"), 0.15f * float(k % 3)), 1);
+        }
+    } else if (n == "gu_jar") {
+        for (int k = 0; k < 3; ++k) {
+            float x = cx - 30 + k * 30, r = 14 + (k % 2) * 6;
+            b.shadow(x, g, r, 4);
+            b.ellipse(x, g - r, r, r, pal_("earthDark").mix(pal_("ink"), 0.2f), 1.3f);
+            b.rect(x - r * 0.5f, g - 2 * r - 6, x + r * 0.5f, g - 2 * r + 2, pal_("earthDark"), 1);
+            b.rect(x - r * 0.55f, g - 2 * r - 10, x + r * 0.55f, g - 2 * r - 5, pal_("seal"),
+                   0.8f);  // the seal cloth
+        }
+    } else if (n == "bone_pile") {
+        b.shadow(cx, g - 2, 40, 6);
+        Rng rng(seed);
+        for (int k = 0; k < 7; ++k) {
+            float x = cx + rng.range(-32, 32), y = g - 6 - rng.range(0, 14), a = rng.range(-1.2f, 1.2f);
+            b.line(x - 12 * std::cos(a), y - 5 * std::sin(a), x + 12 * std::cos(a), y + 5 * std::sin(a), 3,
+                   pal_("parchmentLight"));
+        }
+        b.ellipse(cx + 6, g - 22, 10, 9, pal_("parchmentLight"), 1.1f);
+        b.ellipse(cx + 2, g - 22, 2, 2.5f, pal_("ink"), 0);
+        b.ellipse(cx + 10, g - 22, 2, 2.5f, pal_("ink"), 0);
+    } else if (n == "stalagmite") {
+        b.shadow(cx, g, 30, 5);
+        b.poly({cx - 26, g, cx - 10, g - 60, cx - 4, g - 96, cx + 6, g - 70, cx + 24, g},
+               rock.mix(rockDark, 0.3f), 1.3f);
+        b.poly({cx + 14, g, cx + 24, g - 40, cx + 34, g}, rockDark, 1.1f);
+        b.inkLine(cx - 6, g - 30, cx - 2, g - 70, 0.6f);
+    } else if (n == "cage") {
+        // a bamboo cage with a rope-bound door
+        b.shadow(cx, g, 40, 6);
+        b.rect(cx - 38, g - 8, cx + 38, g, pal_("jade").mix(pal_("earth"), 0.5f), 1.1f);
+        b.rect(cx - 38, g - 84, cx + 38, g - 76, pal_("jade").mix(pal_("earth"), 0.5f), 1.1f);
+        for (float x = cx - 34; x <= cx + 34; x += 9.5f)
+            b.line(x, g - 78, x, g - 6, 3, pal_("jade").mix(pal_("grass"), 0.4f));
+        b.line(cx - 8, g - 50, cx + 8, g - 42, 2, pal_("thatch"));
+    } else if (n == "totem") {
+        // a carved pole topped by buffalo horns, the Miao village's guardian
+        b.shadow(cx, g, 16, 4);
+        b.rect(cx - 7, g - 110, cx + 7, g, dark, 1.2f);
+        for (int k = 0; k < 3; ++k)
+            b.rect(cx - 9, g - 30 - k * 26, cx + 9, g - 22 - k * 26, pal_("seal"), 0.8f);
+        for (float side : {-1.0f, 1.0f})
+            b.poly({cx, g - 112, cx + side * 30, g - 128, cx + side * 38, g - 146, cx + side * 22, g - 124,
+                    cx, g - 118},
+                   pal_("parchmentLight"), 1.2f);
+    } else if (n == "miasma") {
+        // a drift of poisonous haze over the ground (figures walk through it)
+        for (int k = 0; k < 6; ++k)
+            b.ellipse(cx - 40 + k * 16, g - 20 - (k % 3) * 10, 28, 12,
+                      pal_("jadeLight").mix(pal_("sealLight"), 0.3f).withAlpha(0.22f), 0);
     } else {
         return false;
     }

@@ -27,7 +27,8 @@ namespace lodestar::assetgen {
 // moon sect's gate, throne, huts, banners, braziers, pillars and the red moon in the lake
 // (`stronghold`), on the grounds "darkstone" and "blood"; the northern frontier's yurts, fort
 // gate, inn, mud houses, golden tent and stone cairn (`frontier`), on "steppe" and "sand"; and the
-// snow peaks' village, sect and trees (`snowPeaks`), on "snow" and "ice".
+// snow peaks' village, sect and trees (`snowPeaks`), on "snow" and "ice"; and the Miao mountains'
+// stilt houses, terraces, swamp and gu cave (`miaoMountains`).
 class WorldRecipes {
   public:
     WorldRecipes(const Palette& palette, TTF_Font* brushFont) : pal_(palette), brush_(brushFont) {}
@@ -46,6 +47,7 @@ class WorldRecipes {
     bool frontier(Canvas& c, const std::string& name) const;
     bool snowGround(const std::string& name, Canvas::Paint& texture) const;
     bool snowPeaks(Canvas& c, const std::string& name) const;
+    bool miaoMountains(Canvas& c, const std::string& name) const;
 
     const Palette& pal_;
     TTF_Font* brush_;
