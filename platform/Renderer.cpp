@@ -177,6 +177,10 @@ void Renderer::sendTurnedCopy(DrawList::Batch copy) {
     }
     SDL_Texture* tex = copy.texture->getSDLTexture();
     if (!tex) return;
+    if (dropsHere()) {
+        ++drawCalls_;
+        return;
+    }
     Uint8 r, g, b, a;
     SDL_GetTextureColorMod(tex, &r, &g, &b);
     SDL_GetTextureAlphaMod(tex, &a);
@@ -219,6 +223,8 @@ void Renderer::flush() {
         b.vertexEnd = int(list.vertices_.size());
         b.indexEnd = int(list.indices_.size());
         list.batches_.push_back(b);
+    } else if (dropsHere()) {
+        ++drawCalls_;
     } else {
         SDL_Texture* tex = batchTexture_ ? batchTexture_->getSDLTexture() : nullptr;
         if (tex)
