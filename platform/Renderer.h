@@ -112,11 +112,12 @@ class Renderer {
     bool copyQuarterTurned(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend);
     void sendTurnedCopy(DrawList::Batch copy);
     bool isRecordingHere() const;  // draws into the current target are being recorded
-    bool dropsHere() const { return discarding_ && targets_.empty(); }
+    bool dropsHere() const { return discarding_ && targets_.empty() && recordings_.empty(); }
     SDL_Renderer* renderer_;
     bool filtersLinearly_ = false;  // a GPU renderer: linear textures blend neighbouring texels
     bool software_ = false;
     bool discarding_ = false;
+    bool droppedBatch_ = false;  // a batch of dropped draws is open (counted when it closes)
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Texture2D* batchTexture_ = nullptr;

@@ -256,10 +256,15 @@ TEST_F(DrawTest, FramesAreRasterizedOnlyWhenDrawnOrWhenTheDirectorDrawsFrames) {
     EXPECT_FALSE(director()->drawsFrames());
     EXPECT_TRUE(sameColor(at(5, 5), Color4B(0, 0, 0, 255)));
     auto s = place("plain.png", 0, 0);
+    place("turned.png", 40, 0);
+    auto* counted = director()->getRenderer();
     step();
     EXPECT_TRUE(sameColor(raw(5, 5), Color4B(0, 0, 0, 255))) << "a frame nobody looked at was drawn";
-    EXPECT_GT(director()->getRenderer()->getDrawCallCount(), 0) << "its draws are still counted";
+    const int calls = counted->getDrawCallCount(), quads = counted->getQuadCount();
     EXPECT_TRUE(sameColor(at(5, 5), RED));
+    EXPECT_EQ(counted->getDrawCallCount(), calls) << "its draws are counted as when drawn";
+    EXPECT_EQ(counted->getQuadCount(), quads);
+    EXPECT_GE(calls, 2);
     s->setPosition(100, 0);
     step();
     EXPECT_TRUE(sameColor(raw(5, 5), RED)) << "the frame drawn last stays";
