@@ -1075,6 +1075,69 @@ def chapter_two():
 
 chapter_two()
 
+
+# ---------------------------------------------------------------------------------------------
+# Chapter six (血月终焉, levels 56-66) and both endings: its story persons, its missions (60014
+# 破境 stands with the fixed missions above) and its enemies under the blood moon. Levels 56 to
+# 66 need about 115000 experience per hero: the main line pays about 60000 of it with 60014, the
+# gate's, the lake's and the hall's battles the rest (their enemies pay double: the last chapter
+# is not meant to be ground through).
+
+def retune(id, L, hp, atk, spd=1.0, reward=1.0, magic=None):
+    """Gives an enemy record of the chapter its level, life, hand and pay again."""
+    e = next(e for e in enemies if e["id"] == id)
+    was_magic = e["attributes"]["MagicAttack"] > int(0.05 * e["attributes"]["Level"] ** 2 + 2)
+    e["attributes"] = mob_stats(L, hp, atk, spd, was_magic if magic is None else magic)
+    e.update(mob_rewards(L, reward))
+
+
+def chapter_six():
+    for nid, name, portrait in [(6001, "玄清", True), (6002, "段七娘", True), (6003, "昆仑弟子", False),
+                                (6004, "老吴", True), (6005, "守池人", True)]:
+        r = {"id": nid, "name": name, "type": "NPC"}
+        if portrait:
+            r["avatarBig"] = "data/images/avatar_%d.png" % nid
+        roles.append(r)
+    ch6 = "第六章 血月终焉"
+    for id, main, name, desc, reward, keys in [
+        (60001, True, "总坛山门", "三人来到血月教总坛的山门下，昆仑的玄清长老已在营中等候。",
+         {"exp": 3000, "money": 3000}, {}),
+        (60002, True, "血衣卫", "山门前的血衣卫拦住去路。", {"exp": 5000, "money": 3000}, {}),
+        (60003, False, "七娘的旧账", "段七娘曾是教中的人。她要你在天魔殿前除掉五个魔教长老，替她了结旧账。",
+         {"exp": 6000, "money": 5000, "items": [{"id": 30004, "amount": 5}]}, {"kills": [(610005, 5)]}),
+        (60004, True, "魔音阵", "魔音使在山道上布下魔音阵，破阵才能上天池。", {"exp": 6000, "money": 4000}, {}),
+        (60005, True, "天池", "总坛后山的天池，血月倒映在湖心。", {"exp": 3000, "money": 2000}, {}),
+        (60006, True, "天魔傀儡", "湖岸上，天魔傀儡与噬魂者守着通往石碑的路。", {"exp": 7000, "money": 4000}, {}),
+        (60007, True, "守池人", "湖边的老人守着一块刻满剑痕的石碑，二十年没有下山。", {"exp": 3000, "energy": 300}, {}),
+        (60008, False, "沈家血债", "当年灭沈家满门的魔教长老，就在天池东岸。", {"exp": 8000, "money": 6000, "energy": 300,
+                                                                       "items": [{"id": 50005, "amount": 2}]}, {}),
+        (60009, False, "老吴", "被掳上山的铁匠老吴在天池边的石屋里打造傀儡的铁骨。", {"exp": 4000, "money": 3000,
+                                                                       "items": [{"id": 50004, "amount": 3}]}, {}),
+        (60010, True, "血池", "天魔殿前的血池，血月祭司在池边念咒。", {"exp": 9000, "money": 5000}, {}),
+        (60011, True, "殿前", "魔教长老们守在天魔殿的门前。", {"exp": 10000, "money": 6000}, {}),
+        (60012, True, "厉天行", "血月教主厉天行。", {"exp": 15000, "money": 10000, "energy": 500,
+                                                 "items": [{"id": 50005, "amount": 5}]}, {}),
+        (60013, True, "天魔（地狱）", "厉天行以天魔解体大法化为天魔，再战。（仅地狱模式）",
+         {"exp": 20000, "money": 20000, "energy": 800}, {}),
+        (60015, True, "血月封印", "厉天行伏诛，血月被重新封印。", {"exp": 2000}, {}),
+        # The last missions pay nothing: the game ends on them, with no reward boxes left to show.
+        (60016, True, "炉火", "云帆回到青石镇，重燃铁匠铺的炉火。", {}, {}),
+        (60017, True, "铁刀韩（地狱）", "韩铁山以一身刀意与天魔同归于尽，血月崩碎。（仅地狱模式）", {"exp": 2000}, {}),
+        (60018, True, "旧刀", "含烟与云帆同回青石镇；炉边挂着韩铁山的旧刀。（仅地狱模式）", {}, {}),
+    ]:
+        mission(id, main, name, desc, reward, chapter=ch6, **keys)
+    # Balanced under the blood moon for three heroes without a divine beast (docs/story.md): each
+    # fixed fight certain at the story's level, the master about four in five at level 66.
+    for id, L, hp, atk, spd in [(610001, 56, 1.0, 0.8, 1.2), (610002, 58, 0.9, 0.8, 1.0),
+                                (610003, 60, 1.2, 0.75, 0.8), (610004, 62, 1.0, 0.8, 1.0),
+                                (610005, 64, 1.1, 0.8, 1.1), (610006, 65, 1.0, 0.8, 1.0)]:
+        retune(id, L, hp, atk, spd, reward=2.0)
+    retune(690001, 66, 22, 3.0, reward=12)
+    retune(691001, 68, 5.5, 0.45, reward=15)
+
+
+chapter_six()
+
 # ---------------------------------------------------------------------------------------------
 
 def main():

@@ -23,6 +23,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
         {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        {"zongtan_gate", 401, "zongtan_tianchi", 1},       {"zongtan_tianchi", 402, "zongtan_gate", 2},
+        {"zongtan_tianchi", 401, "zongtan_hall", 1},       {"zongtan_hall", 401, "zongtan_tianchi", 2},
     };
     return links;
 }
