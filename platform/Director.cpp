@@ -179,8 +179,14 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     if (fade_.active) fade_.elapsed += dt;
     applyPendingScene();
-    drawScene();
-    if (view_) view_->present();
+    if (drawsFrames_) {
+        drawScene();
+        if (view_) view_->present();
+    } else if (renderer_) {
+        renderer_->setDiscardingFrame(true);
+        drawScene();
+        renderer_->setDiscardingFrame(false);
+    }
     ++frames_;
 }
 
@@ -188,8 +194,10 @@ void Director::drawScene() {
     if (!renderer_ || !view_) return;
     SDL_Renderer* sdl = renderer_->getSDLRenderer();
     renderer_->beginFrame();
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+    if (!renderer_->isDiscardingFrame()) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+    }
     if (running_) running_->render(*renderer_, view_->getFrameTransform());
     if (fade_.active) {
         float half = fade_.duration / 2;
@@ -322,6 +330,7 @@ void Director::reset() {
     FontCache::getInstance().clear();
     setRenderView(nullptr);
     animating_ = true;
+    drawsFrames_ = true;
     ending_ = false;
     frames_ = 0;
     touchesDown_.clear();

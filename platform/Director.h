@@ -79,6 +79,12 @@ class Director {
     bool saveScreenshot(const std::string& path, std::string* error = nullptr);
     // Draws the frame without advancing time.
     void drawScene();
+    // Whether the frames of mainLoop are rasterized (on by default). Headless tests that look at
+    // a frame only when they ask for one (drawScene, saveScreenshot) turn it off: each frame still
+    // visits the scene, so what drawing lays out on the way is laid out as on screen, but no
+    // pixel is drawn.
+    void setDrawsFrames(bool draws) { drawsFrames_ = draws; }
+    bool drawsFrames() const { return drawsFrames_; }
 
     // Handles the platform's pending events (window, mouse, keys) as each frame of run() does.
     void pollEvents();
@@ -110,6 +116,7 @@ class Director {
     } fade_;
     float interval_ = 1.0f / 60;
     bool animating_ = true;
+    bool drawsFrames_ = true;
     bool ending_ = false;
     unsigned long frames_ = 0;
     std::function<void()> onBackground_, onForeground_;

@@ -88,6 +88,11 @@ void Renderer::drawQuad(Texture2D* texture, const SDL_Vertex quad[4], BlendMode 
     // An upright quad gets whole-pixel edges: neighbours (map tiles) then share their edges
     // exactly at any scale, and the software renderer, which copies upright quads as rectangles,
     // rounds nothing apart.
+    if (dropsHere()) {
+        drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+        ++quads_;
+        return;
+    }
     SDL_Vertex v[4] = {quad[0], quad[1], quad[2], quad[3]};
     insetEdges(texture, v);
     const SDL_FPoint &a = v[0].position, &b = v[1].position, &c = v[2].position, &d = v[3].position;
@@ -177,6 +182,10 @@ void Renderer::sendTurnedCopy(DrawList::Batch copy) {
     }
     SDL_Texture* tex = copy.texture->getSDLTexture();
     if (!tex) return;
+    if (dropsHere()) {
+        ++drawCalls_;
+        return;
+    }
     Uint8 r, g, b, a;
     SDL_GetTextureColorMod(tex, &r, &g, &b);
     SDL_GetTextureAlphaMod(tex, &a);
@@ -194,6 +203,14 @@ void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int
                              const int* indices, int indexCount, BlendMode blend) {
     // Its renderer is gone: draw nothing rather than a solid shape.
     if (texture && !texture->getSDLTexture()) return;
+    if (dropsHere()) {
+        // Counted as the batch it would join; nothing is kept.
+        if (droppedBatch_ && (texture != batchTexture_ || blend != batchBlend_)) ++drawCalls_;
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+        droppedBatch_ = true;
+        return;
+    }
     if (!vertices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
@@ -204,6 +221,10 @@ void Renderer::drawTriangles(Texture2D* texture, const SDL_Vertex* vertices, int
 }
 
 void Renderer::flush() {
+    if (droppedBatch_) {
+        ++drawCalls_;
+        droppedBatch_ = false;
+    }
     if (vertices_.empty()) return;
     if (isRecordingHere()) {
         DrawList& list = *recordings_.back().list;
@@ -219,6 +240,8 @@ void Renderer::flush() {
         b.vertexEnd = int(list.vertices_.size());
         b.indexEnd = int(list.indices_.size());
         list.batches_.push_back(b);
+    } else if (dropsHere()) {
+        ++drawCalls_;
     } else {
         SDL_Texture* tex = batchTexture_ ? batchTexture_->getSDLTexture() : nullptr;
         if (tex)

@@ -95,6 +95,11 @@ class Renderer {
     // Reads RGBA pixels of the target drawn into now (`rect` in target pixels, null: all of it).
     bool readPixels(const SDL_Rect* rect, void* rgba, int pitch);
 
+    // While set, what is drawn into the frame itself is batched and counted as ever but dropped
+    // instead of rasterized: a frame nobody looks at costs no pixels. Draws into pushed render
+    // targets and recordings still happen, so the caches built from them stay true.
+    void setDiscardingFrame(bool discarding) { discarding_ = discarding; }
+    bool isDiscardingFrame() const { return discarding_; }
     // Counters of the current frame, reset by beginFrame (benchmarks and tests read them).
     void beginFrame();
     int getDrawCallCount() const { return drawCalls_; }
@@ -107,9 +112,12 @@ class Renderer {
     bool copyQuarterTurned(Texture2D* texture, const SDL_Vertex quad[4], BlendMode blend);
     void sendTurnedCopy(DrawList::Batch copy);
     bool isRecordingHere() const;  // draws into the current target are being recorded
+    bool dropsHere() const { return discarding_ && targets_.empty() && recordings_.empty(); }
     SDL_Renderer* renderer_;
     bool filtersLinearly_ = false;  // a GPU renderer: linear textures blend neighbouring texels
     bool software_ = false;
+    bool discarding_ = false;
+    bool droppedBatch_ = false;  // a batch of dropped draws is open (counted when it closes)
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Texture2D* batchTexture_ = nullptr;

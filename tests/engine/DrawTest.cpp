@@ -243,6 +243,37 @@ TEST_F(DrawTest, GreyDrawingUsesLuminance) {
     EXPECT_TRUE(sameColor(at(15, 5), Color4B(150, 150, 150, 255), 1));  // 0.587 * 255
 }
 
+// Screen tests step frames that nobody looks at: those are visited and counted but leave the
+// pixels alone, until the test draws one itself; the program's own frames are drawn.
+TEST_F(DrawTest, FramesAreRasterizedOnlyWhenDrawnOrWhenTheDirectorDrawsFrames) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas));
+    auto raw = [this](int x, int y) {  // the frame as it is, without drawing it first
+        uint8_t p[4] = {0, 0, 0, 0};
+        SDL_Rect r{x, frameHeight - 1 - y, 1, 1};
+        SDL_RenderReadPixels(director()->getRenderer()->getSDLRenderer(), &r, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_FALSE(director()->drawsFrames());
+    EXPECT_TRUE(sameColor(at(5, 5), Color4B(0, 0, 0, 255)));
+    auto s = place("plain.png", 0, 0);
+    place("turned.png", 40, 0);
+    auto* counted = director()->getRenderer();
+    step();
+    EXPECT_TRUE(sameColor(raw(5, 5), Color4B(0, 0, 0, 255))) << "a frame nobody looked at was drawn";
+    const int calls = counted->getDrawCallCount(), quads = counted->getQuadCount();
+    EXPECT_TRUE(sameColor(at(5, 5), RED));
+    EXPECT_EQ(counted->getDrawCallCount(), calls) << "its draws are counted as when drawn";
+    EXPECT_EQ(counted->getQuadCount(), quads);
+    EXPECT_GE(calls, 2);
+    s->setPosition(100, 0);
+    step();
+    EXPECT_TRUE(sameColor(raw(5, 5), RED)) << "the frame drawn last stays";
+    director()->setDrawsFrames(true);
+    step();
+    EXPECT_TRUE(sameColor(raw(105, 5), RED));
+    EXPECT_TRUE(sameColor(raw(5, 5), Color4B(0, 0, 0, 255)));
+}
+
 TEST_F(DrawTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     // 3x3 picture: red corners, green edges, blue centre; 1-pixel caps.
     std::string png =

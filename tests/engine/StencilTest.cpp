@@ -190,4 +190,17 @@ TEST_F(StencilTest, OnlyTheStencilsBoxIsReadBackAndOnlyWhenSomethingChanged) {
     EXPECT_EQ(readBack(), 0);
 }
 
+// A frame stepped without drawing it still combines the stencil's picture in its own targets:
+// the frame drawn next reuses it and shows the right picture.
+TEST_F(StencilTest, AFrameNobodyLooksAtStillCombinesTheStencilsPicture) {
+    build();
+    ASSERT_FALSE(director()->drawsFrames());
+    EXPECT_GT(readBack(), 0);
+    moving->setPosition(35, 10);
+    step();
+    EXPECT_GT(director()->getRenderer()->getReadPixelCount(), 0) << "the moved content was combined";
+    EXPECT_EQ(readBack(), 0) << "the combined picture was not reused";
+    EXPECT_EQ(differences("content moved in a frame nobody looked at"), 0);
+}
+
 }  // namespace

@@ -100,6 +100,8 @@ class ScreenTest : public ::testing::Test {
         Ptr<RenderView> view = RenderView::createHeadless(frameWidth, frameHeight);
         ASSERT_TRUE(view) << "no headless view";
         Director::getInstance()->setRenderView(view);
+        // Frames are rasterized only when the test looks at one (capture, pixelAt, screenshot).
+        Director::getInstance()->setDrawsFrames(false);
     }
 
     void TearDown() override {
