@@ -120,14 +120,16 @@ TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
     writeStageSave("ch5_f");
 }
 
-// 噬魂子 (50014) and the joined pendant that ends the chapter (50015).
+// 噬魂子 (50014) and the joined pendant that ends the chapter (50015), and on to chapter six's
+// camp before the sect's stronghold.
 TEST_F(ChapterFiveTest, Stage7ShihunziAndTheJoinedPendant) {
     ASSERT_TRUE(resume("ch5_f"));
     expectMilestone("ready for the hall", {{50011, 3}, {50014, 1}}, Party, 0, Sect);
     EXPECT_GE(leaderLevel(), 56);
     ASSERT_TRUE(enter(504));
-    expectMilestone("50015 the chapter's end", {{50014, 3}, {50015, 3}}, Party, 0, Sect);
-    writeStageSave("ch5_end");
+    expectMilestone("50015 the chapter's end, on to chapter six", {{50014, 3}, {50015, 3}}, Party, 0,
+                    "data/scenes/zongtan_gate.dat");
+    writeStageSave("ch6_start");
 }
 
 }  // namespace

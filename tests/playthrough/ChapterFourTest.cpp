@@ -114,15 +114,17 @@ TEST_F(ChapterFourTest, Stage6PreparingForTheGuMother) {
     writeStageSave("ch4_f");
 }
 
-// 万蛊婆婆 (40015), the truth of the Shen family (40016) and the gu lifted (40017): the chapter's end.
+// 万蛊婆婆 (40015), the truth of the Shen family (40016) and the gu lifted (40017): the chapter's end,
+// and on to chapter five's village under 昆仑.
 TEST_F(ChapterFourTest, Stage7TheGuMotherAndTheChaptersEnd) {
     start("ch4_f", "ch4_f loaded", {{40014, 3}, {40015, 1}}, Cave);
     ASSERT_TRUE(rest());
     ASSERT_TRUE(enter(503));
-    expectMilestone("40017 the chapter's end", {{40015, 3}, {40016, 3}, {40017, 3}}, Party, 0, Cave);
+    expectMilestone("40017 the chapter's end, on to chapter five", {{40015, 3}, {40016, 3}, {40017, 3}},
+                    Party, 0, "data/scenes/kunlun_foot.dat");
     std::printf("chapter four: %d battles, %d won, %.0f s of game time, %.0f s on the clock\n", battlesFought,
                 battlesWon, playedSeconds(), realSeconds());
-    writeStageSave("ch4_end");
+    writeStageSave("ch5_start");
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(ChapterThreeTest, Stage8TrainingForTheKhan) {
 }
 
 // 金刀可汗 at the golden tent (30014, no flight), his dying words (30015), and the oath at the cairn
-// that ends the chapter (30016).
+// that ends the chapter (30016) and takes the party south to chapter four's Miao village.
 TEST_F(ChapterThreeTest, Stage9TheKhanAndTheOath) {
     resume("ch3_h", {{30010, 3}, {30014, 1}}, {1, 2, 3}, Camp);
     EXPECT_EQ(Archive::getInstance()->getMissionStatus(20022), 3)
@@ -167,8 +167,9 @@ TEST_F(ChapterThreeTest, Stage9TheKhanAndTheOath) {
     ASSERT_TRUE(enter(503));
     expectMilestone("30014 the khan beaten", {{30014, 3}, {30015, 3}, {30016, 1}}, {1, 2, 3}, 0, Camp);
     ASSERT_TRUE(enter(504));
-    expectMilestone("30016 the oath", {{30016, 3}}, {1, 2, 3}, 0, Camp);
-    writeStageSave("ch3_end");
+    expectMilestone("30016 the oath, on to chapter four", {{30016, 3}}, {1, 2, 3}, 0,
+                    "data/scenes/miaojiang_village.dat");
+    writeStageSave("ch4_start");
 }
 
 }  // namespace
