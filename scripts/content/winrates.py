@@ -303,18 +303,6 @@ for f in tower:
                   dict(f["combat"], towerFloor=f["floor"])))
 
 
-# The later chapters' bosses at the level their chapter ends on (docs/story.md): a prepared party
-# (careful player, medicine) against one that only swings plain attacks and carries nothing.
-LATER_BOSSES = [("390001 金刀可汗", 390001, 36, 3, 0),
-                ("491001 万蛊婆婆", 491001, 46, 3, 0), ("590001 噬魂子", 590001, 56, 3, 0),
-                ("690001 厉天行", 690001, 66, 3, 0), ("691001 天魔·厉天行 (hell)", 691001, 66, 3, 1)]
-for name, boss, level, count, mode in LATER_BOSSES:
-    CASES.append((name, "prepared: %d heroes at level %d, gear, 5 medicines" % (count, level),
-                  tower_party(level, 5, count, mode), battle([boss])))
-    CASES.append((name, "unprepared: same party, plain attacks, no medicine",
-                  tower_party(level, 0, count, mode), battle([boss]), "attack"))
-
-
 def level_curve():
     """How chapter one's experience reaches the boss level (the battle rewards are the engine's)."""
     max_exp = lambda L: int(2.7485 * L * L + 28.68 * L + 47.8)
