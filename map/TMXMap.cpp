@@ -5,6 +5,7 @@
 #include "core/GameGlobals.h"
 #include "core/GameScene.h"
 #include "core/LoadManager.h"
+#include "map/BloodMoonSky.h"
 #include "map/SceneEntity.h"
 #include "map/SceneEntityUnit.h"
 #include "map/Weather.h"
@@ -73,6 +74,8 @@ bool TMXMap::initWithTMXFile(const std::string& path) {
     camera_ = Camera::createOrthographic(visible.width, visible.height, 0, 1);
     camera_->setCameraFlag(MapCameraFlag);
     addChild(camera_);
+    // Under the open sky the blood moon shows once it has risen; the rain falls in front of it.
+    if (scene_ && !scene_->isIndoor()) camera_->addChild(BloodMoonSky::create(visible));
     if (Ptr<ParticleSystem> weather =
             Weather::createParticles(scene_ ? scene_->getWeather() : Weather::None)) {
         // Hung on the camera at the top of its view, so it covers the view wherever it goes.
