@@ -23,6 +23,9 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
         {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        // Chapter two: the salt gang's boat and the waterway into the mist open with the story.
+        {"jiangnan_town", 402, "jiangnan_marsh", 1},       {"jiangnan_marsh", 401, "jiangnan_town", 2},
+        {"jiangnan_marsh", 402, "jiangnan_altar", 1},      {"jiangnan_altar", 401, "jiangnan_marsh", 2},
     };
     return links;
 }
