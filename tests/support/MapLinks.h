@@ -1,7 +1,7 @@
 #pragma once
 
 // How the shipped maps join (docs/maps.md): each way out of a map and the entry point of the map
-// it leads to.
+// it leads to. Some open only with the story (chapter two's boat and waterway).
 
 #include <string>
 #include <vector>
@@ -17,23 +17,14 @@ struct MapLink {
 
 inline const std::vector<MapLink>& mapLinks() {
     static const std::vector<MapLink> links = {
-        {"qingshi_smithy", 401, "qingshi_town", 1},
-        {"qingshi_town", 401, "qingshi_smithy", 2},
-        {"qingshi_town", 411, "qingshi_backhill", 1},
-        {"qingshi_backhill", 401, "qingshi_town", 2},
-        {"qingshi_town", 412, "heifeng_forest", 1},
-        {"heifeng_forest", 401, "qingshi_town", 3},
-        {"heifeng_forest", 402, "heifeng_forest_deep", 1},
-        {"heifeng_forest_deep", 401, "heifeng_forest", 2},
-        {"heifeng_forest", 403, "heifeng_stronghold", 1},
-        {"heifeng_stronghold", 401, "heifeng_forest", 3},
-        {"heifeng_stronghold", 402, "heifeng_secret", 1},
-        {"heifeng_secret", 401, "heifeng_stronghold", 2},
-        // Chapter two: the salt gang's boat and the waterway into the mist open with the story.
-        {"jiangnan_town", 402, "jiangnan_marsh", 1},
-        {"jiangnan_marsh", 401, "jiangnan_town", 2},
-        {"jiangnan_marsh", 402, "jiangnan_altar", 1},
-        {"jiangnan_altar", 401, "jiangnan_marsh", 2},
+        {"qingshi_smithy", 401, "qingshi_town", 1},        {"qingshi_town", 401, "qingshi_smithy", 2},
+        {"qingshi_town", 411, "qingshi_backhill", 1},      {"qingshi_backhill", 401, "qingshi_town", 2},
+        {"qingshi_town", 412, "heifeng_forest", 1},        {"heifeng_forest", 401, "qingshi_town", 3},
+        {"heifeng_forest", 402, "heifeng_forest_deep", 1}, {"heifeng_forest_deep", 401, "heifeng_forest", 2},
+        {"heifeng_forest", 403, "heifeng_stronghold", 1},  {"heifeng_stronghold", 401, "heifeng_forest", 3},
+        {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
+        {"jiangnan_town", 402, "jiangnan_marsh", 1},       {"jiangnan_marsh", 401, "jiangnan_town", 2},
+        {"jiangnan_marsh", 402, "jiangnan_altar", 1},      {"jiangnan_altar", 401, "jiangnan_marsh", 2},
     };
     return links;
 }
