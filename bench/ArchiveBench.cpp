@@ -9,6 +9,7 @@
 #include "core/CryptoUtils.h"
 #include "core/GlobalData.h"
 #include "platform/FileUtils.h"
+#include "platform/Json.h"
 #include "state/Archive.h"
 
 using namespace lodestar;
@@ -199,6 +200,33 @@ void BM_LoadLateGame(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(Archive::getInstance()->getEquipmentList().size());
 }
 BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMicrosecond);
+
+// A damaged or hostile save whose mission log lists 100 000 missions (the most a save may list),
+// 20 of which exist: the mission file is read once for the whole log, so the load stays in
+// milliseconds where a reading per entry took seconds.
+void BM_LoadLongMissionLog(benchmark::State& state) {
+    constexpr int kEntries = 100000;
+    std::string text = game().toJsonString();
+    const std::string list = R"("VisibleMission":[)";
+    std::string entries;
+    for (int m = 0; m < kEntries; ++m)
+        entries += R"({"id":)" + std::to_string(3000 + m) + R"(,"EnemyKilled":[{"id":5001,"amount":1}]},)";
+    size_t at = text.find(list);
+    if (at == std::string::npos) return state.SkipWithError("no mission log in the saved game");
+    at += list.size();
+    if (text[at] == ']') entries.pop_back();
+    text.insert(at, entries);
+    Ptr<JsonDocument> doc = JsonDocument::parse(text, "bench");
+    size_t missions = 0;
+    for (auto _ : state) {
+        Ptr<Archive> archive = make<Archive>();
+        if (!archive->init(doc->root())) return state.SkipWithError("the saved game does not load");
+        missions = archive->getVisibleMissions().size();
+    }
+    state.counters["entries"] = kEntries;
+    state.counters["missions"] = static_cast<double>(missions);
+}
+BENCHMARK(BM_LoadLongMissionLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

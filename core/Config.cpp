@@ -7,6 +7,13 @@
 
 namespace lodestar {
 
+namespace {
+// The files the registry keeps, in the order they load.
+constexpr const char* kLoadOrder[] = {Config::BuffFile,   Config::EnchantFile, Config::EnchantAttrFile,
+                                      Config::ItemFile,   Config::RoleFile,    Config::EnemyFile,
+                                      Config::MarketFile, Config::TowerFile};
+}  // namespace
+
 Config* Config::getInstance() {
     static Ptr<Config> instance = loadFromAssets();
     return instance.get();
@@ -28,13 +35,12 @@ void Config::addReport(const DataReport& report, bool print) {
 }
 
 template <class Visit>
-void Config::readFile(const char* file, bool objectMembers, Visit visit) {
+void Config::readFile(const char* file, const JsonDocument& document, bool objectMembers, Visit visit) {
     DataContext context(file, this, [this](const DataReport& report) { addReport(report, true); });
-    Ptr<JsonDocument> document = JsonDocument::parseAsset(file);
-    JsonValue root = document->root();
-    if (!document->ok()) {
+    JsonValue root = document.root();
+    if (!document.ok()) {
         // The reader has already said so on stderr; the list still needs it.
-        addReport({file, "", "", document->error() + "; nothing is loaded from it"}, false);
+        addReport({file, "", "", document.error() + "; nothing is loaded from it"}, false);
         return;
     }
     if (!root.isContainer()) {
@@ -61,31 +67,57 @@ void Config::readFile(const char* file, bool objectMembers, Visit visit) {
 }
 
 template <class T, class Parse, class Key>
-void Config::readTable(const char* file, std::unordered_map<int, Ptr<T>>& table, Parse parse, Key key) {
-    readFile(file, true, [&](const JsonValue& member) {
+void Config::readTable(const char* file, const JsonDocument& document, std::unordered_map<int, Ptr<T>>& table,
+                       Parse parse, Key key) {
+    readFile(file, document, true, [&](const JsonValue& member) {
         if (Ptr<T> record = parse(member)) table[key(*record)] = record;
         return true;
     });
 }
 
 void Config::load() {
-    readTable(BuffFile, buffs_, BuffModel::parse, [](const BuffModel& b) { return b.getId(); });
-    readTable(EnchantFile, enchants_, EnchantModel::parse, [](const EnchantModel& e) { return e.getId(); });
-    loadEnchantValues();
-    readTable(ItemFile, items_, ItemModel::parse, [](const ItemModel& i) { return i.getId(); });
-    std::unordered_map<int, const char*> roleFiles;
-    for (const char* file : {RoleFile, EnemyFile})
-        readTable(file, roles_, RoleModel::parse, [&](const RoleModel& r) {
-            roleFiles[r.getId()] = file;
-            return r.getId();
-        });
-    checkSummons(roleFiles);
-    loadMarket();
-    readTable(TowerFile, towers_, TowerModel::parse, [](const TowerModel& t) { return t.getFloor(); });
+    for (const char* file : kLoadOrder) {
+        readRecords(file, *JsonDocument::parseAsset(file));
+        // Summoned roles may be defined anywhere in either role file, so they are checked once both are read.
+        if (file == EnemyFile) checkSummons();
+    }
 }
 
-// Summoned roles may be defined anywhere in either role file, so they are checked once both are read.
-void Config::checkSummons(const std::unordered_map<int, const char*>& roleFiles) {
+bool Config::loadText(std::string_view file, std::string_view text) {
+    for (const char* kept : kLoadOrder)
+        if (file == kept) {
+            readRecords(kept, *JsonDocument::parse(text, kept));
+            if (kept == RoleFile || kept == EnemyFile) checkSummons();
+            return true;
+        }
+    return false;
+}
+
+void Config::readRecords(const char* file, const JsonDocument& document) {
+    const std::string_view name = file;
+    if (name == BuffFile) {
+        readTable(file, document, buffs_, BuffModel::parse, [](const BuffModel& b) { return b.getId(); });
+    } else if (name == EnchantFile) {
+        readTable(file, document, enchants_, EnchantModel::parse,
+                  [](const EnchantModel& e) { return e.getId(); });
+    } else if (name == EnchantAttrFile) {
+        loadEnchantValues(document);
+    } else if (name == ItemFile) {
+        readTable(file, document, items_, ItemModel::parse, [](const ItemModel& i) { return i.getId(); });
+    } else if (name == RoleFile || name == EnemyFile) {
+        readTable(file, document, roles_, RoleModel::parse, [&](const RoleModel& r) {
+            roleFiles_[r.getId()] = file;
+            return r.getId();
+        });
+    } else if (name == MarketFile) {
+        loadMarket(document);
+    } else if (name == TowerFile) {
+        readTable(file, document, towers_, TowerModel::parse,
+                  [](const TowerModel& t) { return t.getFloor(); });
+    }
+}
+
+void Config::checkSummons() {
     for (const auto& [id, role] : roles_) {
         std::map<int, Ptr<SkillModel>> skills;
         if (auto hero = role.cast<CharacterModel>()) skills = hero->getSkills();
@@ -97,7 +129,7 @@ void Config::checkSummons(const std::unordered_map<int, const char*>& roleFiles)
             for (const Ptr<SkillLevelModel>& level : skill->getLevels()) {
                 auto summon = level.cast<SummonSkillLevelModel>();
                 if (!summon || getRole(summon->getSummonRoleId())) continue;
-                addReport({roleFiles.at(id), "id " + std::to_string(id),
+                addReport({roleFiles_.at(id), "id " + std::to_string(id),
                            "skills[" + std::to_string(skillId) + "].list.summonRoleId",
                            "role " + std::to_string(summon->getSummonRoleId()) +
                                " does not exist; nobody is summoned"},
@@ -106,8 +138,8 @@ void Config::checkSummons(const std::unordered_map<int, const char*>& roleFiles)
     }
 }
 
-void Config::loadEnchantValues() {
-    readFile(EnchantAttrFile, false, [this](const JsonValue& member) {
+void Config::loadEnchantValues(const JsonDocument& document) {
+    readFile(EnchantAttrFile, document, false, [this](const JsonValue& member) {
         std::map<int, int> levels;
         for (JsonValue entry : member)
             levels[entry.getInt("level", 0)] = entry.getInt("value", 0);
@@ -117,8 +149,8 @@ void Config::loadEnchantValues() {
     });
 }
 
-void Config::loadMarket() {
-    readFile(MarketFile, false, [this](const JsonValue& member) {
+void Config::loadMarket(const JsonDocument& document) {
+    readFile(MarketFile, document, false, [this](const JsonValue& member) {
         std::optional<int> page = parseDecimal(member.name());
         if (!page) {
             DataContext::report("(member name)", "not a decimal page number; its offers are left out");
@@ -150,13 +182,21 @@ std::vector<Ptr<MarketItem>> Config::getMarketItemList(int page) const {
 }
 
 Ptr<MissionModel> Config::loadMission(int id) {
-    Ptr<MissionModel> mission;
-    readFile(MissionFile, true, [&](const JsonValue& member) {
-        if (parseDecimal(member.name()) != id) return true;
-        mission = MissionModel::parse(member);
-        return false;  // the first member with the id wins
+    std::map<int, Ptr<MissionModel>> missions = loadMissions({id});
+    return missions.empty() ? nullptr : missions.begin()->second;
+}
+
+std::map<int, Ptr<MissionModel>> Config::loadMissions(const std::set<int>& ids) {
+    std::map<int, Ptr<MissionModel>> missions;
+    if (ids.empty()) return missions;
+    std::set<int> found;
+    readFile(MissionFile, *JsonDocument::parseAsset(MissionFile), true, [&](const JsonValue& member) {
+        std::optional<int> id = parseDecimal(member.name());
+        if (!id || !ids.count(*id) || !found.insert(*id).second) return true;  // the first member wins
+        if (Ptr<MissionModel> mission = MissionModel::parse(member)) missions[*id] = mission;
+        return found.size() < ids.size();
     });
-    return mission;
+    return missions;
 }
 
 }  // namespace lodestar

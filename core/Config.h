@@ -2,7 +2,9 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "models/MissionModel.h"
 #include "models/RoleModel.h"
 #include "models/TowerModel.h"
+#include "platform/Json.h"
 #include "platform/Ref.h"
 
 namespace lodestar {
@@ -27,9 +30,9 @@ namespace lodestar {
 // Files load in this order, each record replacing an earlier one with the same id: buff.dat,
 // enchanting.dat, enchantAttr.dat, item.dat, role.dat, enemy.dat (into the same role table, so an
 // enemy replaces a hero of the same id), market.dat, tower.dat. mission.dat is read afresh by every
-// loadMission call. A missing or malformed file leaves its table empty. Members the data must give
-// but does not, and references to ids that do not exist, take their documented default or leave
-// the record out; each is reported once, on stderr and in getReports().
+// loadMission or loadMissions call. A missing or malformed file leaves its table empty. Members the data must
+// give but does not, and references to ids that do not exist, take their documented default or leave the
+// record out; each is reported once, on stderr and in getReports().
 class Config : public Ref, private DataCatalog {
   public:
     using EnchantValueTable = std::map<CharacterAttr, std::map<int, int>>;  // attribute -> level -> value
@@ -63,9 +66,18 @@ class Config : public Ref, private DataCatalog {
     // A new list of the offers of one page, in no particular order (the market sorts it).
     std::vector<Ptr<MarketItem>> getMarketItemList(int page) const;
 
+    // Reads one of the files above but mission.dat from text in place of its asset, into this
+    // registry, as start-up reads it: records replace those with the same id, problems are reported,
+    // and after a role file every summon is checked again. False for a file the registry does not
+    // keep. With a copy of a loaded registry, one file can be tried against the others' records.
+    bool loadText(std::string_view file, std::string_view text);
+
     // Reads mission.dat again and builds the first member whose name is the decimal id; null when
     // no member has it. Nothing is cached.
     Ptr<MissionModel> loadMission(int id);
+    // The same for many ids in one reading of the file (a saved game's mission log): the record of
+    // each id that has one, new records each call.
+    std::map<int, Ptr<MissionModel>> loadMissions(const std::set<int>& ids);
 
     // Whole tables, for tools that go through all content.
     const std::unordered_map<int, Ptr<BuffModel>>& getBuffs() const { return buffs_; }
@@ -90,16 +102,19 @@ class Config : public Ref, private DataCatalog {
     Ptr<BuffModel> findBuff(int id) const override { return getBuff(id); }
 
     void load();
-    void checkSummons(const std::unordered_map<int, const char*>& roleFiles);
-    void loadEnchantValues();
-    void loadMarket();
+    // Reads the records of one of the files the registry keeps from its parsed text.
+    void readRecords(const char* file, const JsonDocument& document);
+    void checkSummons();
+    void loadEnchantValues(const JsonDocument& document);
+    void loadMarket(const JsonDocument& document);
     // Visits the members of a file's top-level container in document order until visit answers
     // false; members that are not objects (or, for list files, containers) are reported and skipped.
     template <class Visit>
-    void readFile(const char* file, bool objectMembers, Visit visit);
+    void readFile(const char* file, const JsonDocument& document, bool objectMembers, Visit visit);
     // Stores the record of each member under the id the record gives.
     template <class T, class Parse, class Key>
-    void readTable(const char* file, std::unordered_map<int, Ptr<T>>& table, Parse parse, Key key);
+    void readTable(const char* file, const JsonDocument& document, std::unordered_map<int, Ptr<T>>& table,
+                   Parse parse, Key key);
 
     void addReport(const DataReport& report, bool print);
 
@@ -108,6 +123,7 @@ class Config : public Ref, private DataCatalog {
     EnchantValueTable enchantValues_;
     std::unordered_map<int, Ptr<ItemModel>> items_;
     std::unordered_map<int, Ptr<RoleModel>> roles_;
+    std::unordered_map<int, const char*> roleFiles_;  // role id -> the file its record came from
     std::unordered_map<int, Ptr<MarketItem>> marketItems_;
     std::unordered_map<int, Ptr<TowerModel>> towers_;
     std::vector<DataReport> reports_;

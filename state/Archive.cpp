@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <set>
 
 #include "core/Config.h"
 #include "core/CryptoUtils.h"
@@ -244,9 +246,17 @@ bool Archive::init(const JsonValue& json) {
 
     for (JsonValue member : json.member("mission"))
         if (std::optional<int> id = parseDecimal(member.name())) missionStatus_[*id] = member.asInt();
+    // The mission file is read once for the whole log, however long a save makes it.
+    std::set<int> visibleIds;
     for (JsonValue element : json.member("VisibleMission"))
-        if (Ptr<UserMission> mission = UserMission::parse(element))
-            visibleMissions_[mission->getId()] = mission;
+        visibleIds.insert(element.getInt("id"));
+    const std::map<int, Ptr<MissionModel>> records = Config::getInstance()->loadMissions(visibleIds);
+    for (JsonValue element : json.member("VisibleMission")) {
+        auto record = records.find(element.getInt("id"));
+        if (record == records.end()) continue;  // a mission the game no longer has
+        Ptr<UserMission> mission = UserMission::create(record->second);
+        if (mission->init(element)) visibleMissions_[mission->getId()] = mission;
+    }
 
     for (JsonValue element : json.member("package")) {
         Ptr<UserItem> item = UserItem::parse(element);

@@ -135,7 +135,8 @@ def level_obj(effects, times=1, st=2000, consume=None, acupoints=None, level_req
 
 
 # Skills with a script of their own (data/animations/combat/<id>.dat): the moves chapter one's
-# fighters can use. Every other skill shows one of the shared scripts by its category.
+# fighters can use. Every other skill shows one of the shared scripts by its category until the
+# table of the later fighters' scripts (MOVE_SCRIPTS, below) names its own.
 OWN_SCRIPTS = {1101, 1102, 1103, 1104, 1201, 1202, 1203,
                2101, 2102, 2103, 2104, 2201, 2202, 2203, 2204, 2205, 2206, 4101, 4102, 4103, 4104}
 
@@ -835,6 +836,85 @@ enemy(700091, "塔主·无相", 62, [
 # Summoned helpers of the story bosses use ordinary enemies: 410005 (chapter 4), 510004, 610001.
 
 # ---------------------------------------------------------------------------------------------
+# Combat scripts of the fighters after chapter one (data/animations/combat/), named here in one
+# place after every record is made. Hero 3's and the later pets' skills each show the script named
+# after the skill's id; enemy moves show the script of what the move is, (skill 1, skill 2) for the
+# ordinary enemies of an area, {skill id: script} for the bosses.
+OWN_SCRIPT_FIGHTERS = [3, 12, 13, 14, 15]
+MOVE_SCRIPTS = {
+    # Chapter two, the water towns.
+    210001: ("bandit_slash", "water_blade"), 210002: ("water_bolt", "river_surge"),
+    210003: ("fist_blow", "armour_break"), 210004: ("scorpion_sting", "venom_rain"),
+    210005: ("fan_gust", "iron_fan"), 210006: ("blood_strike", "blood_chant"),
+    # Chapter three, the northern steppe.
+    310001: ("wolf_bite", "sand_pounce"), 310002: ("rider_charge", "lasso"),
+    310003: ("monk_palm", "monk_chant"), 310004: ("golden_slash", "golden_break"),
+    310005: ("scorpion_sting", "sand_sting"), 310006: ("rider_charge", "wolf_riders"),
+    # Chapter four, the southern mountains.
+    410001: ("gu_bite", "gu_swarm"), 410002: ("ghost_claw", "miasma_cloud"),
+    410003: ("python_coil", "snake_bite"), 410004: ("miao_blade", "armour_break"),
+    410005: ("corpse_claw", "corpse_gas"), 410006: ("poison_dart", "gu_swarm"),
+    # Chapter five, the snow peaks.
+    510001: ("ape_smash", "blizzard"), 510002: ("ice_bolt", "frost_seal"),
+    510003: ("sword_thrust", "cloud_sword"), 510004: ("sword_thrust", "sword_rain"),
+    510005: ("dark_palm", "blood_chant"), 510006: ("cold_tide", "frost_claw"),
+    # Chapter six, the sect's stronghold.
+    610001: ("blood_strike", "blood_blade"), 610002: ("demon_note", "demon_music"),
+    610003: ("puppet_fist", "puppet_crush"), 610004: ("soul_bite", "soul_flames"),
+    610005: ("elder_palm", "demon_seal"), 610006: ("blood_curse", "blood_rite"),
+    # The bosses (each signature move its own script).
+    291001: {291001: "soul_hook", 291002: "night_wail", 291003: "back_from_death"},
+    390001: {390001: "khan_blade", 390002: "armour_smash", 390004: "heaven_falls"},
+    491001: {491001: "gu_bite", 491002: "gu_mist", 491003: "death_talisman", 491004: "bone_gu",
+             491005: "summon_gu"},
+    590001: {590001: "soul_mark", 590002: "blood_gu_palm", 590003: "soul_chase", 590004: "myriad_souls",
+             590005: "summon_sword_slave"},
+    690001: {690001: "blood_moon_slash", 690002: "demon_roar", 690003: "blood_moon_rises"},
+    691001: {691001: "demon_palm", 691002: "seize_soul", 691003: "heart_fire", 691004: "demon_unbound",
+             691005: "summon_blood_guard"},
+    # The tower's floors.
+    700011: ("bandit_slash", "heavy_chop"), 700012: ("fist_blow", "puppet_crush"),
+    700021: ("demon_seal", "soul_bite"), 700022: ("puppet_fist", "armour_smash"),
+    700031: ("heavy_chop", "blood_strike"), 700032: ("sword_thrust", "soul_chase"),
+    700041: ("corpse_claw", "puppet_crush"), 700042: ("soul_bite", "seize_soul"),
+    700051: {1: "wolf_pounce"},
+    700052: {1: "spider_silk", 700052: "snake_fang"},
+    700061: {700061: "gu_bite", 700064: "summon_gu", 700065: "summon_gu"},
+    700062: {1: "scorpion_sting"},
+    700063: {1: "spider_silk", 700063: "snake_fang"},
+    700071: {1: "flame_fist"},
+    700072: {1: "ape_smash"},
+    700073: {700073: "ice_and_fire", 700074: "summon_flame", 700075: "absorb"},
+    700082: {1: "puppet_fist"},
+    700081: {700081: "arrow_volley", 700082: "fire_thunder", 700083: "armour_smash", 700084: "summon_puppet",
+             700085: "summon_puppet", 700086: "summon_puppet", 700087: "summon_puppet",
+             700088: "summon_puppet", 700089: "arrow_storm"},
+    710094: {1: "corpse_claw"},
+    700091: {700091: "formless_palm", 700092: "sword_rain", 700093: "seize_soul", 700094: "summon_blood_guard",
+             700095: "blood_rite"},
+}
+
+
+def name_later_scripts():
+    """Names the scripts of the table on the records; a fighter or a move the table names that
+    does not exist is an error, so the table cannot fall out of step with the records unseen."""
+    by_id = {r["id"]: r for r in roles + enemies}
+    for fighter in OWN_SCRIPT_FIGHTERS:
+        for s in by_id[fighter]["skills"]:
+            s["animationName"] = "%d.dat" % s["id"]
+    for fighter, scripts in MOVE_SCRIPTS.items():
+        if fighter not in by_id:
+            raise SystemExit("MOVE_SCRIPTS names fighter %d, which no record has" % fighter)
+        if isinstance(scripts, tuple):
+            scripts = dict(enumerate(scripts, 1))
+        skills = {s["id"]: s for s in by_id[fighter]["skills"]}
+        for sid, script in scripts.items():
+            if sid not in skills:
+                raise SystemExit("MOVE_SCRIPTS names move %d of fighter %d, which it lacks" % (sid, fighter))
+            skills[sid]["animationName"] = script + ".dat"
+
+
+# ---------------------------------------------------------------------------------------------
 # Missions: chapter one and the fixed ones.
 
 CH1 = "第一章 青石风云"
@@ -1075,12 +1155,76 @@ def chapter_two():
 
 chapter_two()
 
+
+# ---------------------------------------------------------------------------------------------
+# Chapter six (血月终焉, levels 56-66) and both endings: its story persons, its missions (60014
+# 破境 stands with the fixed missions above) and its enemies under the blood moon. Levels 56 to
+# 66 need about 115000 experience per hero: the main line pays about 60000 of it with 60014, the
+# gate's, the lake's and the hall's battles the rest (their enemies pay double: the last chapter
+# is not meant to be ground through).
+
+def retune(id, L, hp, atk, spd=1.0, reward=1.0, magic=None):
+    """Gives an enemy record of the chapter its level, life, hand and pay again."""
+    e = next(e for e in enemies if e["id"] == id)
+    was_magic = e["attributes"]["MagicAttack"] > int(0.05 * e["attributes"]["Level"] ** 2 + 2)
+    e["attributes"] = mob_stats(L, hp, atk, spd, was_magic if magic is None else magic)
+    e.update(mob_rewards(L, reward))
+
+
+def chapter_six():
+    for nid, name, portrait in [(6001, "玄清", True), (6002, "段七娘", True), (6003, "昆仑弟子", False),
+                                (6004, "老吴", True), (6005, "守池人", True)]:
+        r = {"id": nid, "name": name, "type": "NPC"}
+        if portrait:
+            r["avatarBig"] = "data/images/avatar_%d.png" % nid
+        roles.append(r)
+    ch6 = "第六章 血月终焉"
+    for id, main, name, desc, reward, keys in [
+        (60001, True, "总坛山门", "三人来到血月教总坛的山门下，昆仑的玄清长老已在营中等候。",
+         {"exp": 3000, "money": 3000}, {}),
+        (60002, True, "血衣卫", "山门前的血衣卫拦住去路。", {"exp": 5000, "money": 3000}, {}),
+        (60003, False, "七娘的旧账", "段七娘曾是教中的人。她要你在天魔殿前除掉五个魔教长老，替她了结旧账。",
+         {"exp": 6000, "money": 5000, "items": [{"id": 30004, "amount": 5}]}, {"kills": [(610005, 5)]}),
+        (60004, True, "魔音阵", "魔音使在山道上布下魔音阵，破阵才能上天池。", {"exp": 6000, "money": 4000}, {}),
+        (60005, True, "天池", "总坛后山的天池，血月倒映在湖心。", {"exp": 3000, "money": 2000}, {}),
+        (60006, True, "天魔傀儡", "湖岸上，天魔傀儡与噬魂者守着通往石碑的路。", {"exp": 7000, "money": 4000}, {}),
+        (60007, True, "守池人", "湖边的老人守着一块刻满剑痕的石碑，二十年没有下山。", {"exp": 3000, "energy": 300}, {}),
+        (60008, False, "沈家血债", "当年灭沈家满门的魔教长老，就在天池东岸。", {"exp": 8000, "money": 6000, "energy": 300,
+                                                                       "items": [{"id": 50005, "amount": 2}]}, {}),
+        (60009, False, "老吴", "被掳上山的铁匠老吴在天池边的石屋里打造傀儡的铁骨。", {"exp": 4000, "money": 3000,
+                                                                       "items": [{"id": 50004, "amount": 3}]}, {}),
+        (60010, True, "血池", "天魔殿前的血池，血月祭司在池边念咒。", {"exp": 9000, "money": 5000}, {}),
+        (60011, True, "殿前", "魔教长老们守在天魔殿的门前。", {"exp": 10000, "money": 6000}, {}),
+        (60012, True, "厉天行", "血月教主厉天行。", {"exp": 15000, "money": 10000, "energy": 500,
+                                                 "items": [{"id": 50005, "amount": 5}]}, {}),
+        (60013, True, "天魔（地狱）", "厉天行以天魔解体大法化为天魔，再战。（仅地狱模式）",
+         {"exp": 20000, "money": 20000, "energy": 800}, {}),
+        (60015, True, "血月封印", "厉天行伏诛，血月被重新封印。", {"exp": 2000}, {}),
+        # The last missions pay nothing: the game ends on them, with no reward boxes left to show.
+        (60016, True, "炉火", "云帆回到青石镇，重燃铁匠铺的炉火。", {}, {}),
+        (60017, True, "铁刀韩（地狱）", "韩铁山以一身刀意与天魔同归于尽，血月崩碎。（仅地狱模式）", {"exp": 2000}, {}),
+        (60018, True, "旧刀", "含烟与云帆同回青石镇；炉边挂着韩铁山的旧刀。（仅地狱模式）", {}, {}),
+    ]:
+        mission(id, main, name, desc, reward, chapter=ch6, **keys)
+    # Balanced under the blood moon for three heroes without a divine beast (docs/story.md): each
+    # fixed fight certain at the story's level, the master about four in five at level 66.
+    for id, L, hp, atk, spd in [(610001, 56, 1.0, 0.8, 1.2), (610002, 58, 0.9, 0.8, 1.0),
+                                (610003, 60, 1.2, 0.75, 0.8), (610004, 62, 1.0, 0.8, 1.0),
+                                (610005, 64, 1.1, 0.8, 1.1), (610006, 65, 1.0, 0.8, 1.0)]:
+        retune(id, L, hp, atk, spd, reward=2.0)
+    retune(690001, 66, 22, 3.0, reward=12)
+    retune(691001, 68, 5.5, 0.45, reward=15)
+
+
+chapter_six()
+
 # ---------------------------------------------------------------------------------------------
 
 def main():
     ap = argparse.ArgumentParser(description="Writes the game's rules data.")
     ap.add_argument("--out", default=os.path.join(ROOT, "data"), help="the data folder to write into")
     out = ap.parse_args().out
+    name_later_scripts()
     values = dict(zip(GENERATED, [buffs, roles, enemies, items, enchanting, enchant_attr, market, missions,
                                   tower, cg_data, default]))
     for name in GENERATED:

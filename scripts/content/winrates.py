@@ -199,6 +199,44 @@ for pet_id, beast in [(12, "玄龟"), (13, "火凤, a divine beast")]:
                               (fight_name(20023, BOSS2), BOSS2, 0)]:
         CASES.append(("blood moon: " + name, "pair level 26, gear, 5 金创药, %s%s" % (beast, ", hell" if mode else ""),
                       tower_party(26, 5, 2, mode, blood_moon=True, pet_id=pet_id), fight))
+# Chapter six under the blood moon, three heroes without a divine beast (玄龟), as docs/story.md
+# balances chapters three to six: the fixed fights at the story's level with three medicines, 厉天行
+# at 66 prepared, with plain attacks and no medicine, two levels short, and with a divine beast;
+# hell mode's 天魔 (after 厉天行, at once) for its party at 70.
+CH6 = scene_fights("zongtan_gate", "zongtan_tianchi", "zongtan_hall")
+for mission, level in [(60002, 56), (60004, 58), (60006, 60), (60008, 62), (60010, 64), (60011, 65)]:
+    CASES.append((fight_name(mission, CH6[mission]), "3 heroes level %d, gear, 3 大还丹, blood moon, 玄龟" % level,
+                  tower_party(level, 3, 3, blood_moon=True, pet_id=12), CH6[mission]))
+BOSS6, DEMON = CH6[60012], CH6[60013]
+for who, party, *policy in [
+        ("prepared: 3 heroes level 66, gear, 5 大还丹, blood moon, 玄龟", tower_party(66, 5, 3, blood_moon=True, pet_id=12)),
+        ("unprepared: same party, plain attacks, no medicine", tower_party(66, 0, 3, blood_moon=True, pet_id=12),
+         "attack"),
+        ("low level: 3 heroes level 64, gear, 5 大还丹, blood moon, 玄龟", tower_party(64, 5, 3, blood_moon=True, pet_id=12)),
+        ("with a divine beast: level 66, 5 大还丹, 火凤", tower_party(66, 5, 3, blood_moon=True, pet_id=13))]:
+    CASES.append((fight_name(60012, BOSS6), who, party, BOSS6, *policy))
+
+
+def hell_party(level, medicines, pet_id=12):
+    """Hell mode's party at the raised cap: the top gear there is, of level 65."""
+    party = tower_party(level, medicines, 3, 1, True, pet_id)
+    for member in party["roles"]:
+        member["equipments"] = [{"id": e, "characterId": member["id"]} for e in gear(member["id"], 65)] + [{}] * 2
+    return party
+
+
+for who, party, *policy in [
+        ("hell: 3 heroes level 70, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(70, 5)),
+        ("hell: same party, plain attacks, no medicine", hell_party(70, 0), "attack"),
+        ("hell: 3 heroes level 67, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(67, 5))]:
+    CASES.append((fight_name(60013, DEMON), who, party, DEMON, *policy))
+for who, party in [
+        ("hell: 3 heroes level 70, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(70, 5)),
+        ("hell: 3 heroes level 67, level-65 gear, 5 大还丹, blood moon, 玄龟", hell_party(67, 5)),
+        ("hell: level 70, level-65 gear, 5 大还丹, with a divine beast (火凤)", hell_party(70, 5, 13))]:
+    CASES.append((fight_name(60012, BOSS6) + " (hell)", who, party, BOSS6))
+CASES.append((fight_name(60013, DEMON), "hell: level 70, level-65 gear, 5 大还丹, with a divine beast (火凤)",
+              hell_party(70, 5, 13), DEMON))
 
 
 for f in tower:

@@ -39,8 +39,9 @@ FRAME_MS = 300  # how long each frame of an animated terrain (water) shows
 
 # Grounds by plan character; the order is the order their layers are laid, lowest first.
 GROUNDS = {".": "grass", ":": "meadow", "f": "forest", ",": "dirt", "=": "paving", "s": "stone",
-           "w": "wood", "~": "water"}
-LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "wood", "water"]
+           "w": "wood", "~": "water", "k": "darkstone", "%": "blood"}
+LAYER_ORDER = ["grass", "meadow", "forest", "dirt", "paving", "stone", "darkstone", "wood", "water", "blood"]
+LIQUIDS = {"water", "blood"}  # grounds nobody walks on
 
 # Structure characters: (picture or chooser, ground beneath (None: the map's base), solid)
 STRUCTURES = {
@@ -72,9 +73,13 @@ FOOTPRINTS = {
     "lantern": [(0, 10, 8)], "signpost": [(0, 8, 8)], "cart": [(0, 80, 30)], "quench_tub": [(0, 56, 26)],
     "house_white": [(0, 150, 72)], "river_inn": [(0, 210, 96)], "salt_hall": [(0, 200, 86)],
     "blood_altar": [(0, 220, 70)], "boat": [(0, 100, 24)], "reed_bed": [(0, 90, 20)], "lotus": [], "stone_lantern": [(0, 28, 12)],
+    "sect_gate": [(-96, 64, 40), (96, 64, 40)], "demon_throne": [(0, 208, 56)], "stone_hut": [(0, 150, 70)],
+    "blood_banner": [(0, 24, 10)], "brazier": [(0, 40, 14)], "demon_pillar": [(0, 44, 18)], "red_moon": [],
 }
 DIRECTIONS = {"n": 0, "s": 1, "w": 2, "e": 3, "nw": 4, "ne": 5, "sw": 6, "se": 7}
-SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside"]
+SHEETS = ["terrain", "structures", "buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan_ground",
+          "zongtan", "zongtan_props"]
+OBJECT_SHEETS = ("buildings", "nature", "furniture", "jiangnan", "waterside", "zongtan", "zongtan_props")
 
 
 def load_sheets():
@@ -106,6 +111,12 @@ def gid(sheets, sheet, name):
     if name not in s["names"]:
         sys.exit(f"make_maps: the {sheet} sheet has no picture '{name}'")
     return s["firstgid"] + s["names"].index(name)
+
+
+def ground_gid(sheets, terrain, mask):
+    """A ground's tile from whichever terrain sheet draws that ground."""
+    sheet = next((n for n in SHEETS if terrain in sheets[n]["terrains"]), "terrain")
+    return gid(sheets, sheet, f"{terrain}:{mask}")
 
 
 def animations(sheet):
@@ -278,7 +289,7 @@ def build(plan_path, sheets):
         for x, ch in enumerate(row):
             if ch in GROUNDS:
                 ground[y][x] = GROUNDS[ch]
-                solid[y][x] = GROUNDS[ch] == "water"
+                solid[y][x] = GROUNDS[ch] in LIQUIDS
             elif ch in STRUCTURES:
                 kind, beneath, is_solid = STRUCTURES[ch]
                 ground[y][x] = beneath or base
@@ -291,7 +302,7 @@ def build(plan_path, sheets):
                 sys.exit(f"{plan_path}: unknown character '{ch}' at column {x}, row {y}")
 
     layers = []
-    base_rows = [[gid(sheets, "terrain", f"{base}:15") if rng.random() > 0.45 else gid(sheets, "terrain", f"{base}:0")
+    base_rows = [[ground_gid(sheets, base, 15) if rng.random() > 0.45 else ground_gid(sheets, base, 0)
                   for _ in range(w)] for _ in range(h)]
     layers.append(("ground", base_rows))
     for terrain in LAYER_ORDER:
@@ -307,7 +318,7 @@ def build(plan_path, sheets):
                            for dx in (-1, 0) for dy in (-1, 0)):
                         mask |= bit
                 if mask:
-                    rows[y][x] = gid(sheets, "terrain", f"{terrain}:{mask}")
+                    rows[y][x] = ground_gid(sheets, terrain, mask)
         layers.append((f"ground_{terrain}", rows))
 
     details = [[0] * w for _ in range(h)]
@@ -327,7 +338,7 @@ def build(plan_path, sheets):
     pw, ph = w * TILE, h * TILE
     objects, walls, labelled = [], [], {}
     for kind, col, row, label in plan["objects"]:
-        sheet = next((s for s in ("buildings", "nature", "furniture", "jiangnan", "waterside") if kind in sheets[s]["names"]), None)
+        sheet = next((s for s in OBJECT_SHEETS if kind in sheets[s]["names"]), None)
         if sheet is None:
             sys.exit(f"{plan_path}: no picture for the object '{kind}'")
         cw, ch = sheets[sheet]["cell"]

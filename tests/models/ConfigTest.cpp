@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,55 @@ TEST_F(ConfigFixture, LoadMissionReadsTheFileOnEveryCall) {
     write("mission.dat", R"({"2002": {"name": "Edited", "reward": {}}})");
     EXPECT_EQ(config->loadMission(2002)->getName(), "Edited");
     EXPECT_FALSE(config->loadMission(2001));
+}
+
+TEST_F(ConfigFixture, LoadTextReadsOneFileIntoACopyAgainstTheOthersRecords) {
+    write("buff.dat", R"([{"id": 1, "flag": "Sleep"}])");
+    write("item.dat", R"({"20001": {"type": "Sword"}})");
+    write("role.dat", std::string(R"([{"id": 2, "name": "Hero", "type": "Player", )") + kStance + "}]");
+    Ptr<Config> config = load();
+    Ptr<Config> copy = make<Config>(*config);
+
+    EXPECT_TRUE(copy->loadText(Config::ItemFile, R"({"20002": {"type": "Shoes", "ownBuffs": [1, 404]}})"));
+    EXPECT_TRUE(copy->getItem(20001)) << "records of the same file read before stay";
+    ASSERT_TRUE(copy->getItem(20002));
+    EXPECT_EQ(copy->getItem(20002).cast<EquipmentModel>()->getOwnBuffs(), std::vector<int>{1})
+        << "buff 1 of the loaded buff file resolves, 404 does not";
+    EXPECT_TRUE(reported(*copy, "item.dat", "ownBuffs"));
+    EXPECT_FALSE(config->getItem(20002)) << "the registry copied from is untouched";
+    EXPECT_FALSE(reported(*config, "item.dat", "ownBuffs"));
+
+    // A role file is followed by the check of summons; a malformed text loads nothing.
+    EXPECT_TRUE(copy->loadText(Config::RoleFile, std::string(R"([{"id": 3, "type": "Player", )") + kStance +
+                                                     R"(, "skills": [{"id": 31, "category": "Summon",
+                                                         "list": [{"summonRoleId": 777}]}]}])"));
+    EXPECT_TRUE(copy->getRole(2) && copy->getRole(3));
+    EXPECT_TRUE(reported(*copy, "role.dat", "skills[31].list.summonRoleId"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(copy->loadText(Config::TowerFile, R"([{"floor": 1, )"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(copy->getTowers().empty());
+    EXPECT_TRUE(reported(*copy, "tower.dat", ""));
+
+    EXPECT_FALSE(copy->loadText(Config::MissionFile, "{}")) << "missions are not kept";
+    EXPECT_FALSE(copy->loadText("data/config/cg.dat", "{}"));
+}
+
+TEST_F(ConfigFixture, LoadMissionsBuildsEveryAskedIdThatHasARecord) {
+    write("mission.dat", R"({"2001": {"name": "First", "reward": {}},
+                             "2002": {"name": "Second", "reward": {}},
+                             "2002": {"name": "Shadowed", "reward": {}},
+                             "oops": {"name": "Bad", "reward": {}},
+                             "2003": {"name": "Third", "reward": {}}})");
+    Ptr<Config> config = load();
+
+    std::map<int, Ptr<MissionModel>> missions = config->loadMissions({2003, 2002, 9999});
+    ASSERT_EQ(missions.size(), 2u) << "9999 has no record";
+    EXPECT_EQ(missions.at(2002)->getName(), "Second") << "the first member with the id";
+    EXPECT_EQ(missions.at(2003)->getName(), "Third");
+    EXPECT_NE(config->loadMissions({2002}).at(2002).get(), missions.at(2002).get())
+        << "new records each call";
+    EXPECT_TRUE(config->loadMissions({}).empty());
 }
 
 TEST_F(ConfigFixture, BrokenDataIsReportedOnceAndNeverLoadedHalfWay) {

@@ -972,4 +972,17 @@ void PlayThroughTest::expectMilestone(const std::string& name, const std::map<in
     }
 }
 
+bool PlayThroughTest::playToTitle(float seconds) {
+    holdKeys({});
+    const float until = playedSeconds() + seconds;
+    while (playedSeconds() < until) {
+        if (HasFatalFailure()) return false;
+        if (title() && !director()->isInTransition()) return true;
+        if (!react()) wait(LongFrameSeconds);
+        if (HasFailure()) return false;
+    }
+    ADD_FAILURE() << "the title did not come back in " << seconds << " s; the scene:\n" << dumpScene();
+    return false;
+}
+
 }  // namespace lodestar::test

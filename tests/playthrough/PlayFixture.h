@@ -39,9 +39,10 @@ namespace lodestar::test {
 // (scripts/play-story sets LODESTAR_PLAY_LONG=1); the stage after one starts from the saved game
 // it wrote, kept with the tests, so ./check still plays every step of the story.
 bool longStagesWanted();
-#define LODESTAR_TRAINING_STAGE()                                                                            \
-    if (!::lodestar::test::longStagesWanted()) GTEST_SKIP() << "a training stage: scripts/play-story plays " \
-                                                               "it"
+#define LODESTAR_TRAINING_STAGE()                                 \
+    if (!::lodestar::test::longStagesWanted())                    \
+    GTEST_SKIP() << "a training stage: scripts/play-story plays " \
+                    "it"
 
 class PlayThroughTest : public ScreenTest {
   protected:
@@ -162,6 +163,12 @@ class PlayThroughTest : public ScreenTest {
     Ptr<Combat> battle_;  // the battle being fought or last fought
     float battleStart_ = 0;
     bool battleWon_ = false;
+
+  protected:
+    // Added for the endings: plays whatever asks for the player (the last dialogue, the closing
+    // notice) until the story has ended the game ("GameEnd") and the title is on screen. False,
+    // after a failure that says why, when `seconds` of game time pass first.
+    bool playToTitle(float seconds = 600);
 };
 
 }  // namespace lodestar::test

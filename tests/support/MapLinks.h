@@ -25,6 +25,8 @@ inline const std::vector<MapLink>& mapLinks() {
         {"heifeng_stronghold", 402, "heifeng_secret", 1},  {"heifeng_secret", 401, "heifeng_stronghold", 2},
         {"jiangnan_town", 402, "jiangnan_marsh", 1},       {"jiangnan_marsh", 401, "jiangnan_town", 2},
         {"jiangnan_marsh", 402, "jiangnan_altar", 1},      {"jiangnan_altar", 401, "jiangnan_marsh", 2},
+        {"zongtan_gate", 401, "zongtan_tianchi", 1},       {"zongtan_tianchi", 402, "zongtan_gate", 2},
+        {"zongtan_tianchi", 401, "zongtan_hall", 1},       {"zongtan_hall", 401, "zongtan_tianchi", 2},
     };
     return links;
 }

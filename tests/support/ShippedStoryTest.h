@@ -1,7 +1,7 @@
 // Story scenes as they ship: the build's data tree (the repository's data with the generated
 // pictures, fonts and sounds), a game on one of its scenes, its triggers run as the map runs them
 // and its boxes answered as a player answers them. Battles are noted and won at once: fighting is
-// the play-through's business.
+// the play-through's business. A story that ends the game ("GameEnd") is played to the title.
 
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "core/CryptoUtils.h"
 #include "core/GameGlobals.h"
 #include "core/GameScene.h"
+#include "core/MainScene.h"
 #include "map/GameLayer.h"
 #include "map/SceneEntity.h"
 #include "map/SceneEntityUnit.h"
@@ -122,6 +123,8 @@ class ShippedStoryTest : public ScreenTest {
                 tap(findAll(byType<OptionBox>()).front()->getChildByTag(OptionBox::YesTag));
             } else if (!findAll(byType<Dialog>()).empty() || !findAll(byType<MyMessageBox>()).empty()) {
                 tap(Vec2(568, 120));
+            } else if (!gameScene() && dynamic_cast<MainScene*>(scene())) {
+                return;  // "GameEnd": the story is over and the title is back
             } else if (gameScene() && gameScene()->canPlay()) {
                 if (++calm > 10) {
                     EXPECT_EQ(chosen, choices.size()) << "choices left over";

@@ -1,5 +1,6 @@
 #include "tools/assetgen/PictureRecipes.h"
 
+#include "tools/assetgen/SkillEffects.h"
 #include "tools/assetgen/WorldRecipes.h"
 
 #include <algorithm>
@@ -1001,7 +1002,7 @@ bool PictureRecipes::effect(Canvas& c, const std::string& kind, int frame, int f
         c.fill([&](float x, float y) { return sdPolygon(x, y, p); },
                [&](float, float y) { return pal_("goldLight").mix(pal_("seal"), (y - 12) / 32); });
     } else {
-        return false;
+        return SkillEffects(pal_).draw(c, kind, t);
     }
     return true;
 }

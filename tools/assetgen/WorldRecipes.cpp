@@ -285,6 +285,26 @@ bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int p
             float ripple = std::sin(ph) > 0.9f ? 0.35f : 0.0f;
             return deep.mix(base, n).mix(white, ripple).withAlpha(1);
         };
+    } else if (name == "darkstone") {
+        // the stronghold's basalt flags: large, near black, with rust-red seams
+        Rgba base = pal_("ink").mix(pal_("rockDark"), 0.55f), seam = pal_("sealDark");
+        texture = [=](float x, float y) {
+            int r = int(std::floor(y / 16));
+            float sx = std::fmod(x + (r % 2) * 12, 24.0f), sy = std::fmod(y, 16.0f);
+            int slab = int(std::floor((x + (r % 2) * 12) / 24)) + r * 5;
+            Rgba col = base.scaled(0.88f + 0.2f * hashNoise(slab & 7, r & 3, seed) +
+                                   0.12f * (tileNoise(x, y, seed) - 0.5f));
+            if (sx < 1.2f || sy < 1.2f) col = col.mix(seam, 0.6f);
+            return col.withAlpha(1);
+        };
+    } else if (name == "blood") {
+        // the stronghold's pools: thick, dark red, with a slow sheen instead of ripples
+        Rgba base = pal_("seal"), deep = pal_("lacquerRim"), sheen = pal_("sealLight");
+        texture = [=](float x, float y) {
+            float n = tileNoise(x, y, seed);
+            float glint = std::sin(kTau * (x / kTile + y / kTile) + 4 * n) > 0.95f ? 0.3f : 0.0f;
+            return deep.mix(base, n * 0.8f).mix(sheen, glint).withAlpha(1);
+        };
     } else if (name == "wood") {
         Rgba base = pal_("floorWood");
         texture = [=](float x, float y) {
@@ -321,13 +341,15 @@ bool WorldRecipes::ground(Canvas& sheet, const std::string& name, int row, int p
                        col = col.scaled(1 + 0.22f * wobble * inside).withAlpha(col.a);
                    }
                    if (f < 0.62f) {  // the rim: a bank of earth at the water, a darker edge elsewhere
-                       col = water ? pal_("earthDark").mix(col, (f - 0.5f) * 4) : col.scaled(0.85f);
+                       col = water             ? pal_("earthDark").mix(col, (f - 0.5f) * 4)
+                             : name == "blood" ? pal_("ink").mix(col, (f - 0.5f) * 4)
+                                               : col.scaled(0.85f);
                        if (f < 0.53f) col = col.mix(ink, 0.5f);
                    }
                    return col;
                },
                x0, y0, x0 + kTile, y0 + kTile);
-        if (m == 0 && !water) {  // the full tile with details, kept off the edges
+        if (m == 0 && !water && name != "blood") {  // the full tile with details, kept off the edges
             Rng rng(seed + 300);
             for (int k = 0; k < 5; ++k) {
                 float px = x0 + rng.range(6, 26), py = y0 + rng.range(6, 26), pr = rng.range(1, 2.2f);
@@ -363,9 +385,10 @@ bool WorldRecipes::tilesheet(Canvas& c, const rapidjson::Value& e, std::string& 
             return false;
         }
         Canvas one(cw, ch);
-        bool known = cw == int(kTile) && ch == int(kTile) ? piece(one, name)
-                                                          : building(one, name) || nature(one, name) ||
-                                                                furniture(one, name) || waterTown(one, name);
+        bool known = cw == int(kTile) && ch == int(kTile)
+                         ? piece(one, name)
+                         : building(one, name) || nature(one, name) || furniture(one, name) ||
+                               waterTown(one, name) || stronghold(one, name);
         if (!known) {
             error = "unknown map picture \"" + name + "\"";
             return false;
@@ -1175,6 +1198,99 @@ bool WorldRecipes::waterTown(Canvas& c, const std::string& n) const {
         b.rect(cx - 13, g - 68, cx + 13, g - 46, stone, 1.2f);
         b.rect(cx - 6, g - 62, cx + 6, g - 52, pal_("ap").withAlpha(0.85f), 0.6f);
         b.poly({cx - 20, g - 68, cx + 20, g - 68, cx, g - 84}, stone.mix(pal_("rockDark"), 0.4f), 1.2f);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The blood moon sect's stronghold: its gate between black towers, the master's throne, the
+// stone huts of 天池, blood-red banners, braziers, demon pillars and the red moon in the lake.
+bool WorldRecipes::stronghold(Canvas& c, const std::string& n) const {
+    Brush b(c, pal_);
+    float W = float(c.width()), H = float(c.height()), cx = W / 2, g = H - 4;
+    Rgba basalt = pal_("ink").mix(pal_("rockDark"), 0.5f), stone = pal_("rockDark"), blood = pal_("seal"),
+         deep = pal_("sealDark"), gold = pal_("goldDark");
+    auto moonSigil = [&](float x, float y, float r) {
+        b.canvas().fill([=](float px, float py) { return sdCircle(px, py, x, y, r); },
+                        [=](float px, float py) {
+                            return blood.mix(deep, std::clamp(std::hypot(px - x, py - y) / r, 0.0f, 1.0f))
+                                .withAlpha(0.92f);
+                        },
+                        x - r - 2, y - r - 2, x + r + 2, y + r + 2);
+    };
+    auto banner = [&](float x, float top, float h) {
+        b.line(x, top - 6, x, top + h + 10, 2.2f, pal_("timber"));
+        b.poly({x + 2, top, x + 26, top, x + 26, top + h, x + 14, top + h - 10, x + 2, top + h}, blood, 1.1f);
+        moonSigil(x + 14, top + 16, 6);
+    };
+    if (n == "sect_gate") {
+        b.shadow(cx, g, W * 0.46f, 8);
+        for (float side : {-1.0f, 1.0f}) {  // two black towers with red eaves
+            float x0 = cx + side * 96 - 30, x1 = x0 + 60;
+            b.rect(x0, g - 170, x1, g, basalt, 1.3f);
+            b.poly({x0 - 8, g - 170, x1 + 8, g - 170, (x0 + x1) / 2, g - 206}, deep, 1.2f);
+            b.rect(x0 + 22, g - 130, x1 - 22, g - 104, pal_("ap").withAlpha(0.7f), 0.8f);
+        }
+        b.rect(cx - 66, g - 150, cx + 66, g - 120, basalt.scaled(1.2f), 1.3f);  // the lintel
+        b.poly({cx - 80, g - 150, cx + 80, g - 150, cx + 60, g - 176, cx - 60, g - 176}, deep, 1.2f);
+        b.sign(brush_, "血月", cx, g - 135, 60, 22, false);
+        b.rect(cx - 54, g - 120, cx + 54, g, pal_("ink"), 1.0f);  // the open gateway
+        moonSigil(cx, g - 196, 14);
+        banner(cx - 122, g - 96, 52);
+        banner(cx + 96, g - 96, 52);
+    } else if (n == "demon_throne") {
+        b.shadow(cx, g, 104, 8);
+        for (int k = 0; k < 3; ++k) {  // the dais
+            float hw = 104 - k * 22, y1 = g - k * 16;
+            b.rect(cx - hw, y1 - 16, cx + hw, y1, basalt.mix(stone, 0.15f * k), 1.2f);
+        }
+        b.rect(cx - 34, g - 150, cx + 34, g - 48, deep, 1.3f);                // the high back
+        b.rect(cx - 46, g - 80, cx + 46, g - 48, pal_("lacquerDark"), 1.3f);  // the seat
+        for (float side : {-1.0f, 1.0f})
+            b.rect(cx + side * 46 - 8, g - 98, cx + side * 46 + 8, g - 48, basalt, 1.2f);
+        b.line(cx - 34, g - 150, cx + 34, g - 150, 3, gold);
+        moonSigil(cx, g - 118, 20);
+        for (float side : {-1.0f, 1.0f})
+            banner(cx + side * 92 - 14, g - 190, 70);
+    } else if (n == "stone_hut") {
+        b.shadow(cx, g, 80, 7);
+        b.rect(cx - 70, g - 64, cx + 70, g, stone, 1.3f);
+        for (int k = 0; k < 4; ++k)
+            b.inkLine(cx - 70, g - 16 * k, cx + 70, g - 16 * k, 0.5f);
+        b.roof(cx - 80, cx + 80, g - 112, g - 58, pal_("ink").mix(pal_("tileRoof"), 0.4f));
+        b.door(cx, g - 4, 28, 40);
+        b.window(cx - 44, g - 36, 20, 16);
+    } else if (n == "blood_banner") {
+        b.shadow(cx, g, 16, 4);
+        b.rect(cx - 10, g - 10, cx + 10, g, stone, 1.1f);
+        b.line(cx - 18, g - 10, cx - 18, g - 150, 3, pal_("timber"));
+        b.poly({cx - 16, g - 146, cx + 30, g - 146, cx + 30, g - 40, cx + 7, g - 58, cx - 16, g - 40}, blood,
+               1.2f);
+        moonSigil(cx + 7, g - 116, 11);
+    } else if (n == "brazier") {
+        b.shadow(cx, g, 24, 5);
+        for (float side : {-1.0f, 1.0f})
+            b.line(cx + side * 6, g, cx + side * 16, g - 40, 3, basalt);
+        b.poly({cx - 28, g - 52, cx + 28, g - 52, cx + 18, g - 36, cx - 18, g - 36}, pal_("bronzeDark"),
+               1.2f);
+        b.ellipse(cx, g - 54, 24, 5, pal_("ap"), 0.8f);  // coals; the flame is the map's fire
+    } else if (n == "demon_pillar") {
+        b.shadow(cx, g, 26, 6);
+        b.rect(cx - 22, g - 16, cx + 22, g, basalt, 1.2f);
+        b.rect(cx - 14, g - 136, cx + 14, g - 16, basalt.scaled(1.15f), 1.3f);
+        for (int k = 0; k < 3; ++k)
+            b.line(cx - 14, g - 40 - 32 * k, cx + 14, g - 52 - 32 * k, 2.4f, deep);
+        b.poly({cx - 22, g - 136, cx + 22, g - 136, cx, g - 152}, deep, 1.1f);
+    } else if (n == "red_moon") {
+        // the blood moon lying in the lake: a red disc smeared by the water, walked over by nobody
+        b.canvas().fill([=](float x, float y) { return sdEllipse(x, y, cx, g - 40, 60, 30); },
+                        [=, light = pal_("sealLight")](float x, float y) {
+                            float t = std::clamp(std::hypot((x - cx) / 60, (y - (g - 40)) / 30), 0.0f, 1.0f);
+                            float streak = std::sin(y * 0.9f) > 0.6f ? 0.25f : 0.0f;
+                            return blood.mix(deep, t).mix(light, streak).withAlpha(0.85f * (1 - t * t));
+                        },
+                        cx - 62, g - 72, cx + 62, g - 8);
     } else {
         return false;
     }

@@ -23,7 +23,9 @@ namespace lodestar::assetgen {
 // repeated into the gaps (the tilesets say margin n, spacing 2n), so smoothed scaling never
 // shows a neighbour's edge. The maps find a picture by its place in these lists, so the lists are
 // the one key to the sheets. The water towns' houses, boats, reeds, lotus and the blood altar
-// (`waterTown`) fit any cell size: they are drawn to the cell they are given.
+// (`waterTown`) fit any cell size: they are drawn to the cell they are given; so do the blood
+// moon sect's gate, throne, huts, banners, braziers, pillars and the red moon in the lake
+// (`stronghold`), on the grounds "darkstone" and "blood".
 class WorldRecipes {
   public:
     WorldRecipes(const Palette& palette, TTF_Font* brushFont) : pal_(palette), brush_(brushFont) {}
@@ -38,6 +40,7 @@ class WorldRecipes {
     bool nature(Canvas& c, const std::string& name) const;
     bool furniture(Canvas& c, const std::string& name) const;
     bool waterTown(Canvas& c, const std::string& name) const;
+    bool stronghold(Canvas& c, const std::string& name) const;
 
     const Palette& pal_;
     TTF_Font* brush_;

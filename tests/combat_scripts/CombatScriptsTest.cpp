@@ -1,4 +1,4 @@
-// Chapter one's fighters as the battle screen shows them, on the shipped data and the pictures and
+// The story's fighters as the battle screen shows them, on the shipped data and the pictures and
 // sounds the build generated: every skill, item and enemy move they can use names a combat script
 // that the game's own reader loads without a report, whose frames and sounds exist, and that plays
 // to its end quickly, leaving no effect on the field and the actor back where it stood.
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,14 +39,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Chapter one's enemies (docs/story.md): the wild, the bandits, the twin bosses and hell mode's master.
-const std::vector<int> kEnemies = {110001, 110002, 110003, 110004, 110005, 110006,
-                                   110007, 110008, 110009, 190001, 191002, 192001};
+// Who joins the party in each chapter and whom it fights there (docs/story.md).
+struct Chapter {
+    const char* name;
+    std::vector<int> heroes;  // heroes whose moves are played (hero 1 stands in, unplayed, when none)
+    int pet;                  // the pet whose moves are played (the fox stands in, unplayed, when 0)
+    int area;                 // its enemies: every enemy record of ids area × 100000 … + 99999
+};
+void PrintTo(const Chapter& chapter, std::ostream* out) {
+    *out << chapter.name;
+}
+
+// Each chapter's enemies and bosses carry its number as the first digit of their ids, so a new
+// enemy of a chapter is played without being listed here; the tower's are 7.
+const Chapter kChapters[] = {
+    {"ChapterOne", {1, 2}, 11, 1},  // the two heroes and the fox
+    {"ChapterTwo", {}, 12, 2},      // 玄龟, freed from the nets in the lotus pond
+    {"ChapterThree", {3}, 0, 3},    // 沈孤鸿
+    {"ChapterFour", {}, 13, 4},     // 火凤 (the divine beasts are bought or given at any time)
+    {"ChapterFive", {}, 14, 5},     // 金猊
+    {"ChapterSix", {}, 15, 6},      // 青鸾
+    {"Tower", {}, 0, 7},            // its floors' guardians and the helpers they call in
+};
+
+// The enemy records of an area, by id.
+std::vector<int> enemiesOf(const Chapter& chapter) {
+    std::vector<int> ids;
+    for (const auto& [id, role] : Config::getInstance()->getRoles())
+        if (id / 100000 == chapter.area && dynamic_cast<EnemyModel*>(role.get())) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // A battle's script plays while the whole field waits; a boss fight of about sixty actions should
 // stay within a few minutes.
 constexpr float kLongestScript = 3.0f;
+// The scripts a skill gets by its category when no one has written its own: no move of the
+// story's fighters should be left with one.
+const std::set<std::string> kSharedScripts = {"melee.dat", "enemy_melee.dat", "ranged.dat", "summon.dat"};
 const char* const kHeldAtlases[] = {"data/images/combat_effect.plist", "data/images/combat_role_1.plist",
-                                    "data/images/combat_role_2.plist"};
+                                    "data/images/combat_role_2.plist", "data/images/combat_role_3.plist"};
 
 // One thing a fighter can do in battle and the script it shows.
 struct Move {
@@ -75,7 +108,7 @@ void collect(const JsonValue& node, std::set<std::string>& frames, std::set<std:
             collect(child, frames, sounds);
 }
 
-class ChapterOneScripts : public ScreenTest {
+class CombatScripts : public ScreenTest, public ::testing::WithParamInterface<Chapter> {
   protected:
     static void SetUpTestSuite() {
         static TempDir home;
@@ -90,11 +123,17 @@ class ChapterOneScripts : public ScreenTest {
 
     void SetUp() override {
         ScreenTest::SetUp();
-        // The party of the chapter's end: both heroes at level 13 with the fox.
-        loadGame(R"({"roles": [
-            {"id": 1, "attributes": {"Level": 13, "HP": 300, "MP": 300, "AP": 0}, "equipments": [{}, {}, {}, {}, {}], "inTeam": 1},
-            {"id": 2, "attributes": {"Level": 13, "HP": 300, "MP": 300, "AP": 0}, "equipments": [{}, {}, {}, {}, {}], "inTeam": 1}],
-            "pets": [{"id": 11, "attributes": {"Level": 13}, "skills": [{"id": 4101, "inUse": 1}], "inWar": 1}],
+        // The chapter's newcomers at level 13, or the stand-ins.
+        const Chapter& chapter = GetParam();
+        std::string roles;
+        for (int hero : chapter.heroes.empty() ? std::vector<int>{1} : chapter.heroes)
+            roles +=
+                std::string(roles.empty() ? "" : ",") + R"({"id": )" + std::to_string(hero) +
+                R"(, "attributes": {"Level": 13, "HP": 300, "MP": 300, "AP": 0}, "equipments": [{}, {}, {}, {}, {}], "inTeam": 1})";
+        const int pet = chapter.pet ? chapter.pet : 11;
+        loadGame(R"({"roles": [)" + roles + R"(], "pets": [{"id": )" + std::to_string(pet) +
+                 R"(, "attributes": {"Level": 13}, "skills": [{"id": )" +
+                 std::to_string(4001 + 100 * (pet - 10)) + R"(, "inUse": 1}], "inWar": 1}],
             "package": [], "money": 0, "mode": 0, "mission": {"89003": 3}})");
         // Held for the whole test, so each script's own load and unload only count uses instead
         // of reading the pictures again.
@@ -147,6 +186,7 @@ class ChapterOneScripts : public ScreenTest {
     // Plays one move's script on the field and checks it.
     void play(const Move& move) {
         SCOPED_TRACE(move.what + ": " + move.script);
+        EXPECT_FALSE(kSharedScripts.count(move.script)) << "shows a shared script instead of its own";
         CombatRolesPanel* panel = layer->getRolesPanel();
         ASSERT_TRUE(panel);
         CombatSprite* actor = panel->getCombatSprite(*move.actor);
@@ -213,16 +253,27 @@ std::vector<SkillModel*> skillsOf(const std::map<int, Ptr<SkillModel>>& table) {
     return out;
 }
 
-TEST_F(ChapterOneScripts, EveryHeroAndPetMovePlays) {
-    openField({110004, 110004});
+// The party's newcomers of a chapter, beside the chapter's enemies.
+class PartyScripts : public CombatScripts {};
+// A chapter's enemies, against whoever stands in the party.
+class EnemyScripts : public CombatScripts {};
+
+TEST_P(PartyScripts, EveryHeroAndPetMovePlays) {
+    const Chapter& chapter = GetParam();
+    const std::vector<int> foes = enemiesOf(chapter);
+    ASSERT_FALSE(foes.empty());
+    openField({foes.front(), foes.front()});
     const auto& party = combat->getParty();
-    ASSERT_EQ(party.size(), 2u);
+    ASSERT_EQ(party.size(), std::max<size_t>(1, chapter.heroes.size()));
     ASSERT_EQ(combat->getPets().size(), 1u);
     std::vector<Ptr<CombatItem>> own = party;
     own.push_back(combat->getPets()[0]);
     const auto& enemies = combat->getEnemies();
     std::vector<Move> moves;
-    for (const Ptr<CombatItem>& hero : party) {
+    // A stand-in hero's moves are another chapter's.
+    const std::vector<Ptr<CombatItem>> played =
+        chapter.heroes.empty() ? std::vector<Ptr<CombatItem>>{} : party;
+    for (const Ptr<CombatItem>& hero : played) {
         auto* model = dynamic_cast<CharacterModel*>(Config::getInstance()->getRole(hero->getRoleId()).get());
         ASSERT_TRUE(model) << hero->getRoleId();
         std::vector<SkillModel*> skills = skillsOf(model->getSkills());
@@ -245,19 +296,24 @@ TEST_F(ChapterOneScripts, EveryHeroAndPetMovePlays) {
             moves.push_back(use);
         }
     }
-    auto* fox = dynamic_cast<PetModel*>(Config::getInstance()->getRole(11).get());
-    ASSERT_TRUE(fox);
-    auto more = movesOf(combat->getPets()[0], skillsOf(fox->getSkills()), own, enemies, fox->getName());
-    moves.insert(moves.end(), more.begin(), more.end());
+    if (chapter.pet) {
+        auto* pet = dynamic_cast<PetModel*>(Config::getInstance()->getRole(chapter.pet).get());
+        ASSERT_TRUE(pet) << chapter.pet;
+        ASSERT_FALSE(pet->getSkills().empty()) << chapter.pet;
+        auto more = movesOf(combat->getPets()[0], skillsOf(pet->getSkills()), own, enemies, pet->getName());
+        moves.insert(moves.end(), more.begin(), more.end());
+    }
     for (const Move& move : moves)
         play(move);
 }
 
-TEST_F(ChapterOneScripts, EveryEnemyMovePlays) {
+TEST_P(EnemyScripts, EveryEnemyMovePlays) {
+    const std::vector<int> kinds = enemiesOf(GetParam());
+    ASSERT_FALSE(kinds.empty());
     // Three kinds to a field, each acting from its own place.
-    for (size_t first = 0; first < kEnemies.size(); first += 3) {
-        const std::vector<int> ids(kEnemies.begin() + long(first),
-                                   kEnemies.begin() + long(std::min(first + 3, kEnemies.size())));
+    for (size_t first = 0; first < kinds.size(); first += 3) {
+        const std::vector<int> ids(kinds.begin() + long(first),
+                                   kinds.begin() + long(std::min(first + 3, kinds.size())));
         openField(ids);
         const auto& enemies = combat->getEnemies();
         ASSERT_EQ(enemies.size(), ids.size());
@@ -275,6 +331,20 @@ TEST_F(ChapterOneScripts, EveryEnemyMovePlays) {
         }
     }
 }
+
+std::string nameOf(const ::testing::TestParamInfo<Chapter>& info) {
+    return info.param.name;
+}
+
+std::vector<Chapter> withNewcomers() {
+    std::vector<Chapter> out;
+    for (const Chapter& c : kChapters)
+        if (!c.heroes.empty() || c.pet) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, PartyScripts, ::testing::ValuesIn(withNewcomers()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Story, EnemyScripts, ::testing::ValuesIn(kChapters), nameOf);
 
 }  // namespace
 }  // namespace lodestar::test
