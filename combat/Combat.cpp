@@ -22,6 +22,7 @@
 #include "models/RoleModel.h"
 #include "models/SkillModel.h"
 #include "state/Archive.h"
+#include "state/BloodMoon.h"
 #include "state/Character.h"
 #include "state/Pet.h"
 #include "state/UserItem.h"
@@ -42,8 +43,6 @@ constexpr int kItemCost = 2000;
 // the user would keep the front of the queue and act again and again without end.
 constexpr int kDefaultStallTime = 2000;
 constexpr int kDefaultItemAnimation = 9001;
-constexpr int kAndroidMission = 20022;
-constexpr int kMarketPets[] = {13, 14, 15};
 
 std::string scriptOfId(int id) {
     return std::to_string(id) + ".dat";
@@ -150,9 +149,7 @@ void Combat::giveModeBuffs(CombatItem& enemy) {
             enemy.addBuff(enemy.generateBuff(nullptr, model));
     };
     if (archive->getMode() == GameMode::Hell) give(HardModeBuffId);
-    const bool ownsMarketPet = std::any_of(std::begin(kMarketPets), std::end(kMarketPets),
-                                           [&](int id) { return archive->hasPet(id); });
-    if (archive->getMissionStatus(kAndroidMission) == MissionDone && !ownsMarketPet) give(AndroidModeBuffId);
+    if (BloodMoon::empowersEnemies(*archive)) give(AndroidModeBuffId);
 }
 
 void Combat::begin() {

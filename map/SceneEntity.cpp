@@ -72,6 +72,7 @@ bool SceneEntity::init(const std::string& path, std::string* error) {
     for (JsonValue element : root.member("preset"))
         presets_.push_back(SceneUtils::parseEntity(element, path + "/preset/" + std::to_string(index++)));
     weather_ = Weather::choose(root.member("weather"));
+    indoor_ = root.getInt("indoor", 0) != 0;
     return true;
 }
 

@@ -34,6 +34,8 @@ class SceneEntity : public CompositeEntity {
     const std::string& getMapPath() const { return mapPath_; }
     const std::string& getName() const { return name_; }
     Weather::Kind getWeather() const { return weather_; }
+    // A scene under a roof ("indoor": 1) sees no sky: neither weather it does not ask for nor the blood moon.
+    bool isIndoor() const { return indoor_; }
 
     SceneEntityUnit* getTrigger(int id) const;
     // Stores a trigger under its id, replacing one with the same id.
@@ -63,6 +65,7 @@ class SceneEntity : public CompositeEntity {
     std::string mapPath_;
     std::string name_;
     Weather::Kind weather_ = Weather::None;
+    bool indoor_ = false;
     std::vector<Ptr<MusicEntity>> musics_;
     std::vector<Ptr<ExecutableEntity>> presets_;
     std::unordered_map<int, Ptr<SceneEntityUnit>> triggers_;

@@ -5,6 +5,7 @@
 #include "core/GameGlobals.h"
 #include "core/GameScene.h"
 #include "core/LoadManager.h"
+#include "map/BloodMoonSky.h"
 #include "map/SceneEntity.h"
 #include "map/SceneEntityUnit.h"
 #include "map/Weather.h"
@@ -72,7 +73,11 @@ bool TMXMap::initWithTMXFile(const std::string& path) {
     Size visible = getVisibleSize();
     camera_ = Camera::createOrthographic(visible.width, visible.height, 0, 1);
     camera_->setCameraFlag(MapCameraFlag);
-    addChild(camera_);
+    // Above the tile layers and the objects, so that the sky's children (the weather, the blood
+    // moon) cover the whole view, houses and trees too.
+    addChild(camera_, INT32_MAX);
+    // Under the open sky the blood moon shows once it has risen; the rain falls in front of it.
+    if (scene_ && !scene_->isIndoor()) camera_->addChild(BloodMoonSky::create(visible));
     if (Ptr<ParticleSystem> weather =
             Weather::createParticles(scene_ ? scene_->getWeather() : Weather::None)) {
         // Hung on the camera at the top of its view, so it covers the view wherever it goes.

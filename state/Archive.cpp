@@ -15,6 +15,7 @@
 #include "models/DataContext.h"
 #include "platform/JsonWriter.h"
 #include "platform/KeyValueStore.h"
+#include "state/BloodMoon.h"
 #include "state/ListOrders.h"
 
 namespace lodestar {
@@ -25,14 +26,13 @@ Ptr<Archive> currentArchive;
 
 // Materials of the forge and pet screens, always listed even at amount 0.
 constexpr int kAlwaysListed[] = {50001, 50002, 50003, 50004, 50005, 50006, 50101, 50102, 50103, 50104, 50105};
-// The pets sold in the market: owning one lets one more pet fight, up to kMaxPetsInWar without
-// talents.
-constexpr int kMarketPets[] = {13, 14, 15};
+// Owning one of the market's pets lets one more pet fight, up to kMaxPetsInWar without talents.
 constexpr int kMaxPetsInWar = 4;
 constexpr int kForgeMission = 10015;
 
 bool isMarketPet(int roleId) {
-    return std::find(std::begin(kMarketPets), std::end(kMarketPets), roleId) != std::end(kMarketPets);
+    return std::find(std::begin(BloodMoon::DivineBeasts), std::end(BloodMoon::DivineBeasts), roleId) !=
+           std::end(BloodMoon::DivineBeasts);
 }
 
 // A float as the stream writes it by default (six significant digits), whatever the locale.

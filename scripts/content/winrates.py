@@ -184,6 +184,23 @@ CASES.append((fight_name(20023, BOSS2), "unprepared: same pair, plain attacks, n
               tower_party(26, 0, 2), BOSS2, "attack"))
 CASES.append((fight_name(20023, BOSS2), "low level: pair level 24, gear, 5 金创药", tower_party(24, 5, 2), BOSS2))
 
+# Chapter two after the blood moon (20022): the marsh's and the isle's encounters a pair meets
+# there at the chapter's last level (four enemies is the usual band, five the largest), hell
+# mode's 20021 that may still be open, and 白无常 as he would be had the moon risen first; each
+# without a divine beast (玄龟 12, every enemy with 血月之力) and with one (火凤 13).
+MARSH4, MARSH5 = battle([210001, 210002, 210001, 210004]), battle([210001, 210002, 210004, 210002, 210001])
+ISLE4, ISLE5 = battle([210005, 210006, 210005, 210006]), battle([210006, 210005, 210006, 210005, 210006])
+for pet_id, beast in [(12, "玄龟"), (13, "火凤, a divine beast")]:
+    for name, fight, mode in [("芦苇荡 encounter (水匪 ×2 + 河妖 + 蛇蝎女)", MARSH4, 0),
+                              ("芦苇荡 encounter (水匪 ×2 + 河妖 ×2 + 蛇蝎女)", MARSH5, 0),
+                              ("血祭坛 encounter (铁扇客 ×2 + 血月教徒 ×2)", ISLE4, 0),
+                              ("血祭坛 encounter (铁扇客 ×2 + 血月教徒 ×3)", ISLE5, 0),
+                              (fight_name(20021, CH2[20021]) + " (hell)", CH2[20021], 1),
+                              (fight_name(20023, BOSS2), BOSS2, 0)]:
+        CASES.append(("blood moon: " + name, "pair level 26, gear, 5 金创药, %s%s" % (beast, ", hell" if mode else ""),
+                      tower_party(26, 5, 2, mode, blood_moon=True, pet_id=pet_id), fight))
+
+
 # Chapter three's fixed fights under the blood moon, without a divine beast (玄龟 12 with the party),
 # at the level the story brings the party to each: the pair at 26 before 沈孤鸿 joins, then three;
 # 30013 is hell mode's alone, for its party a few levels higher. The random encounters' strongest

@@ -100,7 +100,9 @@ struct MapAssets {
                     {"dialog_selected_button.png", 80, 80, {240, 120, 120, 255}},
                     {"system_window_2.png", 60, 60, {30, 30, 40, 220}},
                     {"system_GDS_normal.png", 40, 20, {60, 160, 60, 255}},
-                    {"system_GDS_utmost.png", 40, 20, {160, 40, 40, 255}}});
+                    {"system_GDS_utmost.png", 40, 20, {160, 40, 40, 255}},
+                    {"map_blood_moon.png", 60, 60, {235, 30, 40, 255}},
+                    {"map_blood_moon_halo.png", 140, 140, {200, 20, 30, 110}}});
         std::vector<Frame> bubbles;
         for (const char* name :
              {"expression_2_1.png", "expression_2_2.png", "expression_2_3.png", "expression_2_4.png",

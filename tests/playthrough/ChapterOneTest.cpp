@@ -1,6 +1,7 @@
 // Chapter one's main line played on the shipped game, from the title to chapter two's first
-// scene, in stages that each start from the saved game the one before ended with (saves/). Each
-// milestone checks the missions' statuses, the party, the money and the scene.
+// scene, in stages that each start from the saved game the one before ended with (saves/); the
+// last writes ch2_start, where chapter two's play-through begins. Each milestone checks the
+// missions' statuses, the party, the money and the scene.
 
 #include "playthrough/PlayFixture.h"
 #include "state/Archive.h"
@@ -15,6 +16,7 @@ constexpr const char* Forest = "data/scenes/heifeng_forest.dat";
 constexpr const char* DeepForest = "data/scenes/heifeng_forest_deep.dat";
 constexpr const char* Stronghold = "data/scenes/heifeng_stronghold.dat";
 constexpr const char* Ferry = "data/scenes/jiangnan_ferry.dat";
+constexpr const char* WaterTown = "data/scenes/jiangnan_town.dat";
 
 class ChapterOneTest : public PlayThroughTest {};
 
@@ -179,7 +181,7 @@ TEST_F(ChapterOneTest, Stage5PreparingForTheHall) {
 }
 
 // From stage 5's game: the twin bosses (10018), the letters, the mayor, 韩铁山's 刀谱 and the
-// farewell (10020) into chapter two's first scene.
+// farewell (10020), and the boatman's crossing into chapter two's first scene.
 TEST_F(ChapterOneTest, Stage6TheBossesAndTheChaptersEnd) {
     ASSERT_TRUE(storeStageSave("stage5", 1));
     launch();
@@ -197,7 +199,11 @@ TEST_F(ChapterOneTest, Stage6TheBossesAndTheChaptersEnd) {
     EXPECT_EQ(Archive::getInstance()->getItemCount(40006), 1);
     expectMilestone("10020 the 刀谱", {{10020, 2}}, {1, 2}, 0, Town);
     ASSERT_TRUE(enter(503));
-    expectMilestone("10020 chapter two begins", {{10020, 3}}, {1, 2}, 0, Ferry);
+    expectMilestone("10020 chapter one's end", {{10020, 3}}, {1, 2}, 0, Ferry);
+    // The boatman takes the pair across to 临波镇, where chapter two's play-through goes on.
+    ASSERT_TRUE(talkTo(101));
+    expectMilestone("20001 chapter two begins", {{10020, 3}, {20001, 1}}, {1, 2}, 0, WaterTown);
+    writeStageSave("ch2_start");
 }
 
 }  // namespace

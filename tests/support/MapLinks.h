@@ -1,7 +1,7 @@
 #pragma once
 
 // How the shipped maps join (docs/maps.md): each way out of a map and the entry point of the map
-// it leads to.
+// it leads to. Some open only with the story (chapter two's boat and waterway).
 
 #include <string>
 #include <vector>
@@ -45,6 +45,10 @@ inline const std::vector<MapLink>& mapLinks() {
         {"miaojiang_jungle", 401, "miaojiang_village", 2},
         {"miaojiang_jungle", 402, "miaojiang_cave", 1},
         {"miaojiang_cave", 401, "miaojiang_jungle", 2},
+        {"jiangnan_town", 402, "jiangnan_marsh", 1},
+        {"jiangnan_marsh", 401, "jiangnan_town", 2},
+        {"jiangnan_marsh", 402, "jiangnan_altar", 1},
+        {"jiangnan_altar", 401, "jiangnan_marsh", 2},
     };
     return links;
 }

@@ -160,7 +160,7 @@ bool isTriggerKey(std::string_view key) {
 
 bool isSceneKey(std::string_view key) {
     return inList(key, {"sceneId", "name", "CombatInterval", "path", "musics", "child", "triggers", "combat",
-                        "preset", "weather"});
+                        "preset", "weather", "indoor"});
 }
 
 }  // namespace lodestar
