@@ -177,10 +177,11 @@ TEST_F(ChapterTwoTest, Stage9BaiWuchangAndTheBloodMoon) {
     ASSERT_NO_FATAL_FAILURE(start("ch2_8", {{20018, 3}, {20020, 1}}, Altar));
     ASSERT_TRUE(rest());
     ASSERT_TRUE(enter(503));
-    expectMilestone("20024 the chapter's end", {{20020, 3}, {20022, 3}, {20023, 3}, {20024, 3}}, {1, 2}, 0,
-                    Altar);
+    expectMilestone("20024 the chapter's end, north to chapter three",
+                    {{20020, 3}, {20022, 3}, {20023, 3}, {20024, 3}}, {1, 2}, 0,
+                    "data/scenes/saibei_town.dat");
     EXPECT_TRUE(BloodMoon::hasRisen(*Archive::getInstance()));
-    writeStageSave("ch2_end");
+    writeStageSave("ch3_start");
 }
 
 }  // namespace
