@@ -127,7 +127,8 @@ TEST_F(JiangnanStory, TheTurtleJoinsAndTheEmptyBoatHoldsTheRedCloth) {
 }
 
 // 白无常 fights before the moon turns red: with the blood moon the pair of the chapter's levels
-// never beats him without a spirit beast.
+// never beats him without a spirit beast. His last words end the chapter, and the road leads north
+// to chapter three's frontier town.
 TEST_F(JiangnanStory, BaiWuchangFightsBeforeHisDeathRaisesTheBloodMoon) {
     enter(Altar, 2, {20016, 20017, 20018}, {20020});
     play();
@@ -139,7 +140,7 @@ TEST_F(JiangnanStory, BaiWuchangFightsBeforeHisDeathRaisesTheBloodMoon) {
     EXPECT_EQ(moonAtBattle, std::vector<int>{0});
     EXPECT_EQ(status(20023), 3);
     EXPECT_EQ(status(20024), 3);
-    EXPECT_FALSE(figure(BaiWuchangTag)->isVisible());
+    EXPECT_EQ(sceneFile(), "data/scenes/saibei_town.dat");
 }
 
 TEST_F(JiangnanStory, OnlyHellModeOpensLongJiusStoryOfTheIronBlade) {

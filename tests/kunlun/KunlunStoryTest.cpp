@@ -135,6 +135,9 @@ TEST_F(KunlunStory, ShihunziComesOutOfTheHallAndHisFallEndsTheChapter) {
     EXPECT_EQ(battles, std::vector<Battle>{{590001}});
     EXPECT_EQ(status(50014), 3);
     EXPECT_EQ(status(50015), 3) << "the joined pendant closes the chapter";
+    EXPECT_EQ(sceneFile(), "data/scenes/zongtan_gate.dat") << "and the road goes on to the stronghold";
+    enter(Sect, 1, {50008, 50009, 50010, 50011, 50014, 50015}, {});
+    play();
     EXPECT_FALSE(figure(ShihunTag));
     fire(504);  // afterwards the hall is only empty
     play();

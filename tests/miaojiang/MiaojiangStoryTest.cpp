@@ -39,7 +39,6 @@ class MiaojiangStory : public ShippedStoryTest {
     static void give(int item, int count) {
         game().obtainItem(Config::getInstance()->getItem(item).get(), count);
     }
-    std::string scenePath() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
 };
 
 constexpr int ThroughThePython[] = {40001, 40002, 40003, 40006, 40007};
@@ -141,9 +140,9 @@ TEST_F(MiaojiangStory, TheMiasmaKeepsThePartyFromTheCaveUntilTheGuMastersFall) {
         fire(402);
         play();
         if (masters == 3)
-            ASSERT_TRUE(waitUntil([this] { return scenePath() == Cave; }, 5, "the cave"));
+            ASSERT_TRUE(waitUntil([this] { return sceneFile() == Cave; }, 5, "the cave"));
         else
-            EXPECT_EQ(scenePath(), Jungle);
+            EXPECT_EQ(sceneFile(), Jungle);
     }
 }
 

@@ -42,7 +42,6 @@ class SaibeiStory : public ShippedStoryTest {
             },
             mode);
     }
-    std::string sceneFile() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
     void give(int item, int count) { game().obtainItem(Config::getInstance()->getItem(item).get(), count); }
 };
 
@@ -138,7 +137,7 @@ TEST_F(SaibeiStory, OnlyHellModeOpensCaoLaozusStoryOfTheIronBlade) {
 }
 
 // The khan fights at the tent, and his dying words lead to the oath at the cairn, which ends the
-// chapter.
+// chapter and takes the party south to chapter four's Miao village.
 TEST_F(SaibeiStory, TheKhansFallLeadsToTheOath) {
     enter(Camp, 2, {30001, 30002, 30003, 30006, 30007, 30009, 30010}, {30014});
     play();
@@ -154,6 +153,7 @@ TEST_F(SaibeiStory, TheKhansFallLeadsToTheOath) {
     fire(504);
     play();
     EXPECT_EQ(status(30016), 3);
+    EXPECT_EQ(sceneFile(), "data/scenes/miaojiang_village.dat");
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ class ShippedStoryTest : public ScreenTest {
     GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
     GameLayer* layer() { return GameLayer::of(scene()); }
     Node* figure(int tag) { return layer() ? layer()->getMap()->getMapObjByTag(tag) : nullptr; }
+    // The scene file on screen ("data/scenes/….dat"), empty off the map.
+    std::string sceneFile() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
 
     // The trigger of the scene on screen, as a touch or the action button runs it.
     void fire(int id) {

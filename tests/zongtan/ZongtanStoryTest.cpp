@@ -39,7 +39,6 @@ class ZongtanStory : public ShippedStoryTest {
             },
             mode);
     }
-    std::string sceneFile() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
     bool atTitle() { return dynamic_cast<MainScene*>(scene()) != nullptr; }
     // Plays the throne's fight and what follows up to the ending's smithy.
     void fightAtTheThrone() {
