@@ -39,6 +39,7 @@
 #include "menus/TalentTreePanel.h"
 #include "models/AttrEffect.h"
 #include "models/ItemModel.h"
+#include "models/RoleModel.h"
 #include "models/SkillModel.h"
 #include "platform/Entropy.h"
 #include "platform/FileUtils.h"
@@ -872,10 +873,21 @@ Screen* PlayThroughTest::openMenuFor(const std::string& button, int heroId) {
 bool PlayThroughTest::learnTalents(int heroId, const std::vector<int>& talents) {
     // One talent a visit: the screen, the hero's tab, the talent's card, "learn", and out by "back".
     for (int talent : talents) {
+        Character* hero = Archive::getInstance()->getPartyMember(heroId);
+        if (!hero) {
+            ADD_FAILURE() << "hero " << heroId << " is not in the party";
+            return false;
+        }
+        const int before = hero->getTalentLevel(talent);
+        CharacterModel* role = hero->getCharacterModel();
+        Ptr<TalentModel> model = role ? role->getTalent(talent) : nullptr;
+        if (model && before >= model->getLevelCount()) {
+            // A game played through from the title may have learnt it to the top already.
+            std::printf("[ talent ] %d of hero %d is at its top level %d\n", talent, heroId, before);
+            continue;
+        }
         auto* screen = openMenuFor<TalentLayer>("system_button_skill.png", heroId);
         if (!screen) return false;
-        Character* hero = Archive::getInstance()->getPartyMember(heroId);
-        const int before = hero->getTalentLevel(talent);
         TalentTreePanel* tree = screen->getTreePanel();
         tap(tree->getNode(talent));
         TalentPopupPanel* card = tree->getPopup();

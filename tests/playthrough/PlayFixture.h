@@ -92,7 +92,7 @@ class PlayThroughTest : public ScreenTest {
     // Walks through the ways out to the map of that name.
     bool travelTo(const std::string& mapName);
     // Spends talent points of a party member through the menu bar's talent screen: one level of
-    // each talent in the list, in order.
+    // each talent in the list, in order; a talent already at its top level is passed over.
     bool learnTalents(int heroId, const std::vector<int>& talents);
     // Puts on pieces of the package (by item id) through the menu bar's item screen.
     bool wear(int heroId, const std::vector<int>& pieces);
