@@ -105,13 +105,13 @@ TEST_F(ChapterSixTest, Stage6TrainingAndTheLastGear) {
     EXPECT_EQ(missionStatus(60003), 2);
     ASSERT_TRUE(talkTo(102));
     EXPECT_EQ(missionStatus(60003), 3);
-    // One piece of each kind, since the item screen is asked for a piece by its id: the weapons for
-    // all three, the armour and shoes for 云帆, the dress for 含烟.
-    shopping = {{10062, 1}, {10162, 1}, {10262, 1}, {10362, 1}, {10462, 1}, {10562, 1}, {30004, 10}};
+    // The level-65 weapons for all three, and medicine: a game played through from the title has
+    // about sixty thousand coins here, not enough for the armour and shoes as well.
+    shopping = {{10062, 1}, {10162, 1}, {10262, 1}, {30004, 4}};
     ASSERT_TRUE(talkTo(102));
-    EXPECT_TRUE(shopping.empty()) << "段七娘 did not sell the gear of level 65";
-    ASSERT_TRUE(wear(1, {10062, 10362, 10562}));
-    ASSERT_TRUE(wear(2, {10162, 10462}));
+    EXPECT_TRUE(shopping.empty()) << "段七娘 did not sell the weapons of level 65";
+    ASSERT_TRUE(wear(1, {10062}));
+    ASSERT_TRUE(wear(2, {10162}));
     ASSERT_TRUE(wear(3, {10262}));
     ASSERT_TRUE(travelTo("zongtan_hall"));
     ASSERT_TRUE(rest());
