@@ -43,23 +43,8 @@ constexpr const char* Marsh = "data/scenes/jiangnan_marsh.dat";
 constexpr const char* Altar = "data/scenes/jiangnan_altar.dat";
 constexpr int TurtleTag = 2521, BaiWuchangTag = 2531;  // figures the scenes put on their maps
 
-using Battle = std::vector<int>;
-
 class JiangnanStory : public ShippedStoryTest {
   protected:
-    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
-    void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
-               GameMode mode = GameMode::Normal) {
-        ShippedStoryTest::enter(
-            path, entry,
-            [&](Archive& a) {
-                for (int m : done)
-                    a.addMissionStatus(m, 3);
-                for (int m : taken)
-                    a.addMissionStatus(m, 1);
-            },
-            mode);
-    }
     void onBattle(Combat&) override { moonAtBattle.push_back(status(20022)); }
 
     std::vector<int> moonAtBattle;  // the blood moon's mission as each battle began

@@ -22,25 +22,7 @@ constexpr const char* Sect = "data/scenes/kunlun_sect.dat";
 // Figures the scenes put on their maps: a snow ape in the pen, the herb gatherer, 噬魂子.
 constexpr int ApeTag = 5021, HerbGathererTag = 5111, ShihunTag = 5241;
 
-using Battle = std::vector<int>;
-
-class KunlunStory : public ShippedStoryTest {
-  protected:
-    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
-    void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
-               GameMode mode = GameMode::Normal) {
-        ShippedStoryTest::enter(
-            path, entry,
-            [&](Archive& a) {
-                for (int m : done)
-                    a.addMissionStatus(m, 3);
-                for (int m : taken)
-                    a.addMissionStatus(m, 1);
-            },
-            mode);
-    }
-    std::string sceneFile() { return layer() ? layer()->getSceneEntity()->getFilePath() : ""; }
-};
+class KunlunStory : public ShippedStoryTest {};
 
 TEST_F(KunlunStory, TheVillageKeepsThePartyUntilTheApesAreBeatenAndTheHunterShowsTheWay) {
     enter(Foot, 1, {20024});

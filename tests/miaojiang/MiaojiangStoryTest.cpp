@@ -19,27 +19,7 @@ constexpr const char* Village = "data/scenes/miaojiang_village.dat";
 constexpr const char* Jungle = "data/scenes/miaojiang_jungle.dat";
 constexpr const char* Cave = "data/scenes/miaojiang_cave.dat";
 
-using Battle = std::vector<int>;
-
-class MiaojiangStory : public ShippedStoryTest {
-  protected:
-    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
-    void enter(const std::string& path, int entry, const std::vector<int>& done,
-               const std::vector<int>& taken = {}, GameMode mode = GameMode::Normal) {
-        ShippedStoryTest::enter(
-            path, entry,
-            [&](Archive& a) {
-                for (int m : done)
-                    a.addMissionStatus(m, 3);
-                for (int m : taken)
-                    a.addMissionStatus(m, 1);
-            },
-            mode);
-    }
-    static void give(int item, int count) {
-        game().obtainItem(Config::getInstance()->getItem(item).get(), count);
-    }
-};
+class MiaojiangStory : public ShippedStoryTest {};
 
 constexpr int ThroughThePython[] = {40001, 40002, 40003, 40006, 40007};
 

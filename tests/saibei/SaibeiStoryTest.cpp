@@ -23,26 +23,15 @@ constexpr const char* Town = "data/scenes/saibei_town.dat";
 constexpr const char* Steppe = "data/scenes/saibei_steppe.dat";
 constexpr const char* Camp = "data/scenes/saibei_camp.dat";
 
-using Battle = std::vector<int>;
-
 class SaibeiStory : public ShippedStoryTest {
   protected:
     // A new game in `mode` under the blood moon, with the missions `done` finished and `taken` taken,
     // on `path`.
-    void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
+    void enter(const std::string& path, int entry, std::vector<int> done, const std::vector<int>& taken = {},
                GameMode mode = GameMode::Normal) {
-        ShippedStoryTest::enter(
-            path, entry,
-            [&](Archive& a) {
-                a.addMissionStatus(20022, 3);
-                for (int m : done)
-                    a.addMissionStatus(m, 3);
-                for (int m : taken)
-                    a.addMissionStatus(m, 1);
-            },
-            mode);
+        done.push_back(20022);
+        ShippedStoryTest::enter(path, entry, done, taken, mode);
     }
-    void give(int item, int count) { game().obtainItem(Config::getInstance()->getItem(item).get(), count); }
 };
 
 // 巴图 hands out his two errands with the way to the swordsman; the swords the bandits carry, once

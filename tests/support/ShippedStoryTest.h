@@ -39,6 +39,8 @@ namespace lodestar::test {
 
 class ShippedStoryTest : public ScreenTest {
   protected:
+    using Battle = std::vector<int>;  // a battle's enemies, by role id
+
     void SetUp() override {
         static TempDir home;
         FileUtils::getInstance().setAssetRoot(buildDir());
@@ -69,7 +71,23 @@ class ShippedStoryTest : public ScreenTest {
         boot(s);
         step(40);  // the fade and the map's entry
     }
+    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
+    void enter(const std::string& path, int entry, const std::vector<int>& done,
+               const std::vector<int>& taken = {}, GameMode mode = GameMode::Normal) {
+        enter(
+            path, entry,
+            [&](Archive& a) {
+                for (int m : done)
+                    a.addMissionStatus(m, 3);
+                for (int m : taken)
+                    a.addMissionStatus(m, 1);
+            },
+            mode);
+    }
     static Archive& game() { return *Archive::getInstance(); }
+    static void give(int item, int count) {
+        game().obtainItem(Config::getInstance()->getItem(item).get(), count);
+    }
     static int status(int mission) { return game().getMissionStatus(mission); }
     GameScene* gameScene() { return dynamic_cast<GameScene*>(scene()); }
     GameLayer* layer() { return GameLayer::of(scene()); }
@@ -144,7 +162,7 @@ class ShippedStoryTest : public ScreenTest {
     }
 
     std::vector<std::string> guides;
-    std::vector<std::vector<int>> battles;
+    std::vector<Battle> battles;
 };
 
 }  // namespace lodestar::test

@@ -22,23 +22,8 @@ constexpr const char* Ending = "data/scenes/zongtan_ending.dat";
 constexpr const char* HellEnding = "data/scenes/zongtan_ending_hell.dat";
 constexpr int MasterTag = 6141, DemonTag = 6142;  // figures the hall puts on its map
 
-using Battle = std::vector<int>;
-
 class ZongtanStory : public ShippedStoryTest {
   protected:
-    // A new game in `mode` with the missions `done` finished and `taken` taken, on `path`.
-    void enter(const std::string& path, int entry, std::vector<int> done, std::vector<int> taken = {},
-               GameMode mode = GameMode::Normal) {
-        ShippedStoryTest::enter(
-            path, entry,
-            [&](Archive& a) {
-                for (int m : done)
-                    a.addMissionStatus(m, 3);
-                for (int m : taken)
-                    a.addMissionStatus(m, 1);
-            },
-            mode);
-    }
     bool atTitle() { return dynamic_cast<MainScene*>(scene()) != nullptr; }
     // Plays the throne's fight and what follows up to the ending's smithy.
     void fightAtTheThrone() {
