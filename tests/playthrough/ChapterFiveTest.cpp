@@ -16,19 +16,12 @@ constexpr const char* SnowPath = "data/scenes/kunlun_path.dat";
 constexpr const char* Sect = "data/scenes/kunlun_sect.dat";
 const std::vector<int> Party = {1, 2, 3};
 
-class ChapterFiveTest : public PlayThroughTest {
-  protected:
-    bool resume(const std::string& stage) {
-        if (!storeStageSave(stage, 1)) return false;
-        launch();
-        return loadFromTitle(1);
-    }
-};
+class ChapterFiveTest : public PlayThroughTest {};
 
 // From the chapter's start: the village (50001), the snow apes in the pen (50002), 葛老爹's way up
 // (50004) and the ice bridge on the snow path (50005).
 TEST_F(ChapterFiveTest, Stage1TheVillageAndTheIceBridge) {
-    ASSERT_TRUE(resume("ch5_start"));
+    ASSERT_TRUE(resumeStage("ch5_start"));
     ASSERT_TRUE(rest());
     expectMilestone("the village reached", {{20024, 3}, {50001, 1}}, Party, 0, Foot);
     ASSERT_TRUE(talkTo(101));
@@ -50,7 +43,7 @@ TEST_F(ChapterFiveTest, Stage1TheVillageAndTheIceBridge) {
 
 TEST_F(ChapterFiveTest, Stage2TrainingOnTheSnowPath) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(resume("ch5_a"));
+    ASSERT_TRUE(resumeStage("ch5_a"));
     ASSERT_TRUE(rest());
     ASSERT_TRUE(trainTo(50, 3600));
     ASSERT_TRUE(rest());
@@ -59,7 +52,7 @@ TEST_F(ChapterFiveTest, Stage2TrainingOnTheSnowPath) {
 
 // 林青崖 saved from the traitors (50007), the sword slaves at the gate (50008) and 玄霜长老 (50009).
 TEST_F(ChapterFiveTest, Stage3TheTraitorsTheGateAndTheElder) {
-    ASSERT_TRUE(resume("ch5_b"));
+    ASSERT_TRUE(resumeStage("ch5_b"));
     expectMilestone("stage 2's game loaded", {{50005, 3}, {50007, 1}}, Party, 0, SnowPath);
     ASSERT_TRUE(enter(502));
     expectMilestone("50007 林青崖", {{50007, 3}, {50008, 1}}, Party, 0, SnowPath);
@@ -76,7 +69,7 @@ TEST_F(ChapterFiveTest, Stage3TheTraitorsTheGateAndTheElder) {
 
 TEST_F(ChapterFiveTest, Stage4TrainingInTheSect) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(resume("ch5_c"));
+    ASSERT_TRUE(resumeStage("ch5_c"));
     ASSERT_TRUE(trainTo(54, 3600));
     ASSERT_TRUE(rest());
     writeStageSave("ch5_d");
@@ -84,7 +77,7 @@ TEST_F(ChapterFiveTest, Stage4TrainingInTheSect) {
 
 // The guardians on the ice stair (50010) and 天池妖 (50011).
 TEST_F(ChapterFiveTest, Stage5TheGuardiansAndTheLakeMonster) {
-    ASSERT_TRUE(resume("ch5_d"));
+    ASSERT_TRUE(resumeStage("ch5_d"));
     expectMilestone("stage 4's game loaded", {{50009, 3}, {50010, 1}}, Party, 0, Sect);
     ASSERT_TRUE(enter(502));
     expectMilestone("50010 the guardians", {{50010, 3}, {50011, 1}}, Party, 0, Sect);
@@ -99,7 +92,7 @@ TEST_F(ChapterFiveTest, Stage5TheGuardiansAndTheLakeMonster) {
 // than the chapter pays) with more medicine, and the talent points of the chapter's levels.
 TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(resume("ch5_e"));
+    ASSERT_TRUE(resumeStage("ch5_e"));
     ASSERT_TRUE(trainTo(56, 3600));
     ASSERT_TRUE(travelTo("kunlun_foot"));
     shopping = {{10052, 1}, {10152, 1}, {10252, 1}, {30004, 5}};
@@ -123,7 +116,7 @@ TEST_F(ChapterFiveTest, Stage6TrainingAndTheVillagesBestWeapons) {
 // 噬魂子 (50014) and the joined pendant that ends the chapter (50015), and on to chapter six's
 // camp before the sect's stronghold.
 TEST_F(ChapterFiveTest, Stage7ShihunziAndTheJoinedPendant) {
-    ASSERT_TRUE(resume("ch5_f"));
+    ASSERT_TRUE(resumeStage("ch5_f"));
     expectMilestone("ready for the hall", {{50011, 3}, {50014, 1}}, Party, 0, Sect);
     EXPECT_GE(leaderLevel(), 56);
     ASSERT_TRUE(enter(504));

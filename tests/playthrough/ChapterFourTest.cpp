@@ -18,9 +18,7 @@ class ChapterFourTest : public PlayThroughTest {
   protected:
     void start(const std::string& save, const std::string& milestone, const std::map<int, int>& missions,
                const std::string& scene) {
-        ASSERT_TRUE(storeStageSave(save, 1));
-        launch();
-        ASSERT_TRUE(loadFromTitle(1));
+        ASSERT_TRUE(resumeStage(save));
         expectMilestone(milestone, missions, Party, 0, scene);
     }
 };

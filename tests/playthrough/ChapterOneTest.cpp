@@ -56,9 +56,7 @@ TEST_F(ChapterOneTest, Stage1FromTheTitleToHanyanJoining) {
 // From stage 1's game: the bandits' tracks in the forest (10009) and training there, with the
 // forest's recovery stone between battles.
 TEST_F(ChapterOneTest, Stage2aTheForestsTracks) {
-    ASSERT_TRUE(storeStageSave("stage1", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage1"));
     expectMilestone("stage 1's game loaded", {{10006, 3}, {10009, 1}}, {1, 2}, 0, Town);
     ASSERT_TRUE(travelTo("heifeng_forest"));
     ASSERT_TRUE(enter(501));
@@ -69,9 +67,7 @@ TEST_F(ChapterOneTest, Stage2aTheForestsTracks) {
 }
 
 TEST_F(ChapterOneTest, Stage2bTrainingInTheForest) {
-    ASSERT_TRUE(storeStageSave("stage2a", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage2a"));
     expectMilestone("stage 2a's game loaded", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
     ASSERT_TRUE(trainTo(6));
     ASSERT_TRUE(rest());
@@ -81,9 +77,7 @@ TEST_F(ChapterOneTest, Stage2bTrainingInTheForest) {
 // From there: the night raid on the town (10011: the square's two battles, the smithy's) and the
 // mayor (10012).
 TEST_F(ChapterOneTest, Stage2cTheNightRaid) {
-    ASSERT_TRUE(storeStageSave("stage2b", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage2b"));
     expectMilestone("stage 2b's game loaded", {{10009, 3}, {10011, 1}}, {1, 2}, 0, Forest);
     ASSERT_TRUE(travelTo("qingshi_town"));
     ASSERT_TRUE(enter(501));
@@ -98,9 +92,7 @@ TEST_F(ChapterOneTest, Stage2cTheNightRaid) {
 // From stage 2's game: the wolf king and the ginseng (10013), the forge relit (10014, 10015) and
 // 孙威's news of the stronghold (10016).
 TEST_F(ChapterOneTest, Stage3FromTheGinsengToTheForge) {
-    ASSERT_TRUE(storeStageSave("stage2", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage2"));
     expectMilestone("stage 2's game loaded", {{10012, 3}, {10013, 1}}, {1, 2}, 0, Town);
     ASSERT_TRUE(rest());
 
@@ -134,9 +126,7 @@ TEST_F(ChapterOneTest, Stage3FromTheGinsengToTheForge) {
 
 // From stage 3's game: the stronghold's gate (10017) and training in its yard.
 TEST_F(ChapterOneTest, Stage4aTheStrongholdGate) {
-    ASSERT_TRUE(storeStageSave("stage3", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage3"));
     expectMilestone("stage 3's game loaded", {{10016, 3}, {10017, 1}}, {1, 2}, 0, Town);
     ASSERT_TRUE(rest());
     ASSERT_TRUE(travelTo("heifeng_stronghold"));
@@ -149,9 +139,7 @@ TEST_F(ChapterOneTest, Stage4aTheStrongholdGate) {
 
 // Level 10, which the store's better pieces ask for.
 TEST_F(ChapterOneTest, Stage4bTrainingInTheYard) {
-    ASSERT_TRUE(storeStageSave("stage4a", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage4a"));
     expectMilestone("stage 4a's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
     ASSERT_TRUE(trainTo(10));
     ASSERT_TRUE(rest());
@@ -161,9 +149,7 @@ TEST_F(ChapterOneTest, Stage4bTrainingInTheYard) {
 // From stage 4's game: 柳含烟 learns her healing song, and the party goes back to the town for the
 // store's level-10 blades, flute and clothes, and returns to the hall.
 TEST_F(ChapterOneTest, Stage5PreparingForTheHall) {
-    ASSERT_TRUE(storeStageSave("stage4", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage4"));
     expectMilestone("stage 4's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
     // 音律, then three levels of 回春曲.
     ASSERT_TRUE(learnTalents(2, {20001, 20011, 20011, 20011}));
@@ -183,9 +169,7 @@ TEST_F(ChapterOneTest, Stage5PreparingForTheHall) {
 // From stage 5's game: the twin bosses (10018), the letters, the mayor, 韩铁山's 刀谱 and the
 // farewell (10020), and the boatman's crossing into chapter two's first scene.
 TEST_F(ChapterOneTest, Stage6TheBossesAndTheChaptersEnd) {
-    ASSERT_TRUE(storeStageSave("stage5", 1));
-    launch();
-    ASSERT_TRUE(loadFromTitle(1));
+    ASSERT_TRUE(resumeStage("stage5"));
     expectMilestone("stage 5's game loaded", {{10017, 3}, {10018, 1}}, {1, 2}, 0, Stronghold);
     ASSERT_TRUE(rest());
     ASSERT_TRUE(enter(502));

@@ -15,19 +15,12 @@ constexpr const char* Hall = "data/scenes/zongtan_hall.dat";
 constexpr const char* Ending = "data/scenes/zongtan_ending.dat";
 const std::vector<int> Party = {1, 2, 3};
 
-class ChapterSixTest : public PlayThroughTest {
-  protected:
-    bool loadStage(const std::string& stage) {
-        if (!storeStageSave(stage, 1)) return false;
-        launch();
-        return loadFromTitle(1);
-    }
-};
+class ChapterSixTest : public PlayThroughTest {};
 
 // From the chapter's start: the arrival at the 昆仑 camp (60001), 段七娘's wares, the blood guards
 // in the gateway (60002), the demon-music array (60004) and the way on to the lake (60005).
 TEST_F(ChapterSixTest, Stage1TheGate) {
-    ASSERT_TRUE(loadStage("ch6_start"));
+    ASSERT_TRUE(resumeStage("ch6_start"));
     expectMilestone("chapter six begins at the camp", {{60001, 1}, {20022, 3}}, Party, 0, Gate);
     ASSERT_TRUE(rest());
     ASSERT_TRUE(talkTo(101));
@@ -50,7 +43,7 @@ TEST_F(ChapterSixTest, Stage1TheGate) {
 
 TEST_F(ChapterSixTest, Stage2TrainingAtTheLake) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(loadStage("ch6_a"));
+    ASSERT_TRUE(resumeStage("ch6_a"));
     ASSERT_TRUE(trainTo(60, 3600));
     ASSERT_TRUE(rest());
     writeStageSave("ch6_b");
@@ -59,7 +52,7 @@ TEST_F(ChapterSixTest, Stage2TrainingAtTheLake) {
 // The puppets on the west shore (60006), the keeper (60007) and the stele's insight (60014) that
 // lifts the level cap to 70.
 TEST_F(ChapterSixTest, Stage3TheLakeAndTheInsight) {
-    ASSERT_TRUE(loadStage("ch6_b"));
+    ASSERT_TRUE(resumeStage("ch6_b"));
     expectMilestone("stage 2's game loaded", {{60005, 3}, {60006, 1}}, Party, 0, Tianchi);
     ASSERT_TRUE(enter(501));
     expectMilestone("60006 the puppets", {{60006, 3}, {60007, 1}}, Party, 0, Tianchi);
@@ -73,7 +66,7 @@ TEST_F(ChapterSixTest, Stage3TheLakeAndTheInsight) {
 
 TEST_F(ChapterSixTest, Stage4TrainingBeforeTheHall) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(loadStage("ch6_c"));
+    ASSERT_TRUE(resumeStage("ch6_c"));
     ASSERT_TRUE(trainTo(64, 3600));
     ASSERT_TRUE(rest());
     ASSERT_TRUE(travelTo("zongtan_hall"));
@@ -83,7 +76,7 @@ TEST_F(ChapterSixTest, Stage4TrainingBeforeTheHall) {
 
 // The hall: the priests at the blood pools (60010) and the elders at the door (60011).
 TEST_F(ChapterSixTest, Stage5BeforeTheHall) {
-    ASSERT_TRUE(loadStage("ch6_d"));
+    ASSERT_TRUE(resumeStage("ch6_d"));
     expectMilestone("stage 4's game loaded", {{60014, 3}, {60010, 1}}, Party, 0, Hall);
     ASSERT_TRUE(enter(501));
     expectMilestone("60010 the blood pools", {{60010, 3}, {60011, 1}}, Party, 0, Hall);
@@ -98,7 +91,7 @@ TEST_F(ChapterSixTest, Stage5BeforeTheHall) {
 // at the gate, where the 昆仑 disciples keep the stronghold's people away since the gate fell.
 TEST_F(ChapterSixTest, Stage6TrainingAndTheLastGear) {
     LODESTAR_TRAINING_STAGE();
-    ASSERT_TRUE(loadStage("ch6_e"));
+    ASSERT_TRUE(resumeStage("ch6_e"));
     ASSERT_TRUE(trainTo(66, 3600));
     ASSERT_TRUE(travelTo("zongtan_gate"));
     // The elders of the hall's two fights and of the training make the five of her errand.
@@ -121,7 +114,7 @@ TEST_F(ChapterSixTest, Stage6TrainingAndTheLastGear) {
 // The master at his throne (60012), the seal (60015) and the normal ending's smithy, where the
 // forge lit at 韩铁山's word (60016) ends the game and brings back the title.
 TEST_F(ChapterSixTest, Stage7TheMasterAndTheNormalEnding) {
-    ASSERT_TRUE(loadStage("ch6_f"));
+    ASSERT_TRUE(resumeStage("ch6_f"));
     expectMilestone("stage 6's game loaded", {{60011, 3}, {60012, 1}}, Party, 0, Hall);
     EXPECT_GE(leaderLevel(), 66);
     ASSERT_TRUE(enter(503));

@@ -21,9 +21,7 @@ class ChapterThreeTest : public PlayThroughTest {
     // Loads the saved game `stage` wrote and checks where it stands.
     void resume(const std::string& stage, const std::map<int, int>& missions, const std::vector<int>& party,
                 const char* scene) {
-        ASSERT_TRUE(storeStageSave(stage, 1));
-        launch();
-        ASSERT_TRUE(loadFromTitle(1));
+        ASSERT_TRUE(resumeStage(stage));
         expectMilestone(stage + "'s game loaded", missions, party, 0, scene);
     }
 };

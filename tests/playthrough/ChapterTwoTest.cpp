@@ -22,9 +22,7 @@ class ChapterTwoTest : public PlayThroughTest {
   protected:
     // Loads the saved game `stage` wrote and checks where it stands.
     void start(const std::string& stage, const std::map<int, int>& missions, const std::string& scene) {
-        ASSERT_TRUE(storeStageSave(stage, 1));
-        launch();
-        ASSERT_TRUE(loadFromTitle(1));
+        ASSERT_TRUE(resumeStage(stage));
         expectMilestone(stage + "'s game loaded", missions, {1, 2}, 0, scene);
     }
     // Buys each piece of `pieces` (in order) the money still pays for at 周记杂货, and the medicine.

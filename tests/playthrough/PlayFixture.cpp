@@ -263,6 +263,12 @@ bool longStagesWanted() {
     return wanted && std::string(wanted) == "1";
 }
 
+bool PlayThroughTest::resumeStage(const std::string& stage) {
+    if (!storeStageSave(stage, 1)) return false;
+    launch();
+    return loadFromTitle(1);
+}
+
 bool PlayThroughTest::storeStageSave(const std::string& stage, int slot) {
     std::ifstream in(savesSource(stage) + "/" + stage + ".json");
     if (!in) {

@@ -66,6 +66,9 @@ class PlayThroughTest : public ScreenTest {
     bool loadFromTitle(int slot);
     // Puts the saved game of the JSON file into `slot` of the store, as an earlier stage left it.
     bool storeStageSave(const std::string& stage, int slot);
+    // A stage's start: the saved game of `stage` in slot 1, the launch, and that slot loaded from
+    // the title.
+    bool resumeStage(const std::string& stage);
     // Writes the current game as the end of `stage` when LODESTAR_PLAY_SAVES names a folder.
     void writeStageSave(const std::string& stage);
     // The menu bar's save button, then back to the title through the settings and the same slot
