@@ -1261,26 +1261,21 @@ def chapter_four():
             r["avatarBig"] = "data/images/avatar_%d.png" % nid
         roles.append(r)
 
-    def retune(id, name, L, skills, trophy, **keys):
-        at = next(i for i, e in enumerate(enemies) if e["id"] == id)
-        enemies[at] = enemy(id, name, L, skills, trophy, **keys)
-        enemies.pop()
-
-    retune(410001, "蛊师", 36, [es(1, "蛊针", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
-                              es(2, "金蚕蛊", 0.8, 40, attr="MagicAttack", times=2)],
-           [drop(30003, 10), drop(30101, 15), drop(20103, 4)], magic=True, hp=0.9, atk=1.0)
-    retune(410002, "瘴气鬼", 37, [es(1, "鬼爪", 1.0, 65, attr="MagicAttack"),
-                               es(2, "瘴雾", 0.6, 35, attr="MagicAttack", all=1, add=[(11015, 30)])],
-           [drop(30003, 10), drop(30102, 12)], magic=True, hp=0.9, spd=1.1)
-    retune(410003, "巨蟒", 39, [es(1, "缠绞", 1.0, 60), es(2, "吞噬", 1.5, 40, add=[(11014, 30)])],
-           [drop(30003, 12), drop(20203, 4)], hp=1.5, spd=0.8, reward=1.3)
-    retune(410004, "苗寨武士", 38, [es(1, "苗刀", 1.0, 65), es(2, "破阵斩", 1.2, 35, add=[(11013, 35)])],
-           [drop(30003, 10), drop(20003, 4), drop(10041, 1)], hp=1.1)
-    retune(410005, "尸傀", 42, [es(1, "尸爪", 1.0, 70), es(2, "腐毒", 0.8, 30, add=[(11015, 50)])],
-           [drop(30003, 10), drop(20004, 3)], hp=1.3, spd=0.8)
-    retune(410006, "毒娘子", 44, [es(1, "毒袖", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
-                               es(2, "千蛛引", 0.7, 40, attr="MagicAttack", all=1, add=[(11020, 20)])],
-           [drop(30003, 15), drop(30013, 10), drop(10142, 1)], magic=True, hp=1.2, reward=1.3)
+    replace_enemy(410001, "蛊师", 36, [es(1, "蛊针", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
+                                     es(2, "金蚕蛊", 0.8, 40, attr="MagicAttack", times=2)],
+                  [drop(30003, 10), drop(30101, 15), drop(20103, 4)], magic=True, hp=0.9, atk=1.0)
+    replace_enemy(410002, "瘴气鬼", 37, [es(1, "鬼爪", 1.0, 65, attr="MagicAttack"),
+                                      es(2, "瘴雾", 0.6, 35, attr="MagicAttack", all=1, add=[(11015, 30)])],
+                  [drop(30003, 10), drop(30102, 12)], magic=True, hp=0.9, spd=1.1)
+    replace_enemy(410003, "巨蟒", 39, [es(1, "缠绞", 1.0, 60), es(2, "吞噬", 1.5, 40, add=[(11014, 30)])],
+                  [drop(30003, 12), drop(20203, 4)], hp=1.5, spd=0.8, reward=1.3)
+    replace_enemy(410004, "苗寨武士", 38, [es(1, "苗刀", 1.0, 65), es(2, "破阵斩", 1.2, 35, add=[(11013, 35)])],
+                  [drop(30003, 10), drop(20003, 4), drop(10041, 1)], hp=1.1)
+    replace_enemy(410005, "尸傀", 42, [es(1, "尸爪", 1.0, 70), es(2, "腐毒", 0.8, 30, add=[(11015, 50)])],
+                  [drop(30003, 10), drop(20004, 3)], hp=1.3, spd=0.8)
+    replace_enemy(410006, "毒娘子", 44, [es(1, "毒袖", 1.0, 60, attr="MagicAttack", add=[(11015, 40)]),
+                                      es(2, "千蛛引", 0.7, 40, attr="MagicAttack", all=1, add=[(11020, 20)])],
+                  [drop(30003, 15), drop(30013, 10), drop(10142, 1)], magic=True, hp=1.2, reward=1.3)
 
     ch4 = "第四章 苗疆蛊影"
     for id, main, name, desc, reward, keys in [
